@@ -1,0 +1,73 @@
+# Build helpers shared by every folder.
+#
+#   kov_library(NAME <target> [SHARED] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+#   kov_test(NAME <target> SOURCES ... [DEPS ...] [LABELS ...])
+#   kov_benchmark(NAME <target> SOURCES ... [DEPS ...])
+#   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>])
+#
+# Include paths are relative to the project root: #include "core/error.h".
+
+set(KOV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+
+function(kov_library)
+  cmake_parse_arguments(A "SHARED" "NAME" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(A_SHARED)
+    add_library(${A_NAME} SHARED ${A_SOURCES})
+  else()
+    add_library(${A_NAME} STATIC ${A_SOURCES})
+  endif()
+  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
+  target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
+endfunction()
+
+function(kov_test)
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT KOV_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} kov_testmain GTest::gtest GTest::gmock)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${A_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};KOV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+function(kov_benchmark)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT KOV_BUILD_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# A fuzz target is one LLVMFuzzerTestOneInput. Built with KOV_FUZZ under clang
+# it is a libFuzzer program; otherwise a small driver runs it over the files of
+# its corpus folder as an ordinary test, so every build exercises it.
+function(kov_fuzzer)
+  cmake_parse_arguments(A "" "NAME;CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  if(KOV_FUZZ)
+    target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    if(KOV_BUILD_TESTS AND A_CORPUS)
+      add_test(NAME ${A_NAME}.corpus COMMAND ${A_NAME} ${A_CORPUS})
+      set_tests_properties(${A_NAME}.corpus PROPERTIES TIMEOUT 300 LABELS fuzz
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kovex and starts it on the emulated camera
+# and the simulated telescope. Extra arguments go to the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kovalo-ccache}
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target kovex
+
+BIN=build/release/bin
+# The program folder holds the settings, trace and picture folders; keep it per user.
+export KOVALO_HOME=${KOVALO_HOME:-$HOME/.local/share/kovalo}
+mkdir -p "$KOVALO_HOME"
+# Use the emulated camera unless a driver library was named.
+if [ -z "${TALVO_FTD2XX:-}" ] && [ -f "$BIN/libtalvo_emu.so" ]; then
+  export TALVO_FTD2XX="$PWD/$BIN/libtalvo_emu.so"
+fi
+exec "$BIN/kovex" "$@"

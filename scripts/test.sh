@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once in the optimised
+# build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# KOV_TEST_PRESETS="asan" (or "release") narrows the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+JOBS=$(nproc)
+PRESETS=${KOV_TEST_PRESETS:-"release asan"}
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kovalo-runtime.XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kovalo-ccache}
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+status=0
+for preset in $PRESETS; do
+  echo "=== build: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$JOBS"
+  echo "=== test: $preset"
+  # The automation tests need a session bus of their own.
+  if ! dbus-run-session -- ctest --preset "$preset" -j "$JOBS"; then
+    status=1
+  fi
+done
+exit $status

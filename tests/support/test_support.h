@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers shared by the tests.
+#include <filesystem>
+#include <string>
+
+namespace kov::test {
+
+// A fresh folder under the system's temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& p);
+void writeFile(const std::filesystem::path& p, const std::string& bytes);
+
+// The source tree and the build output folder (set by CTest).
+std::filesystem::path sourceDir();
+std::filesystem::path binDir();
+
+}  // namespace kov::test
