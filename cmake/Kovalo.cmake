@@ -71,3 +71,15 @@ function(kov_fuzzer)
     endif()
   endif()
 endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt,
+# so components can be added without touching a shared file.
+function(kov_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
