@@ -65,12 +65,13 @@ double CDbl(std::string_view text);
 float CSng(std::string_view text);
 int16_t CInt(std::string_view text);
 int32_t CLng(std::string_view text);
-// True when CDbl would accept the text.
+// True when the text is a number in the form CDbl reads (also one too large for a double).
 bool IsNumeric(std::string_view text);
 
 // Val: reads a number with '.' as decimal point from the start of the text
 // (blanks are skipped, "&H"/"&O" prefixes read hexadecimal/octal) and stops at
-// the first character that does not belong; 0 when nothing is read. Never fails.
+// the first character that does not belong; 0 when nothing is read. Blanks inside
+// the number are skipped ("1 2" is 12). Only a value beyond the double range fails (6).
 double Val(std::string_view text);
 
 // ---- Text of numbers ----------------------------------------------------------
