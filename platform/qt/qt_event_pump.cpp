@@ -1,0 +1,13 @@
+#include "platform/qt/qt_event_pump.h"
+
+#include <QCoreApplication>
+
+namespace kov {
+
+void QtEventPump::processEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace kov

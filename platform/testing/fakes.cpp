@@ -1,0 +1,74 @@
+#include "platform/testing/fakes.h"
+
+#include <algorithm>
+
+namespace kov {
+
+void FakeEventPump::processEvents()
+{
+    ++calls_;
+    if (hook_)
+        hook_();
+}
+
+bool FakeKeyState::escapePressed()
+{
+    ++queries_;
+    const bool result = down_ || pressedSinceQuery_;
+    pressedSinceQuery_ = false;
+    return result;
+}
+
+bool RecordingLauncher::start(const std::string& program, const std::vector<std::string>& arguments)
+{
+    launches_.push_back({program, arguments});
+    return result_;
+}
+
+FakeTimer::FakeTimer(std::string name, std::shared_ptr<std::vector<FakeTimer*>> registry)
+    : name_(std::move(name)), registry_(std::move(registry))
+{
+    registry_->push_back(this);
+}
+
+FakeTimer::~FakeTimer()
+{
+    registry_->erase(std::remove(registry_->begin(), registry_->end(), this), registry_->end());
+}
+
+bool FakeTimer::fire()
+{
+    if (!running())
+        return false;
+    tick();
+    return true;
+}
+
+std::unique_ptr<TimerSeam> FakeTimers::create(const std::string& name)
+{
+    return std::make_unique<FakeTimer>(name, live_);
+}
+
+FakeTimer* FakeTimers::find(const std::string& name) const
+{
+    for (auto* t : *live_)
+        if (t->name() == name)
+            return t;
+    return nullptr;
+}
+
+int FakeTimers::fireAll()
+{
+    // A handler may create or destroy timers: fire from a snapshot, skipping the ones gone.
+    const std::vector<FakeTimer*> snapshot = *live_;
+    int fired = 0;
+    for (auto* t : snapshot) {
+        if (std::find(live_->begin(), live_->end(), t) == live_->end())
+            continue;
+        if (t->fire())
+            ++fired;
+    }
+    return fired;
+}
+
+} // namespace kov

@@ -1,0 +1,102 @@
+#pragma once
+// Small doubles of the platform services: event pump, Escape key, process
+// launcher, timers and the single-instance check.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event_pump.h"
+#include "platform/key_state.h"
+#include "platform/process_launcher.h"
+#include "platform/services.h"
+#include "platform/timer.h"
+
+namespace kov {
+
+// Counts the calls and runs an optional hook on each (e.g. a click during a wait).
+class FakeEventPump : public EventPump {
+public:
+    void processEvents() override;
+    int calls() const { return calls_; }
+    void onProcessEvents(std::function<void()> hook) { hook_ = std::move(hook); }
+
+private:
+    int calls_ = 0;
+    std::function<void()> hook_;
+};
+
+class FakeKeyState : public KeyState {
+public:
+    bool escapePressed() override;
+    // A press between two queries: the next query sees it once.
+    void pressEscape() { pressedSinceQuery_ = true; }
+    // Holds the key down (every query sees it) or lets it go.
+    void setEscapeDown(bool down) { down_ = down; }
+    int queries() const { return queries_; }
+
+private:
+    bool down_ = false;
+    bool pressedSinceQuery_ = false;
+    int queries_ = 0;
+};
+
+// Records every start instead of starting anything.
+class RecordingLauncher : public ProcessLauncher {
+public:
+    struct Launch {
+        std::string program;
+        std::vector<std::string> arguments;
+    };
+    bool start(const std::string& program, const std::vector<std::string>& arguments) override;
+    const std::vector<Launch>& launches() const { return launches_; }
+    // What start reports (true by default): false plays a program that cannot be started.
+    void setResult(bool ok) { result_ = ok; }
+
+private:
+    std::vector<Launch> launches_;
+    bool result_ = true;
+};
+
+// A timer that ticks only when the test fires it.
+class FakeTimer : public TimerSeam {
+public:
+    FakeTimer(std::string name, std::shared_ptr<std::vector<FakeTimer*>> registry);
+    ~FakeTimer() override;
+    const std::string& name() const { return name_; }
+    // Runs the handler when the timer is running; returns whether it did.
+    bool fire();
+
+protected:
+    void update() override {}
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<FakeTimer*>> registry_;
+};
+
+class FakeTimers : public TimerFactory {
+public:
+    std::unique_ptr<TimerSeam> create(const std::string& name) override;
+    // The timers alive now, in order of creation.
+    const std::vector<FakeTimer*>& timers() const { return *live_; }
+    // The first live timer of that name, or null.
+    FakeTimer* find(const std::string& name) const;
+    // Fires every running timer once; returns how many fired.
+    int fireAll();
+
+private:
+    std::shared_ptr<std::vector<FakeTimer*>> live_ = std::make_shared<std::vector<FakeTimer*>>();
+};
+
+class FakeSingleInstance : public SingleInstance {
+public:
+    explicit FakeSingleInstance(bool anotherRuns = false) : another_(anotherRuns) {}
+    bool anotherCopyRuns() override { return another_; }
+    void setAnotherCopyRuns(bool on) { another_ = on; }
+
+private:
+    bool another_;
+};
+
+} // namespace kov
