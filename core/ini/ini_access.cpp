@@ -1,0 +1,94 @@
+#include "core/ini/ini_access.h"
+
+#include "core/error.h"
+#include "core/numtext/numtext.h"
+#include "core/program.h"
+#include "platform/ini/profile.h"
+
+namespace kov {
+
+namespace {
+
+struct IniState {
+    std::string iniFile;
+};
+
+// The user's decimal separator as UTF-8 text.
+std::string separatorText()
+{
+    const int code = decimalChar();
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    if (from.empty() || from == to)
+        return text;
+    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+std::string& IniFile()
+{
+    return program().get<IniState>().iniFile;
+}
+
+ScopedIniFile::ScopedIniFile(std::string file) : previous_(IniFile())
+{
+    IniFile() = std::move(file);
+}
+
+ScopedIniFile::~ScopedIniFile()
+{
+    IniFile() = std::move(previous_);
+}
+
+std::string iniWriteErrorText(const std::string& file)
+{
+    return "Fehler beim schreiben in Datei " + file + "\r" +
+           "Prüfen Sie ob die Datei schreibgeschützt ist oder von einem anderen Programm verwendet wird.";
+}
+
+std::string ReadIni(std::string_view section, std::string_view key, std::string_view defaultValue,
+                    bool writeIfMissing, bool defaultIfZeroOrEmpty, const std::string& file, bool decimalFix)
+{
+    const std::string& path = file.empty() ? IniFile() : file;
+    std::string value = readProfileString(path, section, key).value_or(std::string(kNoEntry));
+    if (value == kNoEntry) {
+        value = std::string(defaultValue);
+        if (writeIfMissing)
+            WriteIni(section, key, defaultValue, {}, false); // into IniFile(), as the write-back always goes
+    }
+    if (defaultIfZeroOrEmpty && (value == "0" || value.empty()))
+        value = std::string(defaultValue);
+    if (decimalFix)
+        value = replaceAll(std::move(value), ".", separatorText());
+    return value;
+}
+
+void WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file,
+              bool decimalFix)
+{
+    std::string text(value);
+    if (decimalFix)
+        text = replaceAll(std::move(text), separatorText(), ".");
+    const std::string path = file.empty() ? IniFile() : file;
+    if (!writeProfileString(path, section, key, text))
+        throw KovError(err::IniWriteFailed, iniWriteErrorText(path), "WriteIni");
+}
+
+} // namespace kov

@@ -1,0 +1,48 @@
+#pragma once
+// The program's only access to INI files. Beyond the private-profile rules of
+// platform/ini these add: a missing key can be written back with its default, a
+// value "0" or empty can be replaced by the default, real numbers can be stored
+// with "." whatever the user's decimal separator, and an empty file name means
+// the file IniFile() names (normally the settings file).
+#include <string>
+#include <string_view>
+
+namespace kov {
+
+// The value a read reports for a missing key; a key that holds this text reads as missing.
+inline constexpr std::string_view kNoEntry = "NoEntry";
+
+// Program-wide: the full path that an empty file name stands for.
+std::string& IniFile();
+
+// Points IniFile() at another file for its lifetime and restores it afterwards,
+// also when the access in between fails (guide settings, optics list).
+class ScopedIniFile {
+public:
+    explicit ScopedIniFile(std::string file);
+    ~ScopedIniFile();
+    ScopedIniFile(const ScopedIniFile&) = delete;
+    ScopedIniFile& operator=(const ScopedIniFile&) = delete;
+
+private:
+    std::string previous_;
+};
+
+// Reads a key (at most 1023 characters). Missing (or "NoEntry"): the default,
+// written into IniFile() when writeIfMissing. "0" or empty with
+// defaultIfZeroOrEmpty: the default (nothing written). decimalFix: every "."
+// becomes the user's decimal separator. A failed write-back raises 1008.
+std::string ReadIni(std::string_view section, std::string_view key, std::string_view defaultValue,
+                    bool writeIfMissing, bool defaultIfZeroOrEmpty, const std::string& file = {},
+                    bool decimalFix = false);
+
+// Writes a key; decimalFix: every user's decimal separator becomes ".". Raises
+// KovError 1008 "Fehler beim schreiben in Datei <file>" CR "Prüfen Sie ..." when
+// the file cannot be written.
+void WriteIni(std::string_view section, std::string_view key, std::string_view value,
+              const std::string& file = {}, bool decimalFix = false);
+
+// The text of the write error, built in one place.
+std::string iniWriteErrorText(const std::string& file);
+
+} // namespace kov

@@ -1,0 +1,45 @@
+#pragma once
+// PositionedWindow and MainFrameInfo over real widgets: outer (frame) position
+// and size, pixels × 15 = twips.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "core/ini/form_position.h"
+
+namespace kov {
+
+class WidgetWindow : public PositionedWindow {
+public:
+    explicit WidgetWindow(QWidget* widget) : widget_(widget) {}
+    std::string windowName() const override;
+    int top() const override;
+    int left() const override;
+    int height() const override;
+    int width() const override;
+    bool setTop(int twips) override;
+    bool setLeft(int twips) override;
+    bool setHeight(int twips) override;
+    bool setWidth(int twips) override;
+
+private:
+    bool movable() const;
+    QPointer<QWidget> widget_;
+};
+
+class WidgetMainFrame : public MainFrameInfo {
+public:
+    WidgetMainFrame(QWidget* mainWindow, std::function<bool()> telescopeChecked)
+        : main_(mainWindow), telescopeChecked_(std::move(telescopeChecked))
+    {
+    }
+    int widthTwips() const override;
+    int heightTwips() const override;
+    bool telescopeMenuChecked() const override { return telescopeChecked_ && telescopeChecked_(); }
+
+private:
+    QPointer<QWidget> main_;
+    std::function<bool()> telescopeChecked_;
+};
+
+} // namespace kov

@@ -1,0 +1,123 @@
+#include "core/ini/ini_access.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "core/numtext/numtext.h"
+#include "core/program.h"
+#include "tests/support/test_support.h"
+
+namespace kov {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+class IniAccess : public testing::TestWithParam<char> {
+protected:
+    IniAccess() { IniFile() = (dir_ / "Kovex_setting.ini").string(); }
+    ScopedProgram program_;
+    ScopedDecimalChar sep_{GetParam()};
+    TempDir dir_;
+    std::string settings() const { return readFile(IniFile()); }
+};
+
+std::string separatorName(const testing::TestParamInfo<char>& p)
+{
+    return p.param == ',' ? "Comma" : "Point";
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, IniAccess, testing::Values(',', '.'), separatorName);
+
+TEST_P(IniAccess, MissingKeysGiveTheDefaultAndAreWrittenBackWhenAsked)
+{
+    EXPECT_EQ(ReadIni("System", "NoSplash", "0", true, false), "0");
+    EXPECT_EQ(ReadIni("System", "Quiet", "7", false, false), "7");
+    EXPECT_EQ(settings(), "[System]\nNoSplash=0\n");
+
+    // The sentinel text itself counts as missing and is overwritten.
+    WriteIni("System", "Odd", "NoEntry");
+    EXPECT_EQ(ReadIni("SYSTEM", "odd", "5", true, false), "5");
+    EXPECT_EQ(ReadIni("System", "Odd", "x", false, false), "5");
+}
+
+TEST_P(IniAccess, ZeroOrEmptyIsReplacedOnlyWhenAsked)
+{
+    WriteIni("Capture", "Zero", "0");
+    WriteIni("Capture", "Empty", "");
+    WriteIni("Capture", "ZeroPoint", "0.0");
+    const std::string before = settings();
+    EXPECT_EQ(ReadIni("Capture", "Zero", "4", true, true), "4");
+    EXPECT_EQ(ReadIni("Capture", "Empty", "4", true, true), "4");
+    EXPECT_EQ(ReadIni("Capture", "ZeroPoint", "4", true, true), "0.0");
+    EXPECT_EQ(ReadIni("Capture", "Zero", "4", true, false), "0");
+    EXPECT_EQ(ReadIni("Capture", "Empty", "4", true, false), "");
+    EXPECT_EQ(settings(), before); // the zero rule writes nothing
+}
+
+TEST_P(IniAccess, DecimalFixStoresPointWhateverTheUsersSeparator)
+{
+    const std::string half = std::string("0") + GetParam() + "5";
+    WriteIni("TalvoKameras", "LowPowerValue", half, {}, true);
+    EXPECT_EQ(settings(), "[TalvoKameras]\nLowPowerValue=0.5\n");
+    EXPECT_EQ(ReadIni("TalvoKameras", "LowPowerValue", "11.5", true, false, {}, true), half);
+    EXPECT_EQ(ReadIni("TalvoKameras", "LowPowerValue", "", true, false, {}, false), "0.5");
+    // Without the fix the text is stored as given.
+    WriteIni("Guide", "Backlash", half);
+    EXPECT_EQ(ReadIni("Guide", "Backlash", "", false, false), half);
+    // The missing key's default goes into the file without conversion and is returned converted.
+    EXPECT_EQ(ReadIni("TalvoKameras", "Other", "11.5", true, false, {}, true),
+              std::string("11") + GetParam() + "5");
+    EXPECT_NE(settings().find("Other=11.5"), std::string::npos);
+    EXPECT_DOUBLE_EQ(CDbl(ReadIni("TalvoKameras", "Other", "", false, false, {}, true)), 11.5);
+}
+
+TEST_P(IniAccess, OtherFilesAndTheWriteBackTarget)
+{
+    const std::string optics = (dir_ / "Kovex_optics.ini").string();
+    WriteIni("Optik1", "Name", "Refraktor", optics);
+    EXPECT_EQ(ReadIni("optik1", "NAME", "", false, false, optics), "Refraktor");
+    {
+        ScopedIniFile redirect(optics);
+        EXPECT_EQ(ReadIni("Optik1", "Name", "", false, false), "Refraktor");
+        EXPECT_EQ(ReadIni("Optik1", "Focal", "1000", true, false), "1000");
+    }
+    EXPECT_EQ(IniFile(), (dir_ / "Kovex_setting.ini").string());
+    EXPECT_NE(readFile(optics).find("Focal=1000"), std::string::npos);
+}
+
+TEST_P(IniAccess, LongValuesAreCutTo1023Characters)
+{
+    WriteIni("Header", "Remarks", std::string(1500, 'r'));
+    EXPECT_EQ(ReadIni("Header", "Remarks", "", false, false).size(), 1023u);
+}
+
+TEST_P(IniAccess, AFileThatCannotBeWrittenRaises1008)
+{
+    writeFile(dir_ / "plain", "a file, not a folder");
+    const std::string bad = (dir_ / "plain" / "Kovex_setting.ini").string();
+    const std::string expected = "Fehler beim schreiben in Datei " + bad +
+                                 "\rPrüfen Sie ob die Datei schreibgeschützt ist oder von einem anderen "
+                                 "Programm verwendet wird.";
+    try {
+        WriteIni("System", "NoSplash", "1", bad);
+        FAIL() << "no error";
+    } catch (const KovError& e) {
+        EXPECT_EQ(e.number(), 1008);
+        EXPECT_EQ(e.description(), expected);
+    }
+    // The write-back of a read goes to IniFile and fails the same way.
+    IniFile() = bad;
+    try {
+        ReadIni("System", "NoSplash", "0", true, false);
+        FAIL() << "no error";
+    } catch (const KovError& e) {
+        EXPECT_EQ(e.number(), 1008);
+        EXPECT_EQ(e.description(), expected);
+    }
+    EXPECT_EQ(ReadIni("System", "NoSplash", "0", false, false), "0"); // without write-back: no error
+}
+
+} // namespace
+} // namespace kov
