@@ -28,7 +28,6 @@ timespec realNow()
     return ts;
 }
 
-// Bias in minutes (UTC = local + bias) at the given moment.
 int biasAt(time_t t, bool* dst = nullptr)
 {
     std::tm tm{};
@@ -39,6 +38,12 @@ int biasAt(time_t t, bool* dst = nullptr)
 }
 
 } // namespace
+
+int timeZoneBiasAt(time_t t)
+{
+    tzset();
+    return biasAt(t);
+}
 
 int64_t SystemClock::perfCounter()
 {

@@ -4,7 +4,12 @@
 // the biases (so TZ decides, as everywhere on the system).
 #include "platform/clock.h"
 
+#include <ctime>
+
 namespace kov {
+
+// The time-zone bias in minutes (UTC = local time + bias) in force at that moment.
+int timeZoneBiasAt(time_t t);
 
 class SystemClock : public Clock {
 public:

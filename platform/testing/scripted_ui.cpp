@@ -96,13 +96,16 @@ ScriptedUi::~ScriptedUi()
 
 void ScriptedUi::verify()
 {
+    if (next_ >= script_.size())
+        return;
+    std::string unused;
     for (std::size_t i = next_; i < script_.size(); ++i) {
         const auto& e = script_[i];
-        ADD_FAILURE() << "expected " << toString(e.kind)
-                      << (e.fragment.empty() ? std::string() : " containing \"" + e.fragment + "\"")
-                      << " was never shown";
+        unused += std::string("\n  ") + toString(e.kind) +
+                  (e.fragment.empty() ? std::string() : " containing \"" + e.fragment + "\"");
     }
     next_ = script_.size();
+    ADD_FAILURE() << "scripted dialogs were never shown:" << unused;
 }
 
 ScriptedUi& ScriptedUi::push(Expectation e)

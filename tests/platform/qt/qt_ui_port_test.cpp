@@ -1,0 +1,60 @@
+#include "platform/qt/qt_ui_port.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "core/program.h"
+#include "platform/testing/scoped_services.h"
+
+namespace kov {
+namespace {
+
+TEST(QtUiPort, LineBreaksOfTheTextsBecomeNewlines)
+{
+    EXPECT_EQ(displayText("a\r\nb\rc\nd"), QString("a\nb\nc\nd"));
+    EXPECT_EQ(displayText("a\r\r"), QString("a\n\n"));
+    EXPECT_EQ(displayText("Grüße"), QString::fromUtf8("Grüße"));
+}
+
+TEST(QtUiPort, ShowsAMessageBoxWithTheProgramTitleAndItsButtons)
+{
+    ScopedProgram program;
+    ScopedServices services;
+    services.setProgramTitle("KvGuide");
+
+    QString seenTitle, seenText;
+    bool noIsDefault = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        noIsDefault = box->defaultButton() == static_cast<QAbstractButton*>(box->button(QMessageBox::No));
+        box->button(QMessageBox::Yes)->click();
+    });
+    QtUiPort port;
+    const MsgResult r = port.msgBox({"Achtung!\r\nWeiter?", "", MsgButtons::YesNo, MsgIcon::Question, 2});
+    EXPECT_EQ(r, MsgResult::Yes);
+    EXPECT_EQ(seenTitle, "KvGuide");
+    EXPECT_EQ(seenText, "Achtung!\nWeiter?");
+    EXPECT_TRUE(noIsDefault);
+}
+
+TEST(QtUiPort, ClosingAYesNoBoxAnswersNo)
+{
+    ScopedProgram program;
+    ScopedServices services;
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    QtUiPort port;
+    EXPECT_EQ(port.msgBox({"Weiter?", "Titel", MsgButtons::YesNo, MsgIcon::None, 1}), MsgResult::No);
+}
+
+} // namespace
+} // namespace kov

@@ -1,0 +1,54 @@
+#include "platform/services.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "core/program.h"
+#include "platform/key_state.h"
+#include "platform/process_launcher.h"
+#include "platform/system/system_clock.h"
+#include "platform/timer.h"
+
+namespace kov {
+namespace {
+
+TEST(ServicesFallback, SafeDefaultsWhenNothingIsInstalled)
+{
+    ScopedProgram program;
+    EXPECT_THROW(ui(), std::logic_error); // no dialog appears unannounced
+    EXPECT_NE(dynamic_cast<SystemClock*>(&clock()), nullptr);
+    EXPECT_FALSE(keyState().escapePressed());
+    auto timer = makeTimer("t");
+    EXPECT_FALSE(timer->running());
+    EXPECT_FALSE(programDir().empty());
+    EXPECT_EQ(programTitle(), "Kovex");
+    EXPECT_GT(memoryStatus().totalPhys, 0u);
+}
+
+TEST(ServicesFallback, LauncherRefusesUnderTest)
+{
+    ScopedProgram program;
+    const char* old = std::getenv("KOV_TEST");
+    setenv("KOV_TEST", "1", 1);
+    EXPECT_THROW(openInTextEditor("/tmp/readme.txt"), std::logic_error);
+    if (!old)
+        unsetenv("KOV_TEST");
+}
+
+TEST(ServicesFallback, TextEditorIsKovaloEditorElseXdgOpen)
+{
+    const char* old = std::getenv("KOVALO_EDITOR");
+    const std::string saved = old ? old : "";
+    unsetenv("KOVALO_EDITOR");
+    EXPECT_EQ(textEditorProgram(), "xdg-open");
+    setenv("KOVALO_EDITOR", "/usr/bin/mousepad", 1);
+    EXPECT_EQ(textEditorProgram(), "/usr/bin/mousepad");
+    if (old)
+        setenv("KOVALO_EDITOR", saved.c_str(), 1);
+    else
+        unsetenv("KOVALO_EDITOR");
+}
+
+} // namespace
+} // namespace kov
