@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/numtext/numtext.h"
+#include "core/program.h"
+#include "frame/record/frame_globals.h"
+#include "platform/testing/fake_clock.h"
+#include "telescope/astro/ast_time.h"
+#include "telescope/astro/sid_time.h"
+
+using namespace kov;
+
+TEST(JulianDate, WorkedValuesAndCalendarChange)
+{
+    EXPECT_EQ(JulianDate(1, 1, 2000, 12), 2451545.0);
+    EXPECT_EQ(JulianDate(15, 10, 1582, 0), 2299160.5);
+    EXPECT_EQ(JulianDate(4, 10, 1582, 0), 2299159.5);
+    EXPECT_EQ(JulianDate(1, 1, 1583, 0), 2299238.5);
+    EXPECT_EQ(JulianDate(31, 12, 2023, 24), JulianDate(1, 1, 2024, 0));
+    EXPECT_EQ(JulianDate(1, 1, 2024, 0), 2460310.5);
+    EXPECT_EQ(JulianDate(31, 4, 2024, 0), JulianDate(1, 5, 2024, 0)); // nothing is checked
+    EXPECT_EQ(JulianDate(1, 1, 2024, -6), 2460310.25);
+    EXPECT_EQ(JulianDate(10.5f, 4, 1987, 0), 2446896.0);
+}
+
+TEST(JulianDate, AgreesWithTheCheckedDateAtMidnight)
+{
+    for (int y : {1600, 1900, 1999, 2000, 2024, 2100})
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_EQ(JulianDate(28, static_cast<float>(m), static_cast<float>(y), 0),
+                      DateStringToJD(28, std::to_string(m), std::to_string(y)))
+                << y << "-" << m;
+}
+
+TEST(DegFromDouble, PartsAndText)
+{
+    ScopedDecimalChar comma(',');
+    DegValue v = DegFromDouble(12.5);
+    EXPECT_EQ(v.Deg, 12);
+    EXPECT_EQ(v.Min, 30);
+    EXPECT_EQ(v.Sec, 0);
+    EXPECT_EQ(v.Text, "12°30'0\"");
+    EXPECT_EQ(DegFromDouble(1.50042).Text, "1°30'1,512\"");
+    v = DegFromDouble(-0.5);
+    EXPECT_EQ(v.Deg, -1);
+    EXPECT_EQ(v.Min, 30);
+    EXPECT_EQ(v.Text, "-1°30'0\"");
+    v = DegFromDouble(10.9999999);
+    EXPECT_EQ(v.Min, 59);
+    EXPECT_EQ(v.Sec, 60);
+    EXPECT_EQ(v.Text, "10°59'60\"");
+    EXPECT_EQ(v.DayFraction, 0);
+}
+
+TEST(DegFromDouble, OutOfRangeIsReportedAndZero)
+{
+    ScopedProgram program;
+    std::vector<std::string> shown;
+    program.get().get<TimeErrorReporter>().show = [&](const std::string& p, const std::string&,
+                                                      const std::string&) { shown.push_back(p); };
+    const DegValue v = DegFromDouble(40000);
+    EXPECT_EQ(v.Deg, 0);
+    EXPECT_EQ(v.Text, "");
+    EXPECT_EQ(shown, std::vector<std::string>{"DegFromDouble"});
+}
+
+TEST(TimeZone, BiasAndName)
+{
+    FakeClock clock;
+    clock.setTimeZoneBias(-60, -120);
+    EXPECT_EQ(GetTimeZoneBias(clock), -60); // standard bias only, all year
+    EXPECT_EQ(GetTimeZoneName(clock), "MEZ");
+    clock.setTimeZoneBias(-120, -120);
+    EXPECT_EQ(GetTimeZoneName(clock), "MESZ");
+    for (int bias : {0, 300, -180}) {
+        clock.setTimeZoneBias(bias, bias);
+        EXPECT_EQ(GetTimeZoneName(clock), std::to_string(bias));
+    }
+}
+
+TEST(LocalSiderealTime, OfASite)
+{
+    ScopedProgram program;
+    FakeClock clock;
+    clock.setUtcTime({1987, 4, 10, 19, 21, 0, 750, 0});
+    // Meeus example 12.b: Greenwich mean sidereal time 8h34m57.0896s at 19:21:00 UT on 1987-04-10.
+    const DegValue g = LocalSiderealTime(clock, 360.0); // 360 is the Greenwich meridian too
+    EXPECT_NEAR(g.DayFraction * 86400, 8 * 3600 + 34 * 60 + 57.0896, 0.001);
+    EXPECT_EQ(g.Text, "08:34:57");
+    EXPECT_EQ(g.Deg, 8);
+    EXPECT_EQ(g.Min, 34);
+
+    // 15° east is one hour later; the site of objCCDDefaultFrame is the default.
+    const DegValue east = LocalSiderealTime(clock, -15.0);
+    EXPECT_NEAR(east.DayFraction * 86400, 9 * 3600 + 34 * 60 + 57.0896, 0.001);
+    frameGlobals().objCCDDefaultFrame.Longitude = -54000;
+    EXPECT_DOUBLE_EQ(LocalSiderealTime(clock).DayFraction, east.DayFraction);
+    // Longitude 0 means the meridian of the time zone: Central Europe is 15° east.
+    clock.setTimeZoneBias(-60, -120);
+    clock.setUtcTime({1987, 4, 10, 19, 21, 0, 0, 0});
+    EXPECT_DOUBLE_EQ(LocalSiderealTime(clock, 0.0).DayFraction, east.DayFraction);
+    frameGlobals().objCCDDefaultFrame.Longitude = 0;
+    EXPECT_DOUBLE_EQ(LocalSiderealTime(clock).DayFraction, east.DayFraction);
+}
