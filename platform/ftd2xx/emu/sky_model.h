@@ -1,0 +1,53 @@
+// The picture the emulated camera reads out: a fixed star field on a sky
+// background, bias, dark current that doubles every few degrees, photon and
+// read noise, all deterministic for a seed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kov::emu {
+
+// The window as the camera's window commands give it: starts 1-based, all in
+// binned units.
+struct Window {
+    int startLine = 1;
+    int numLines = 0;
+    int startPixel = 1;
+    int numPixels = 0;
+    int binX = 1;
+    int binY = 1;
+};
+
+struct Exposure {
+    double darkSeconds = 0;  // since the chip was cleared
+    double lightSeconds = 0; // of that, with the shutter open
+    double chipC = 20.0;
+};
+
+class SkyModel {
+public:
+    SkyModel(int chipWidth, int chipHeight, uint32_t seed);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Renders the window's samples, line after line, into out (resized to
+    // numPixels * numLines). frameSeed varies the noise between readouts.
+    void render(const Window& w, const Exposure& e, uint64_t frameSeed, std::vector<uint16_t>& out) const;
+
+    static double darkRate(double chipC); // ADU per second and pixel
+
+private:
+    struct Star {
+        float x, y, flux; // physical pixel centre, ADU per second in total
+    };
+    int width_;
+    int height_;
+    std::vector<Star> stars_;
+};
+
+// The running ramp the camera sends in test mode: value k is k modulo 65536.
+void renderTestPattern(const Window& w, std::vector<uint16_t>& out);
+
+} // namespace kov::emu
