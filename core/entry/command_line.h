@@ -1,0 +1,32 @@
+#pragma once
+// The program's command line. A picture path begins with "/" and may contain
+// "/m" or "/t", so switches are whole arguments, never found inside one text:
+//   -Embedding        started by an automation client (exactly this text)
+//   /T                trace mode (either case)
+//   /M                trace mode with a message box per line (either case)
+//   /C:name.ini       another settings file ("/C name.ini" as two arguments too)
+//   /K22              camera model: "/K" and two digits
+//   anything else     the picture file to open (the first such argument)
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kov {
+
+struct CommandLine {
+    bool embedding = false;
+    bool trace = false;                 // "/T"
+    bool messageMode = false;           // "/M"
+    std::optional<std::string> iniName; // from "/C", cut after the first ".ini"
+    std::optional<int> camType;         // from "/K"
+    std::string pictureFile;
+    std::vector<std::string> arguments; // as given, without the program name
+};
+
+// Parses the arguments (without the program name).
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Program-wide: the command line of this run (set by the entry point).
+CommandLine& commandLine();
+
+} // namespace kov

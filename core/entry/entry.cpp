@@ -1,0 +1,91 @@
+#include "core/entry/entry.h"
+
+#include <filesystem>
+
+#include "platform/process_launcher.h"
+#include "platform/services.h"
+
+namespace kov {
+
+std::string secondCopyQuestion()
+{
+    return "Achtung!\r\n"
+           "Es läuft bereits eine Instanz dieser Anwendung. Sollten sie mit dieser Instanz die selben "
+           "Schnittstellen benutzen, werden die angeschlossenen Geräte nicht mehr funktionieren!\r\n\r\n"
+           "Wollen sie trotz dem das Programm starten?";
+}
+
+bool Main(const std::function<void()>& loadMainWindow)
+{
+    if (anotherCopyRuns()) {
+        const MsgResult answer = ui().msgBox({secondCopyQuestion(), {}, MsgButtons::YesNo, MsgIcon::None, 2});
+        if (answer != MsgResult::Yes)
+            return false;
+    }
+    if (loadMainWindow)
+        loadMainWindow();
+    return true;
+}
+
+std::string moduleErrorText(const std::string& procedure, const std::string& description,
+                            const std::string& extra)
+{
+    std::string text;
+    if (!extra.empty())
+        text = extra + "\r\r";
+    text += "Fehler im Modul: " + procedure + "\r\r";
+    text += description + "\r\r";
+    text += "Melden Sie diesen Fehler an den Hersteller, damit er gegebenenfalls behoben wird";
+    return text;
+}
+
+void ShowModuleError(const std::string& procedure, const std::string& description, const std::string& extra)
+{
+    try {
+        ui().msgBox({moduleErrorText(procedure, description, extra), {}, MsgButtons::Ok, MsgIcon::None, 1});
+    } catch (...) {
+        // The error box is the last resort; nothing may escape it.
+    }
+}
+
+void ShowInNotepad(const std::string& file, bool inProgramDir)
+{
+    const std::string path = inProgramDir ? programDir() + "/" + file : file;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        openInTextEditor(path);
+        return;
+    }
+    ui().msgBox({"Datei " + path + " nicht gefunden!", {}, MsgButtons::Ok, MsgIcon::None, 1});
+}
+
+std::string helpPagePath(const std::string& topic)
+{
+    std::string page = topic.empty() ? "_Highlights/highlights.htm" : topic;
+    for (char& c : page)
+        if (c == '\\')
+            c = '/';
+    while (!page.empty() && page.front() == '/')
+        page.erase(0, 1);
+    const std::string helpDir = programDir() + "/help/";
+    std::error_code ec;
+    if (page.find("..") == std::string::npos && std::filesystem::is_regular_file(helpDir + page, ec))
+        return helpDir + page;
+    return helpDir + "index.html";
+}
+
+void ShowHelp(const std::string& topic)
+{
+    processLauncher().start("xdg-open", {helpPagePath(topic)});
+}
+
+std::string GetLangString(int32_t /*number*/, const std::string& defaultText)
+{
+    return defaultText;
+}
+
+void InitLanguage() {}
+
+void SetFormLanguage(QWidget* /*window*/) {}
+
+} // namespace kov

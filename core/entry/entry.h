@@ -1,0 +1,46 @@
+#pragma once
+// The program's smallest layer: the entry with its second-copy question, the
+// module error box, opening a text file or the help, and the language hooks.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace kov {
+
+// The question a second copy of the program asks before it starts.
+std::string secondCopyQuestion();
+
+// The entry: when another copy runs, asks secondCopyQuestion() (Yes/No, No
+// preselected); No ends at once (false). Otherwise runs loadMainWindow, whose
+// load does the rest of the start-up, and returns true.
+bool Main(const std::function<void()>& loadMainWindow);
+
+// The error box text: extra + CR CR (when extra is not empty), "Fehler im Modul: "
+// + procedure, CR CR, description, CR CR, the request to report it.
+std::string moduleErrorText(const std::string& procedure, const std::string& description,
+                            const std::string& extra = {});
+// Shows it in an OK box; errors inside the box are ignored.
+void ShowModuleError(const std::string& procedure, const std::string& description,
+                     const std::string& extra = {});
+
+// Opens a text file in the user's text editor (through the process launcher,
+// the path as one argument); inProgramDir puts the program's directory in
+// front. A missing file shows "Datei <path> nicht gefunden!".
+void ShowInNotepad(const std::string& file, bool inProgramDir);
+
+// The help page for a topic: program directory + "/help/" + topic (an empty
+// topic is "_Highlights/highlights.htm"; "\" in a topic is "/"); when that page
+// does not exist, "/help/index.html".
+std::string helpPagePath(const std::string& topic);
+// Opens helpPagePath(topic) with the desktop's opener ("xdg-open", through the
+// process launcher). The result is ignored.
+void ShowHelp(const std::string& topic = {});
+
+// Language hooks: the text for a text number is its default; the others do nothing.
+std::string GetLangString(int32_t number, const std::string& defaultText);
+void InitLanguage();
+void SetFormLanguage(QWidget* window);
+
+} // namespace kov

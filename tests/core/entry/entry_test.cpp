@@ -1,0 +1,110 @@
+#include "core/entry/entry.h"
+
+#include <gtest/gtest.h>
+
+#include "core/program.h"
+#include "platform/testing/scoped_services.h"
+#include "tests/support/test_support.h"
+
+namespace kov {
+namespace {
+
+class Entry : public testing::Test {
+protected:
+    Entry() { services_.setProgramDir(dir_.str()); }
+    ScopedProgram program_;
+    ScopedServices services_;
+    test::TempDir dir_;
+};
+
+TEST_F(Entry, ASecondCopyAsksWithNoPreselectedAndNoEnds)
+{
+    services_.instance().setAnotherCopyRuns(true);
+    services_.ui().expectMsgBoxContaining("Wollen sie trotz dem das Programm starten?", MsgResult::No);
+    bool loaded = false;
+    EXPECT_FALSE(Main([&] { loaded = true; }));
+    EXPECT_FALSE(loaded);
+    const DialogRecord& box = services_.ui().transcript().at(0);
+    EXPECT_EQ(box.text, "Achtung!\r\nEs läuft bereits eine Instanz dieser Anwendung. Sollten sie mit dieser "
+                        "Instanz die selben Schnittstellen benutzen, werden die angeschlossenen Geräte nicht "
+                        "mehr funktionieren!\r\n\r\nWollen sie trotz dem das Programm starten?");
+    EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(box.defaultButton, 2);
+    EXPECT_EQ(box.caption, ""); // the program's title
+
+    services_.ui().expectMsgBox(MsgResult::Yes);
+    EXPECT_TRUE(Main([&] { loaded = true; }));
+    EXPECT_TRUE(loaded);
+}
+
+TEST_F(Entry, TheOnlyCopyStartsWithoutAsking)
+{
+    bool loaded = false;
+    EXPECT_TRUE(Main([&] { loaded = true; }));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(services_.ui().transcript().empty());
+}
+
+TEST_F(Entry, ModuleErrorBoxText)
+{
+    EXPECT_EQ(moduleErrorText("writeTraceFile", "Pfad nicht gefunden", ""),
+              "Fehler im Modul: writeTraceFile\r\rPfad nicht gefunden\r\r"
+              "Melden Sie diesen Fehler an den Hersteller, damit er gegebenenfalls behoben wird");
+    EXPECT_EQ(moduleErrorText("LoadSettings", "Überlauf", "Beim Laden der Einstellungen"),
+              "Beim Laden der Einstellungen\r\rFehler im Modul: LoadSettings\r\rÜberlauf\r\r"
+              "Melden Sie diesen Fehler an den Hersteller, damit er gegebenenfalls behoben wird");
+    services_.ui().expectMsgBox(MsgResult::Ok);
+    ShowModuleError("frmMain.Load", "Überlauf");
+    const DialogRecord& box = services_.ui().transcript().at(0);
+    EXPECT_EQ(box.text, moduleErrorText("frmMain.Load", "Überlauf"));
+    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+}
+
+TEST_F(Entry, ShowInNotepadStartsTheEditorWithThePathAsOneArgument)
+{
+    test::writeFile(dir_ / "readme.txt", "x");
+    ShowInNotepad("readme.txt", true);
+    ASSERT_EQ(services_.launcher().launches().size(), 1u);
+    EXPECT_EQ(services_.launcher().launches()[0].arguments,
+              (std::vector<std::string>{dir_.str() + "/readme.txt"}));
+
+    const std::string odd = (dir_ / "a; rm -rf x.txt").string();
+    test::writeFile(odd, "x");
+    ShowInNotepad(odd, false);
+    EXPECT_EQ(services_.launcher().launches().at(1).arguments, (std::vector<std::string>{odd}));
+
+    services_.ui().expectMsgBox(MsgResult::Ok);
+    ShowInNotepad("history.txt", true);
+    EXPECT_EQ(services_.ui().transcript().at(0).text, "Datei " + dir_.str() + "/history.txt nicht gefunden!");
+    EXPECT_EQ(services_.launcher().launches().size(), 2u);
+}
+
+TEST_F(Entry, ShowHelpOpensThePageBesideTheProgram)
+{
+    ShowHelp(); // no help pages at all: the index
+    std::filesystem::create_directories(dir_ / "help" / "_Highlights");
+    std::filesystem::create_directories(dir_ / "help" / "Kamera");
+    test::writeFile(dir_ / "help" / "_Highlights" / "highlights.htm", "<html/>");
+    test::writeFile(dir_ / "help" / "Kamera" / "kamera.htm", "<html/>");
+    ShowHelp();
+    ShowHelp("Kamera\\kamera.htm");
+    ShowHelp("../../etc/passwd");
+    const auto& l = services_.launcher().launches();
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0].program, "xdg-open");
+    EXPECT_EQ(l[0].arguments.at(0), dir_.str() + "/help/index.html");
+    EXPECT_EQ(l[1].arguments.at(0), dir_.str() + "/help/_Highlights/highlights.htm");
+    EXPECT_EQ(l[2].arguments.at(0), dir_.str() + "/help/Kamera/kamera.htm");
+    EXPECT_EQ(l[3].arguments.at(0), dir_.str() + "/help/index.html");
+}
+
+TEST_F(Entry, LanguageHooksReturnTheDefault)
+{
+    EXPECT_EQ(GetLangString(1001, "Belichtung"), "Belichtung");
+    EXPECT_EQ(GetLangString(-5, ""), "");
+    InitLanguage();
+    SetFormLanguage(nullptr);
+}
+
+} // namespace
+} // namespace kov
