@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <QTest>
+#include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -7,6 +9,9 @@
 #include "core/program.h"
 #include "platform/key_state.h"
 #include "platform/process_launcher.h"
+#include "platform/qt/qt_ui_port.h"
+#include "platform/system/process_launchers.h"
+#include "platform/system/production_services.h"
 #include "platform/system/system_clock.h"
 #include "platform/timer.h"
 
@@ -48,6 +53,21 @@ TEST(ServicesFallback, TextEditorIsKovaloEditorElseXdgOpen)
         setenv("KOVALO_EDITOR", saved.c_str(), 1);
     else
         unsetenv("KOVALO_EDITOR");
+}
+
+TEST(ProductionServices, InstallsTheRealServicesWithEscapeTracking)
+{
+    ScopedProgram program;
+    installProductionServices();
+    EXPECT_NE(dynamic_cast<QtUiPort*>(&ui()), nullptr);
+    EXPECT_NE(dynamic_cast<SystemClock*>(&clock()), nullptr);
+    EXPECT_NE(dynamic_cast<QtProcessLauncher*>(&processLauncher()), nullptr);
+
+    QWidget window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(keyState().escapePressed());
+    EXPECT_FALSE(keyState().escapePressed());
 }
 
 } // namespace
