@@ -1,0 +1,86 @@
+#pragma once
+// The image kernels the frame operations are built on: range and position of
+// the extremes, automatic display limits, the star centre, flips and quarter
+// turns, the shutter correction and the FITS 8/16-bit sample conversions.
+// Pixels are single-precision values, x fastest, row 0 first, width x height of
+// them (all colour planes stacked in y). Plain loops over contiguous arrays.
+#include <cstddef>
+#include <cstdint>
+
+namespace kov {
+
+// ---- Extremes ------------------------------------------------------------------
+struct PicMaxMin {
+    float max = 0;
+    float min = 0;
+    int32_t maxX = 0, maxY = 0; // first pixel (row 0 first, x fastest) with the largest value
+    int32_t minX = 0, minY = 0; // first pixel with the smallest value
+};
+// NaN pixels are skipped; an empty or all-NaN picture gives all zeros.
+PicMaxMin GetPicMaxMin(const float* pixels, int32_t width, int32_t height);
+
+// ---- Automatic display limits ----------------------------------------------------------
+struct AutoLimits {
+    float autoMax = 0;
+    float autoMin = 0;
+};
+// Limits that leave out cutMaxPercent of the brightest and cutMinPercent of the
+// darkest pixels (percent of all pixels, 0..100). One pass builds a histogram of
+// 65536 bins between smallest and largest (the picture's range from GetPicMaxMin);
+// the limits are interpolated inside the bin where the cumulative count crosses
+// the cut, so they are exact to 1/65536 of the range without sorting any pixel.
+AutoLimits GetAutoMinMax(const float* pixels, int32_t width, int32_t height, float largest, float smallest,
+                         float cutMaxPercent, float cutMinPercent);
+
+// ---- Star centre ------------------------------------------------------------------
+struct StarCentre {
+    double x = 0, y = 0; // 0-based pixel coordinates, a pixel's centre at whole numbers
+    bool found = false;
+};
+// The centre of the brightest star: the peak of the 3 x 3 box sums, a background
+// from the picture's border, a size from the pixels above half the peak, then a
+// centroid weighted by a Gaussian of that size around the current estimate,
+// repeated until it moves less than 1e-4 px. The weighting keeps the noise of the
+// far pixels out and has the star's centre as its fixed point for any symmetric
+// profile. Needs at least 3 x 3 pixels and a peak above the background.
+StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height);
+
+// ---- Flips and quarter turns --------------------------------------------------------
+// Size record of a picture: width, height (all planes), colour planes stacked in y.
+struct FlipSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t planes = 1;
+};
+// Modes: 0 rows reversed, 1 columns reversed, 2 half turn (target of the source's
+// size); 3 quarter turn left (anticlockwise as displayed, row 0 at the bottom),
+// 4 quarter turn right (target width = plane height, height = width x planes).
+// Each colour plane is flipped or turned on its own. Returns false and writes
+// nothing for another mode, a target of the wrong size, or source == target.
+bool FITFlipMirror(int32_t mode, const FlipSize& source, const FlipSize& target, const float* src,
+                   float* dst);
+
+// ---- Shutter correction -------------------------------------------------------------
+// While the picture is transferred the chip keeps collecting light, and every
+// charge packet passes the whole column: each pixel gains the same share
+// transfer / exposure of its column's mean signal. Measured = true + k * colmean(true)
+// with k = transfer / exposure, so true = measured - transfer / (exposure + transfer)
+// * colmean(measured), exact for that model. Nothing changes when either time is
+// not positive.
+void ShutterKorr(int32_t width, int32_t height, float transferTime, float exposureTime, float* pixels);
+
+// ---- FITS sample conversions ----------------------------------------------------------
+// pixel = BZERO + BSCALE * stored value; bytesPerPixel 1: unsigned bytes (BITPIX 8),
+// 2: big-endian signed 16-bit (BITPIX 16). Returns false for another width.
+bool FITByte2Float(int32_t width, int32_t height, int32_t bytesPerPixel, float bscale, float bzero,
+                   float* pixels, const uint8_t* data);
+// data receives width x height big-endian signed 16-bit values (pixel - BZERO) / BSCALE,
+// rounded half to even and clipped to -32768..32767 (never wrapped); NaN becomes 0,
+// a BSCALE of 0 counts as 1.
+void FITFloat2Byte(int32_t width, int32_t height, float bscale, float bzero, const float* pixels,
+                   uint8_t* data);
+// The same into unsigned bytes 0..255 (BITPIX 8).
+void FITFloat2Byte8(int32_t width, int32_t height, float bscale, float bzero, const float* pixels,
+                    uint8_t* data);
+
+} // namespace kov

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "frame/kernels/kernels.h"
+
+using namespace kov;
+
+TEST(GetPicMaxMin, ValuesAndFirstPositions)
+{
+    std::vector<float> p(7 * 5, 10.0f);
+    p[3 * 7 + 4] = 99.0f; // (4, 3)
+    p[4 * 7 + 6] = 99.0f; // a later tie does not move the position
+    p[1 * 7 + 2] = -5.0f; // (2, 1)
+    p[0] = NAN;           // skipped
+    const PicMaxMin r = GetPicMaxMin(p.data(), 7, 5);
+    EXPECT_EQ(r.max, 99.0f);
+    EXPECT_EQ(r.min, -5.0f);
+    EXPECT_EQ(r.maxX, 4);
+    EXPECT_EQ(r.maxY, 3);
+    EXPECT_EQ(r.minX, 2);
+    EXPECT_EQ(r.minY, 1);
+
+    const PicMaxMin one = GetPicMaxMin(p.data() + 10, 1, 1);
+    EXPECT_EQ(one.max, 10.0f);
+    EXPECT_EQ(one.min, 10.0f);
+    std::vector<float> nan(4, NAN);
+    EXPECT_EQ(GetPicMaxMin(nan.data(), 2, 2).max, 0.0f);
+    EXPECT_EQ(GetPicMaxMin(nullptr, 0, 0).max, 0.0f);
+}
+
+// Against the exact order statistic: the limit leaves out the given share of pixels.
+TEST(GetAutoMinMax, LeavesOutTheGivenPercentages)
+{
+    std::mt19937 rng(7);
+    std::normal_distribution<float> sky(1000.0f, 30.0f);
+    const int32_t w = 300, h = 200;
+    std::vector<float> p(static_cast<size_t>(w) * h);
+    for (float& v : p)
+        v = sky(rng);
+    for (int i = 0; i < 50; ++i)
+        p[static_cast<size_t>(i) * 1000] = 65535.0f; // hot pixels stretch the range
+    const PicMaxMin mm = GetPicMaxMin(p.data(), w, h);
+    std::vector<float> sorted = p;
+    std::sort(sorted.begin(), sorted.end());
+    const double n = static_cast<double>(sorted.size());
+    for (float cut : {0.0f, 0.1f, 1.0f, 5.0f, 25.0f}) {
+        const AutoLimits a = GetAutoMinMax(p.data(), w, h, mm.max, mm.min, cut, cut);
+        const double binWidth = (mm.max - mm.min) / 65536.0;
+        const auto above = std::count_if(p.begin(), p.end(), [&](float v) { return v > a.autoMax; });
+        const auto below = std::count_if(p.begin(), p.end(), [&](float v) { return v < a.autoMin; });
+        // Within one bin of the exact quantile, and the counts within the bin's population.
+        const double hiExact = sorted[static_cast<size_t>(std::max(0.0, std::ceil(n * (1 - cut / 100)) - 1))];
+        const double loExact = sorted[static_cast<size_t>(std::floor(n * cut / 100))];
+        EXPECT_NEAR(a.autoMax, hiExact, 1.5 * binWidth) << cut;
+        EXPECT_NEAR(a.autoMin, loExact, 1.5 * binWidth) << cut;
+        EXPECT_NEAR(static_cast<double>(above) / n * 100, cut, 0.05) << cut;
+        EXPECT_NEAR(static_cast<double>(below) / n * 100, cut, 0.05) << cut;
+    }
+    const AutoLimits none = GetAutoMinMax(p.data(), w, h, mm.max, mm.min, 0, 0);
+    EXPECT_FLOAT_EQ(none.autoMax, mm.max);
+    EXPECT_FLOAT_EQ(none.autoMin, mm.min);
+}
+
+TEST(GetAutoMinMax, FlatPictureAndOverlappingCuts)
+{
+    std::vector<float> flat(100, 7.0f);
+    const AutoLimits f = GetAutoMinMax(flat.data(), 10, 10, 7.0f, 7.0f, 1, 1);
+    EXPECT_EQ(f.autoMax, 7.0f);
+    EXPECT_EQ(f.autoMin, 7.0f);
+    std::vector<float> ramp(100);
+    for (int i = 0; i < 100; ++i)
+        ramp[static_cast<size_t>(i)] = static_cast<float>(i);
+    const AutoLimits o = GetAutoMinMax(ramp.data(), 10, 10, 99, 0, 80, 80);
+    EXPECT_LE(o.autoMin, o.autoMax);
+}

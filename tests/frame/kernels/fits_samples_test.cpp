@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "frame/kernels/kernels.h"
+
+using namespace kov;
+
+TEST(FITByte2Float, EightAndSixteenBit)
+{
+    const std::vector<uint8_t> bytes = {0, 1, 128, 255};
+    std::vector<float> p(4);
+    ASSERT_TRUE(FITByte2Float(2, 2, 1, 2.0f, 10.0f, p.data(), bytes.data()));
+    EXPECT_EQ(p, (std::vector<float>{10, 12, 266, 520}));
+    // Big-endian signed: 0x8000 = -32768, 0x7FFF = 32767, 0xFFFF = -1, 0x0102 = 258.
+    const std::vector<uint8_t> words = {0x80, 0x00, 0x7F, 0xFF, 0xFF, 0xFF, 0x01, 0x02};
+    ASSERT_TRUE(FITByte2Float(4, 1, 2, 1.0f, 32768.0f, p.data(), words.data()));
+    EXPECT_EQ(p, (std::vector<float>{0, 65535, 32767, 33026}));
+    EXPECT_FALSE(FITByte2Float(4, 1, 4, 1.0f, 0.0f, p.data(), words.data()));
+}
+
+TEST(FITFloat2Byte, RoundsHalfToEvenAndClips)
+{
+    const std::vector<float> p = {32768.0f, 32768.5f, 32769.5f, 32767.5f, 32766.5f, 0.0f,     -100.0f,
+                                  65535.0f, 70000.0f, NAN,      1e30f,    -1e30f,   32768.49f};
+    std::vector<uint8_t> d(p.size() * 2);
+    FITFloat2Byte(static_cast<int32_t>(p.size()), 1, 1.0f, 32768.0f, p.data(), d.data());
+    std::vector<int> got;
+    for (size_t i = 0; i < p.size(); ++i)
+        got.push_back(static_cast<int16_t>(static_cast<uint16_t>(d[2 * i] << 8 | d[2 * i + 1])));
+    EXPECT_EQ(got, (std::vector<int>{0, 0, 2, 0, -2, -32768, -32768, 32767, 32767, 0, 32767, -32768, 0}));
+}
+
+TEST(FITFloat2Byte, RoundTripsSixteenBitData)
+{
+    std::vector<float> p;
+    for (int v = 0; v <= 65535; v += 7)
+        p.push_back(static_cast<float>(v));
+    std::vector<uint8_t> d(p.size() * 2);
+    std::vector<float> back(p.size());
+    FITFloat2Byte(static_cast<int32_t>(p.size()), 1, 1.0f, 32768.0f, p.data(), d.data());
+    ASSERT_TRUE(FITByte2Float(static_cast<int32_t>(p.size()), 1, 2, 1.0f, 32768.0f, back.data(), d.data()));
+    EXPECT_EQ(back, p);
+    // A scale: values come back to within half a step.
+    FITFloat2Byte(static_cast<int32_t>(p.size()), 1, 2.0f, 0.0f, p.data(), d.data());
+    ASSERT_TRUE(FITByte2Float(static_cast<int32_t>(p.size()), 1, 2, 2.0f, 0.0f, back.data(), d.data()));
+    for (size_t i = 0; i < p.size(); ++i)
+        ASSERT_LE(std::fabs(back[i] - p[i]), 1.0f) << p[i];
+}
+
+TEST(FITFloat2Byte8, ClipsToBytes)
+{
+    const std::vector<float> p = {-3.0f, 0.5f, 1.5f, 254.5f, 300.0f, NAN};
+    std::vector<uint8_t> d(p.size());
+    FITFloat2Byte8(static_cast<int32_t>(p.size()), 1, 1.0f, 0.0f, p.data(), d.data());
+    EXPECT_EQ(d, (std::vector<uint8_t>{0, 0, 2, 254, 255, 0}));
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "frame/kernels/kernels.h"
+
+using namespace kov;
+
+namespace {
+
+// A Gaussian star integrated over each pixel (as a chip sees it) on a sky with noise.
+std::vector<float> star(int32_t w, int32_t h, double cx, double cy, double sigma, double amplitude,
+                        double sky, double noise, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> n(0.0, noise);
+    auto edge = [&](double a, double c) { return std::erf((a - c) / (sigma * std::sqrt(2.0))); };
+    const double norm = amplitude * 2 * 3.14159265358979 * sigma * sigma / 4;
+    std::vector<float> p(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double fx = edge(x + 0.5, cx) - edge(x - 0.5, cx);
+            const double fy = edge(y + 0.5, cy) - edge(y - 0.5, cy);
+            p[static_cast<size_t>(y) * w + x] = static_cast<float>(sky + norm * fx * fy + n(rng));
+        }
+    return p;
+}
+
+} // namespace
+
+// Peak 5000 over a noise of 100: signal-to-noise 50 at the peak.
+TEST(GetFourierCenter, FindsSubPixelPositionsAtSignalToNoise50)
+{
+    struct Case {
+        double x, y, sigma;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {31.30, 30.80, 1.0, 1}, {31.50, 32.50, 1.0, 2},  {20.55, 40.12, 1.5, 3}, {40.91, 22.07, 1.5, 4},
+        {32.00, 32.00, 2.0, 5}, {28.25, 35.75, 2.5, 6},  {33.10, 29.40, 3.0, 7}, {30.66, 33.33, 4.0, 8},
+        {25.02, 38.98, 0.8, 9}, {36.49, 27.51, 2.0, 10},
+    };
+    for (const Case& c : cases)
+        for (unsigned s = 0; s < 5; ++s) {
+            const auto p = star(64, 64, c.x, c.y, c.sigma, 5000, 1000, 100, c.seed * 100 + s);
+            const StarCentre r = GetFourierCenter(p.data(), 64, 64);
+            ASSERT_TRUE(r.found);
+            EXPECT_LT(std::hypot(r.x - c.x, r.y - c.y), 0.05)
+                << c.x << "," << c.y << " sigma " << c.sigma << " seed " << s << " got " << r.x << "," << r.y;
+        }
+}
+
+TEST(GetFourierCenter, NoiselessStarIsExact)
+{
+    const auto p = star(48, 40, 17.37, 22.81, 1.8, 3000, 200, 0, 1);
+    const StarCentre r = GetFourierCenter(p.data(), 48, 40);
+    EXPECT_NEAR(r.x, 17.37, 0.002);
+    EXPECT_NEAR(r.y, 22.81, 0.002);
+}
+
+TEST(GetFourierCenter, BrighterStarWinsOverAHotPixel)
+{
+    auto p = star(64, 64, 40.4, 12.6, 2.0, 2000, 500, 20, 3);
+    p[10 * 64 + 10] = 60000.0f; // a single hot pixel
+    const StarCentre r = GetFourierCenter(p.data(), 64, 64);
+    EXPECT_NEAR(r.x, 40.4, 0.1);
+    EXPECT_NEAR(r.y, 12.6, 0.1);
+}
+
+TEST(GetFourierCenter, NothingToFind)
+{
+    std::vector<float> flat(64 * 64, 100.0f);
+    EXPECT_FALSE(GetFourierCenter(flat.data(), 64, 64).found);
+    EXPECT_FALSE(GetFourierCenter(flat.data(), 2, 2).found);
+}
