@@ -34,6 +34,14 @@ TEST(TalvoBinding, ALibraryWithoutTheEightOperationsIsNotBound)
     EXPECT_EQ(lib->talvo_driver_bound(), 0);
 }
 
+TEST(TalvoBinding, DefaultDriverIsTheOneBesideTheLibrary)
+{
+    TempDir dir;
+    std::filesystem::copy_file(libraryDir() / "libtalvo_fake.so", dir.path() / "libtalvo_ftdi.so");
+    LoadedTalvo lib(dir.path(), ""); // TALVO_FTD2XX empty: the default
+    EXPECT_EQ(lib->talvo_driver_bound(), 1);
+}
+
 TEST_F(TalvoFake, BoundToTheFakeAndDllVersionIs20)
 {
     EXPECT_EQ(talvo().talvo_driver_bound(), 1);
