@@ -340,12 +340,14 @@ void Camera::startReadout()
     const size_t count = window_.numLines > 0 && window_.numPixels > 0
                              ? static_cast<size_t>(window_.numLines) * static_cast<size_t>(window_.numPixels)
                              : 0;
-    std::vector<uint16_t> samples;
-    if (count <= 4 * chip) {
+    std::vector<uint16_t>& samples = samples_;
+    if (count > 4 * chip)
+        samples.clear();
+    else {
         if (testMode_)
             renderTestPattern(window_, samples);
         else
-            sky_->render(window_, e, (static_cast<uint64_t>(seed_) << 32) + frameCount_, samples);
+            sky_->render(window_, e, (static_cast<uint64_t>(seed_) << 32) + frameCount_, scratch_, samples);
     }
     ++frameCount_;
     frame_.resize(samples.size() * 2);
@@ -416,8 +418,7 @@ uint32_t Camera::read(uint8_t* dst, uint32_t count)
 
 void Camera::purgeReceive()
 {
-    out_.clear();
-    out_.shrink_to_fit();
+    out_.clear(); // keeps its memory for the next picture
     pos_ = visibleEnd_ = limit_ = 0;
 }
 

@@ -95,6 +95,8 @@ private:
     double lightSeconds_ = 0;
     uint32_t lastExposureMs_ = 0;
     std::vector<uint8_t> frame_; // read out, waiting for the send command
+    std::vector<uint16_t> samples_;
+    std::vector<float> scratch_;
     bool frameReady_ = false;
     uint64_t frameCount_ = 0;
     int64_t lastStream_ = 0;

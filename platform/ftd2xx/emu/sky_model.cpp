@@ -56,7 +56,7 @@ double SkyModel::darkRate(double chipC)
     return 0.4 * std::exp2(chipC / 6.0);
 }
 
-void SkyModel::render(const Window& w, const Exposure& e, uint64_t frameSeed,
+void SkyModel::render(const Window& w, const Exposure& e, uint64_t frameSeed, std::vector<float>& signal,
                       std::vector<uint16_t>& out) const
 {
     const size_t count = windowCount(w);
@@ -69,7 +69,7 @@ void SkyModel::render(const Window& w, const Exposure& e, uint64_t frameSeed,
     const float light = static_cast<float>(std::max(0.0, e.lightSeconds));
     const float dark = static_cast<float>(std::max(0.0, e.darkSeconds) * darkRate(e.chipC));
 
-    std::vector<float> signal(count);
+    signal.resize(count);
     // Background: sky and dark current of every physical pixel in the bin;
     // bins beyond the chip hold nothing but bias.
     const float perPixel = kSkyRate * light + dark;

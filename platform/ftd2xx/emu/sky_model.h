@@ -34,7 +34,10 @@ public:
 
     // Renders the window's samples, line after line, into out (resized to
     // numPixels * numLines). frameSeed varies the noise between readouts.
-    void render(const Window& w, const Exposure& e, uint64_t frameSeed, std::vector<uint16_t>& out) const;
+    // scratch is working memory, kept by the caller so that readouts of the
+    // same window allocate nothing.
+    void render(const Window& w, const Exposure& e, uint64_t frameSeed, std::vector<float>& scratch,
+                std::vector<uint16_t>& out) const;
 
     static double darkRate(double chipC); // ADU per second and pixel
 
