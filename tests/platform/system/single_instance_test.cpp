@@ -1,5 +1,7 @@
 #include "platform/system/single_instance.h"
 
+#include <QProcess>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "tests/support/test_support.h"
@@ -36,6 +38,32 @@ TEST(LockFileInstance, TheAnswerStaysTheSameForTheLifeOfTheCheck)
     EXPECT_TRUE(second.anotherCopyRuns());
     first.reset();
     EXPECT_TRUE(second.anotherCopyRuns()); // the start-up asked once; the answer was given
+}
+
+TEST(LockFileInstance, AnotherProcessHoldingTheLockIsAnotherCopy)
+{
+    test::TempDir dir;
+    QProcess other;
+    other.start(KOV_LOCK_HOLDER, {QString::fromStdString(dir.str()), "hold"});
+    ASSERT_TRUE(other.waitForReadyRead(10'000));
+    ASSERT_EQ(other.readLine().trimmed(), "locked");
+    EXPECT_TRUE(LockFileInstance(dir.str(), "Kovex").anotherCopyRuns());
+
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10'000));
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_FALSE(LockFileInstance(dir.str(), "Kovex").anotherCopyRuns());
+}
+
+TEST(LockFileInstance, TheLockOfACrashedCopyIsTakenOver)
+{
+    test::TempDir dir;
+    QProcess crashed;
+    crashed.start(KOV_LOCK_HOLDER, {QString::fromStdString(dir.str()), "crash"});
+    ASSERT_TRUE(crashed.waitForFinished(10'000));
+    ASSERT_EQ(crashed.exitCode(), 0);
+    ASSERT_FALSE(std::filesystem::is_empty(dir.path())); // the lock file stayed behind
+    EXPECT_FALSE(LockFileInstance(dir.str(), "Kovex").anotherCopyRuns());
 }
 
 } // namespace
