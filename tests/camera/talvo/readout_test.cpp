@@ -132,6 +132,30 @@ TEST_F(TalvoReadout, ChunksWithACarriedOddByteAndTheFirstPixelRule)
     EXPECT_THAT(img, ElementsAre(22136.0f, 22136.0f, 1.0f, kUntouched));
 }
 
+TEST_F(TalvoReadout, ChunksLargerThanTheBufferWithCarriedBytes)
+{
+    openCamera(20);
+    ReadoutParams p{1, 1, 1, 300, 1, 200};
+    const size_t count = 300 * 200;
+    Bytes stream;
+    for (size_t k = 0; k < count; ++k) {
+        const auto v = uint16_t(k * 7 + 3);
+        stream.push_back(uint8_t(v & 0xFF));
+        stream.push_back(uint8_t(v >> 8));
+    }
+    // An odd first byte, then a chunk larger than the 64 KiB buffer, read in pieces.
+    ftfake::reply(0x11, {Bytes(stream.begin(), stream.begin() + 1),
+                         Bytes(stream.begin() + 1, stream.begin() + 70002),
+                         Bytes(stream.begin() + 70002, stream.end())});
+    auto img = image(count);
+    ASSERT_GE(talvo().kaf_readout(&p, img.data(), 0), 0);
+    size_t wrong = 0;
+    for (size_t k = 1; k < count; ++k)
+        wrong += img[k] != float(uint16_t(k * 7 + 3)) ? 1 : 0;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(img[0], img[1]);
+}
+
 TEST_F(TalvoReadout, ExtraBytesAreDroppedAndFullScaleIsKept)
 {
     openCamera(20);
