@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -9,6 +11,7 @@
 
 #include "core/program.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/support/test_support.h"
 
 namespace kov {
 namespace {
@@ -54,6 +57,43 @@ TEST(QtUiPort, ClosingAYesNoBoxAnswersNo)
     });
     QtUiPort port;
     EXPECT_EQ(port.msgBox({"Weiter?", "Titel", MsgButtons::YesNo, MsgIcon::None, 1}), MsgResult::No);
+}
+
+TEST(QtUiPort, OpenFileReportsThePathAndTheChosenFilter)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "m42.fit", "x");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter("Alle (*)");
+        dialog->selectFile(QString::fromStdString((dir / "m42.fit").string()));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileDialogRequest request;
+    request.title = "Bild öffnen";
+    request.initialDir = dir.str();
+    request.filters = {"FITS (*.fit *.fits)", "Alle (*)"};
+    QtUiPort port;
+    const auto result = port.openFile(request);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->path, (dir / "m42.fit").string());
+    EXPECT_EQ(result->filterIndex, 1);
+}
+
+TEST(QtUiPort, ColoursKeepTheirByteOrder)
+{
+    QColor shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0x11, 0x22, 0x33));
+        dialog->accept();
+    });
+    QtUiPort port;
+    EXPECT_EQ(port.chooseColor(0x00CCBBAA), std::optional<uint32_t>(0x00332211));
+    EXPECT_EQ(shown, QColor(0xAA, 0xBB, 0xCC));
 }
 
 } // namespace
