@@ -1,0 +1,229 @@
+#include "frame/fits/fits_reader.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+#include "core/entry/entry.h"
+#include "core/error.h"
+#include "core/numtext/numtext.h"
+#include "frame/fits/fits_card.h"
+#include "frame/fits/fits_flip.h"
+#include "frame/fits/fits_parse.h"
+#include "frame/header/comment_lines.h"
+#include "frame/header/header_text.h"
+#include "frame/kernels/kernels.h"
+#include "frame/stats/frame_stats.h"
+#include "platform/ini/text_encoding.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kMaxCards = 2000;
+constexpr size_t kCardsPerBlock = FitsBlockLength / FitsCardLength;
+
+[[noreturn]] void fail(const std::string& text)
+{
+    throw KovError(err::HeaderOrFile, text);
+}
+
+// The cards up to the block holding END; card 1 begins with the "SIMP" already read.
+void readHeader(CCDFrame& frame, std::istream& in)
+{
+    frame.HeaderLines.assign(1, std::string());
+    frame.HeaderCount = 0;
+    char block[FitsBlockLength];
+    bool first = true;
+    bool ended = false;
+    while (!ended) {
+        if (frame.HeaderCount >= kMaxCards)
+            fail("FITS-Header hat mehr wie 2000 Zeilen, oder enthält kein Schlüsselwort \"END\"");
+        size_t offset = 0;
+        if (first) {
+            std::memcpy(block, "SIMP", 4);
+            offset = 4;
+        }
+        in.read(block + offset, static_cast<std::streamsize>(FitsBlockLength - offset));
+        if (static_cast<size_t>(in.gcount()) != FitsBlockLength - offset)
+            fail("FITS-Header hat mehr wie 2000 Zeilen, oder enthält kein Schlüsselwort \"END\"");
+        for (size_t c = 0; c < kCardsPerBlock; ++c) {
+            const std::string_view card(block + c * FitsCardLength, FitsCardLength);
+            if (!(first && c == 0) && card.substr(0, 3) == "END")
+                ended = true;
+            frame.HeaderLines.push_back(cp1252ToUtf8(card));
+        }
+        frame.HeaderCount = static_cast<int16_t>(frame.HeaderCount + kCardsPerBlock);
+        first = false;
+    }
+}
+
+// The value of a size card as a whole number; none when it is not one.
+std::optional<int64_t> wholeCardValue(const CCDFrame& frame, int index)
+{
+    if (index > frame.HeaderCount)
+        return std::nullopt;
+    const auto v = parseDotNumber(FitCardValue(frame.HeaderLines[static_cast<size_t>(index)]));
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > 4e18)
+        return std::nullopt;
+    return static_cast<int64_t>(RoundEven(*v));
+}
+
+// Bytes left in the stream from the current position (-1 when it cannot tell).
+int64_t remainingBytes(std::istream& in)
+{
+    const auto here = in.tellg();
+    if (here < 0)
+        return -1;
+    in.seekg(0, std::ios::end);
+    const auto end = in.tellg();
+    in.seekg(here);
+    return end < 0 ? -1 : static_cast<int64_t>(end - here);
+}
+
+std::unique_ptr<uint8_t[]> readData(std::istream& in, int64_t bytes)
+{
+    const int64_t left = remainingBytes(in);
+    if (left >= 0 && left < bytes)
+        fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+    auto data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes));
+    in.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(bytes));
+    if (in.gcount() != bytes)
+        fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+    return data;
+}
+
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+void readPixels32(CCDFrame& frame, const uint8_t* data, bool floating)
+{
+    float* out = frame.mutablePixels();
+    const size_t n = frame.Pixels.size();
+    if (floating) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = std::bit_cast<float>(bigEndian32(data + 4 * i));
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = static_cast<float>(static_cast<int32_t>(bigEndian32(data + 4 * i)));
+    }
+    if (frame.BSCALE == 0)
+        frame.BSCALE = 1;
+    if (!(frame.BSCALE == 1 && frame.BZERO == 0)) {
+        const float bscale = frame.BSCALE, bzero = frame.BZERO;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = out[i] * bscale + bzero;
+    }
+}
+
+} // namespace
+
+void ReadFIT(CCDFrame& frame, std::istream& in)
+{
+    try {
+        frame.ValidMarker = {};
+        readHeader(frame, in);
+
+        const auto naxis = wholeCardValue(frame, 3);
+        const auto naxis1 = wholeCardValue(frame, 4);
+        const auto naxis2 = wholeCardValue(frame, 5);
+        int64_t planes = 1;
+        if (naxis == 3) {
+            const auto naxis3 = wholeCardValue(frame, 6);
+            if (naxis3 != 3 && naxis3 != 4)
+                fail("Wenn NAXIS = 3 , dann darf NAXIS3 nur 3 oder 4 ein!");
+            planes = *naxis3;
+        } else if (naxis != 2) {
+            fail("Es können nur FITS-Datein mit Nexis=2 oder 3 geladen werden");
+        }
+        if (!naxis1 || !naxis2 || *naxis1 <= 0 || *naxis2 <= 0)
+            fail("NAXIS1 oder NAXIS2 = 0");
+        const int64_t height = *naxis2 * planes;
+        // Sizes beyond what a frame can hold; the data check below bounds the rest.
+        if (*naxis1 > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max())
+            fail("Die Bildgröße im FITS-Header ist ungültig (NAXIS1 oder NAXIS2 zu groß)");
+        frame.Width = static_cast<int32_t>(*naxis1);
+        frame.Height = static_cast<int32_t>(height);
+        if (planes > 1)
+            frame.PiCount = static_cast<int32_t>(planes);
+
+        ParseFitHeader(frame);
+
+        if (frame.YPIXSZ == 0)
+            frame.YPIXSZ = frame.CDELT1 == 0 ? 1 : CLng(frame.CDELT1 * 100);
+        if (frame.XPIXSZ == 0)
+            frame.XPIXSZ = frame.CDELT2 == 0 ? frame.YPIXSZ : CLng(frame.CDELT2 * 100);
+
+        const auto bitpix = wholeCardValue(frame, 2);
+        const int64_t bytesPerPixel =
+            bitpix ? static_cast<int64_t>(RoundEven(static_cast<double>(*bitpix) / 8)) : 0;
+        if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 4 && bytesPerPixel != -4)
+            fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
+        frame.BytesPerPixel = static_cast<int32_t>(std::abs(bytesPerPixel));
+        frame.PreviewFactor = 1;
+
+        const int64_t pixelCount = static_cast<int64_t>(frame.Width) * frame.Height;
+        // Bounded by the file's size before anything is allocated.
+        if (pixelCount > std::numeric_limits<int64_t>::max() / 4)
+            fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+        const int64_t dataBytes = pixelCount * std::abs(bytesPerPixel);
+        const auto data = readData(in, dataBytes);
+
+        frame.resizePicture(frame.Width, frame.Height);
+        if (bytesPerPixel == 1 || bytesPerPixel == 2) {
+            if (frame.BSCALE == 0)
+                frame.BSCALE = 1;
+            frame.PicType = pictype::Single;
+            if (!FITByte2Float(frame.Width, frame.Height, static_cast<int32_t>(bytesPerPixel), frame.BSCALE,
+                               frame.BZERO, frame.mutablePixels(), data.get()))
+                fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
+        } else {
+            readPixels32(frame, data.get(), bytesPerPixel == -4);
+            frame.PicType = pictype::Single;
+        }
+
+        frame.FlipSaveModus = CommentParamInt(frame, ParamFlipSaveModus, {});
+        frame.ColTable = CommentParam(frame, ParamColTable, {});
+        frame.DisplayRange = CommentParamInt(frame, ParamDisplayRange, {});
+        frame.Inv = CommentParamInt(frame, ParamDispInverse, {}) == 1;
+        if (isSaveFlipMode(frame.FlipSaveModus))
+            flipSaveOrientation(frame, frame.FlipSaveModus);
+
+        const float headerMax = frame.Max, headerMin = frame.Min, headerLog = frame.Log;
+        setMaxMin(frame);
+        if (headerMax != 0)
+            frame.Max = headerMax;
+        if (headerMin != 0)
+            frame.Min = headerMin;
+        if (headerLog != 0)
+            frame.Log = headerLog;
+
+        // Marked only now that the pixels are in.
+        frame.markValid();
+    } catch (const std::exception& e) {
+        frame.ValidMarker = {};
+        ShowModuleError("ReadFIT", e.what());
+    }
+}
+
+CCDFrame readFitsFile(const std::string& path)
+{
+    CCDFrame frame;
+    frame.DisplayRange = -1;
+    frame.PreviewFactor = 1;
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in || !in.read(magic, 4) || std::memcmp(magic, "SIMP", 4) != 0) {
+        ShowModuleError("ReadFIT", "Keine FITS-Datei: " + path);
+        return frame;
+    }
+    ReadFIT(frame, in);
+    return frame;
+}
+
+} // namespace kov
