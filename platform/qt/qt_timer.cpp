@@ -2,8 +2,9 @@
 
 namespace kov {
 
-QtTimer::QtTimer()
+QtTimer::QtTimer(const std::string& name)
 {
+    timer_.setObjectName(QString::fromStdString(name));
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
 }
 
@@ -17,8 +18,7 @@ void QtTimer::update()
 
 std::unique_ptr<TimerSeam> QtTimerFactory::create(const std::string& name)
 {
-    auto timer = std::make_unique<QtTimer>();
-    return timer;
+    return std::make_unique<QtTimer>(name);
 }
 
 } // namespace kov

@@ -2,6 +2,7 @@
 // TimerSeam over a QTimer of the UI thread.
 #include <QTimer>
 #include <memory>
+#include <string>
 
 #include "platform/timer.h"
 
@@ -9,7 +10,7 @@ namespace kov {
 
 class QtTimer : public TimerSeam {
 public:
-    QtTimer();
+    explicit QtTimer(const std::string& name = {});
     bool isActive() const { return timer_.isActive(); }
 
 protected:
