@@ -27,27 +27,6 @@ bool Main(const std::function<void()>& loadMainWindow)
     return true;
 }
 
-std::string moduleErrorText(const std::string& procedure, const std::string& description,
-                            const std::string& extra)
-{
-    std::string text;
-    if (!extra.empty())
-        text = extra + "\r\r";
-    text += "Fehler im Modul: " + procedure + "\r\r";
-    text += description + "\r\r";
-    text += "Melden Sie diesen Fehler an den Hersteller, damit er gegebenenfalls behoben wird";
-    return text;
-}
-
-void ShowModuleError(const std::string& procedure, const std::string& description, const std::string& extra)
-{
-    try {
-        ui().msgBox({moduleErrorText(procedure, description, extra), {}, MsgButtons::Ok, MsgIcon::None, 1});
-    } catch (...) {
-        // The error box is the last resort; nothing may escape it.
-    }
-}
-
 void ShowInNotepad(const std::string& file, bool inProgramDir)
 {
     const std::string path = inProgramDir ? programDir() + "/" + file : file;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "core/entry/error_box.h"
+
 class QWidget;
 
 namespace kov {
@@ -16,14 +18,6 @@ std::string secondCopyQuestion();
 // preselected); No ends at once (false). Otherwise runs loadMainWindow, whose
 // load does the rest of the start-up, and returns true.
 bool Main(const std::function<void()>& loadMainWindow);
-
-// The error box text: extra + CR CR (when extra is not empty), "Fehler im Modul: "
-// + procedure, CR CR, description, CR CR, the request to report it.
-std::string moduleErrorText(const std::string& procedure, const std::string& description,
-                            const std::string& extra = {});
-// Shows it in an OK box; errors inside the box are ignored.
-void ShowModuleError(const std::string& procedure, const std::string& description,
-                     const std::string& extra = {});
 
 // Opens a text file in the user's text editor (through the process launcher,
 // the path as one argument); inProgramDir puts the program's directory in

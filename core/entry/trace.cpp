@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/entry/entry.h"
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/program.h"
 #include "platform/services.h"

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/entry/trace.h"
 #include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
@@ -17,12 +18,13 @@ struct FormPositionState {
 
 constexpr const char* kSection = "WindowSize";
 
-// Runs one step; its failure only skips it.
+// Runs one step; its failure only skips it (and goes to the trace).
 void step(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const KovError&) {
+    } catch (const KovError& e) {
+        writeTraceFile("FormPosition: " + e.description());
     }
 }
 

@@ -3,9 +3,11 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "core/entry/trace.h"
 #include "core/ini/ini_access.h"
 #include "core/ini/widget_window.h"
 #include "core/program.h"
+#include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 
 namespace kov {
@@ -68,6 +70,19 @@ TEST_F(FormPositionTest, ABadValueSkipsOnlyItsOwnStep)
     EXPECT_EQ(w_.left_, 222);
     EXPECT_EQ(w_.height_, 333);
     EXPECT_EQ(w_.width_, 6000);
+}
+
+TEST_F(FormPositionTest, SkippedStepsGoToTheTrace)
+{
+    ScopedServices services;
+    services.setProgramTitle("Kovex");
+    traceState().TraceMode = true;
+    traceState().Protocols = dir_.str() + "/";
+    WriteIni("WindowSize", "CamOption_Left", "40000");
+    FormPosition(w_, 1);
+    const std::string trace = readFile(traceFilePath(services.clock().localTime().month));
+    EXPECT_NE(trace.find("\tFormPosition: Überlauf\r\n"), std::string::npos);
+    EXPECT_TRUE(services.ui().transcript().empty());
 }
 
 TEST_F(FormPositionTest, StoreAndRestoreRoundTrip)
