@@ -13,18 +13,50 @@ PicMaxMin GetPicMaxMin(const float* pixels, int32_t width, int32_t height)
     if (!pixels || width <= 0 || height <= 0)
         return r;
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // First the values (a branch-free reduction the compiler vectorises), then the
-    // first index of each: two light passes beat one pass with position bookkeeping.
+    // One pass in blocks: the block extremes are a branch-free reduction the
+    // compiler vectorises; only a block that improves on the best so far is
+    // remembered, and at the end the first position is looked up in that block.
+    constexpr std::size_t kBlock = 4096, kLanes = 8;
     float mx = -std::numeric_limits<float>::infinity();
     float mn = std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-        const float v = pixels[i];
-        mx = v > mx ? v : mx;
-        mn = v < mn ? v : mn;
+    std::size_t maxBlock = 0, minBlock = 0;
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t m = std::min(kBlock, n - start);
+        const float* p = pixels + start;
+        float lmx[kLanes], lmn[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            lmx[l] = -std::numeric_limits<float>::infinity();
+            lmn[l] = std::numeric_limits<float>::infinity();
+        }
+        std::size_t i = 0;
+        for (; i + kLanes <= m; i += kLanes)
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                const float v = p[i + l];
+                lmx[l] = v > lmx[l] ? v : lmx[l];
+                lmn[l] = v < lmn[l] ? v : lmn[l];
+            }
+        float bmx = -std::numeric_limits<float>::infinity();
+        float bmn = std::numeric_limits<float>::infinity();
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            bmx = lmx[l] > bmx ? lmx[l] : bmx;
+            bmn = lmn[l] < bmn ? lmn[l] : bmn;
+        }
+        for (; i < m; ++i) {
+            bmx = p[i] > bmx ? p[i] : bmx;
+            bmn = p[i] < bmn ? p[i] : bmn;
+        }
+        if (bmx > mx) {
+            mx = bmx;
+            maxBlock = start;
+        }
+        if (bmn < mn) {
+            mn = bmn;
+            minBlock = start;
+        }
     }
-    if (mx < mn) // empty of numbers: all NaN
+    if (mx < mn) // no numbers at all: all NaN
         return r;
-    std::size_t imax = 0, imin = 0;
+    std::size_t imax = maxBlock, imin = minBlock;
     while (!(pixels[imax] == mx))
         ++imax;
     while (!(pixels[imin] == mn))

@@ -25,10 +25,11 @@ struct AutoLimits {
     float autoMin = 0;
 };
 // Limits that leave out cutMaxPercent of the brightest and cutMinPercent of the
-// darkest pixels (percent of all pixels, 0..100). One pass builds a histogram of
-// 65536 bins between smallest and largest (the picture's range from GetPicMaxMin);
-// the limits are interpolated inside the bin where the cumulative count crosses
-// the cut, so they are exact to 1/65536 of the range without sorting any pixel.
+// darkest pixels (percent of all pixels, 0..100; NaN pixels are not counted). One
+// pass builds a histogram of 65536 bins between smallest and largest (the
+// picture's range from GetPicMaxMin); the limits are interpolated inside the bin
+// where the cumulative count crosses the cut, so they are exact to 1/65536 of the
+// range without sorting any pixel.
 AutoLimits GetAutoMinMax(const float* pixels, int32_t width, int32_t height, float largest, float smallest,
                          float cutMaxPercent, float cutMinPercent);
 
