@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "frame/kernels/kernels.h"
@@ -30,26 +33,34 @@ std::vector<float> star(int32_t w, int32_t h, double cx, double cy, double sigma
 
 } // namespace
 
-// Peak 5000 over a noise of 100: signal-to-noise 50 at the peak.
+// Peak 5000 over a sky of 1000: a noise of 100 is a signal-to-noise ratio of 50
+// at the peak; each case runs with five seeds.
 TEST(GetFourierCenter, FindsSubPixelPositionsAtSignalToNoise50)
 {
     struct Case {
-        double x, y, sigma;
+        double x, y, sigma, noise;
         unsigned seed;
     };
     const Case cases[] = {
-        {31.30, 30.80, 1.0, 1}, {31.50, 32.50, 1.0, 2},  {20.55, 40.12, 1.5, 3}, {40.91, 22.07, 1.5, 4},
-        {32.00, 32.00, 2.0, 5}, {28.25, 35.75, 2.5, 6},  {33.10, 29.40, 3.0, 7}, {30.66, 33.33, 4.0, 8},
-        {25.02, 38.98, 0.8, 9}, {36.49, 27.51, 2.0, 10},
+        {31.30, 30.80, 1.0, 100, 1},  {31.50, 32.50, 1.0, 100, 2},  {20.55, 40.12, 1.5, 100, 3},
+        {40.91, 22.07, 1.5, 100, 4},  {32.00, 32.00, 2.0, 100, 5},  {28.25, 35.75, 2.5, 100, 6},
+        {33.10, 29.40, 3.0, 100, 7},  {30.66, 33.33, 4.0, 100, 8},  {25.02, 38.98, 0.8, 100, 9},
+        {36.49, 27.51, 2.0, 100, 10}, {12.70, 50.20, 1.5, 100, 11}, {31.30, 30.80, 2.0, 50, 12},
+        {44.44, 19.19, 3.0, 50, 13},  {27.80, 36.10, 1.2, 25, 14},
     };
+    double worst = 0;
     for (const Case& c : cases)
         for (unsigned s = 0; s < 5; ++s) {
-            const auto p = star(64, 64, c.x, c.y, c.sigma, 5000, 1000, 100, c.seed * 100 + s);
+            const auto p = star(64, 64, c.x, c.y, c.sigma, 5000, 1000, c.noise, c.seed * 100 + s);
             const StarCentre r = GetFourierCenter(p.data(), 64, 64);
             ASSERT_TRUE(r.found);
-            EXPECT_LT(std::hypot(r.x - c.x, r.y - c.y), 0.05)
-                << c.x << "," << c.y << " sigma " << c.sigma << " seed " << s << " got " << r.x << "," << r.y;
+            const double err = std::hypot(r.x - c.x, r.y - c.y);
+            worst = std::max(worst, err);
+            EXPECT_LT(err, 0.05) << c.x << "," << c.y << " sigma " << c.sigma << " noise " << c.noise
+                                 << " seed " << s << " got " << r.x << "," << r.y;
         }
+    RecordProperty("worst_error_px", std::to_string(worst));
+    std::printf("worst centre error %.4f px\n", worst);
 }
 
 TEST(GetFourierCenter, NoiselessStarIsExact)
