@@ -30,7 +30,8 @@ protected:
         services_.clock().setLocalTime(t);
         traceState().Protocols = dir_.str() + "/";
     }
-    ~Trace() override { QLocale::setDefault(QLocale::c()); }
+    ~Trace() override { QLocale::setDefault(previousLocale_); }
+    QLocale previousLocale_; // the default before the test
     std::string file(const char* mm) const { return dir_.str() + "/Kovex_trace_" + mm + ".txt"; }
     ScopedProgram program_;
     ScopedServices services_;
