@@ -1,0 +1,464 @@
+#include "platform/ascom/sim_telescope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ascom/ascom_error.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/services.h"
+
+namespace kov::ascom {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+double wrapHours(double h)
+{
+    h = std::fmod(h, 24.0);
+    return h < 0 ? h + 24.0 : h;
+}
+
+void checkCoordinates(double ra, double de)
+{
+    if (!(ra >= 0.0 && ra < 24.0))
+        throw AscomError(code::InvalidValue, "RightAscension out of range 0..24");
+    if (!(de >= -90.0 && de <= 90.0))
+        throw AscomError(code::InvalidValue, "Declination out of range -90..90");
+}
+
+// Days since 2000-01-01 12:00 UT of a civil UTC date.
+double daysSinceJ2000(int y, int m, int d, double utcHours)
+{
+    if (m <= 2) {
+        y -= 1;
+        m += 12;
+    }
+    const int a = y / 100;
+    const int b = 2 - a + a / 4;
+    const double jd = std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5;
+    return jd + utcHours / 24.0 - 2451545.0;
+}
+} // namespace
+
+double simSiderealHours(int year, int month, int day, double utcHours, double longitudeEast)
+{
+    const double gmst = 18.697374558 + 24.06570982441908 * daysSinceJ2000(year, month, day, utcHours);
+    return wrapHours(gmst + longitudeEast / 15.0);
+}
+
+SimTelescope::SimTelescope(SimOptions options, Clock* clock) : opt_(std::move(options)), clock_(clock)
+{
+    lastUpdate_ = now();
+}
+
+Clock& SimTelescope::clock()
+{
+    return clock_ ? *clock_ : kov::clock();
+}
+
+double SimTelescope::now()
+{
+    Clock& c = clock();
+    return static_cast<double>(c.perfCounter()) / static_cast<double>(c.perfFrequency());
+}
+
+void SimTelescope::call(const std::string& entry)
+{
+    log_.push_back(entry);
+    if (hook_)
+        hook_(entry);
+}
+
+void SimTelescope::requireConnected()
+{
+    if (!connected_)
+        throw AscomError(code::NotConnected, "The telescope is not connected.", opt_.name);
+}
+
+void SimTelescope::update()
+{
+    const double t = now();
+    const double dt = t - lastUpdate_;
+    lastUpdate_ = t;
+    if (slewing_) {
+        const double f = slewDuration_ <= 0 ? 1.0 : std::min(1.0, (t - slewStart_) / slewDuration_);
+        ra_ = wrapHours(slewFromRa_ + (slewToRa_ - slewFromRa_) * f);
+        de_ = slewFromDe_ + (slewToDe_ - slewFromDe_) * f;
+        if (f >= 1.0) {
+            ra_ = slewToRa_;
+            de_ = slewToDe_;
+            slewing_ = false;
+        }
+    } else if (raRate_ != 0 || deRate_ != 0) {
+        ra_ = wrapHours(ra_ + raRate_ * dt / 15.0);
+        de_ = std::clamp(de_ + deRate_ * dt, -90.0, 90.0);
+    }
+    if (pulseEnd_ >= 0 && t >= pulseEnd_)
+        pulseEnd_ = -1;
+}
+
+void SimTelescope::setAxisRates(double raDegPerSec, double deDegPerSec)
+{
+    update();
+    raRate_ = raDegPerSec;
+    deRate_ = deDegPerSec;
+}
+
+bool SimTelescope::Connected()
+{
+    call("Connected");
+    return connected_;
+}
+
+void SimTelescope::setConnected(bool value)
+{
+    call(value ? "setConnected true" : "setConnected false");
+    connected_ = value;
+}
+
+AlignmentModes SimTelescope::AlignmentMode()
+{
+    call("AlignmentMode");
+    return AlignmentModes::algGermanPolar;
+}
+
+double SimTelescope::Altitude()
+{
+    call("Altitude");
+    requireConnected();
+    update();
+    const double lat = opt_.latitude * kPi / 180, dec = de_ * kPi / 180;
+    const double ha = (SiderealTime() - ra_) * 15.0 * kPi / 180;
+    return std::asin(std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(ha)) * 180 /
+           kPi;
+}
+
+double SimTelescope::Azimuth()
+{
+    call("Azimuth");
+    requireConnected();
+    update();
+    const double lat = opt_.latitude * kPi / 180, dec = de_ * kPi / 180;
+    const double ha = (SiderealTime() - ra_) * 15.0 * kPi / 180;
+    const double az = std::atan2(std::sin(ha), std::cos(ha) * std::sin(lat) - std::tan(dec) * std::cos(lat));
+    return std::fmod(az * 180 / kPi + 180.0 + 360.0, 360.0); // from north over east
+}
+
+double SimTelescope::ApertureDiameter()
+{
+    return call("ApertureDiameter"), 0.2;
+}
+double SimTelescope::FocalLength()
+{
+    return call("FocalLength"), 2.0;
+}
+
+double SimTelescope::RightAscension()
+{
+    call("RightAscension");
+    requireConnected();
+    update();
+    return ra_;
+}
+
+double SimTelescope::Declination()
+{
+    call("Declination");
+    requireConnected();
+    update();
+    return de_;
+}
+
+double SimTelescope::peekRA()
+{
+    update();
+    return ra_;
+}
+
+double SimTelescope::peekDE()
+{
+    update();
+    return de_;
+}
+
+double SimTelescope::SiderealTime()
+{
+    call("SiderealTime");
+    requireConnected();
+    const WallTime u = clock().utcTime();
+    const double hours = u.hour + u.minute / 60.0 + (u.second + u.millisecond / 1000.0) / 3600.0;
+    return simSiderealHours(u.year, u.month, u.day, hours, opt_.longitude);
+}
+
+double SimTelescope::SiteElevation()
+{
+    return call("SiteElevation"), opt_.elevation;
+}
+void SimTelescope::setSiteElevation(double value)
+{
+    call("setSiteElevation");
+    opt_.elevation = value;
+}
+double SimTelescope::SiteLatitude()
+{
+    return call("SiteLatitude"), opt_.latitude;
+}
+void SimTelescope::setSiteLatitude(double value)
+{
+    call("setSiteLatitude");
+    if (!(value >= -90 && value <= 90))
+        throw AscomError(code::InvalidValue, "SiteLatitude out of range");
+    opt_.latitude = value;
+}
+double SimTelescope::SiteLongitude()
+{
+    return call("SiteLongitude"), opt_.longitude;
+}
+void SimTelescope::setSiteLongitude(double value)
+{
+    call("setSiteLongitude");
+    if (!(value >= -180 && value <= 180))
+        throw AscomError(code::InvalidValue, "SiteLongitude out of range");
+    opt_.longitude = value;
+}
+
+double SimTelescope::TargetRightAscension()
+{
+    call("TargetRightAscension");
+    if (!targetRaSet_)
+        throw AscomError(code::ValueNotSet, "TargetRightAscension not set");
+    return targetRa_;
+}
+void SimTelescope::setTargetRightAscension(double value)
+{
+    call("setTargetRightAscension");
+    if (!(value >= 0 && value < 24))
+        throw AscomError(code::InvalidValue, "TargetRightAscension out of range");
+    targetRa_ = value;
+    targetRaSet_ = true;
+}
+double SimTelescope::TargetDeclination()
+{
+    call("TargetDeclination");
+    if (!targetDeSet_)
+        throw AscomError(code::ValueNotSet, "TargetDeclination not set");
+    return targetDe_;
+}
+void SimTelescope::setTargetDeclination(double value)
+{
+    call("setTargetDeclination");
+    if (!(value >= -90 && value <= 90))
+        throw AscomError(code::InvalidValue, "TargetDeclination out of range");
+    targetDe_ = value;
+    targetDeSet_ = true;
+}
+
+double SimTelescope::UTCDate()
+{
+    call("UTCDate");
+    const WallTime u = clock().utcTime();
+    // Automation dates count days from 1899-12-30, which is 36526 days before 2000-01-01 00:00.
+    const double hours = u.hour + u.minute / 60.0 + (u.second + u.millisecond / 1000.0) / 3600.0;
+    return daysSinceJ2000(u.year, u.month, u.day, hours) + 0.5 + 36526.0;
+}
+
+bool SimTelescope::Slewing()
+{
+    call("Slewing");
+    requireConnected();
+    update();
+    return slewing_ || raRate_ != 0 || deRate_ != 0;
+}
+
+bool SimTelescope::Tracking()
+{
+    call("Tracking");
+    return tracking_;
+}
+void SimTelescope::setTracking(bool value)
+{
+    call("setTracking");
+    requireConnected();
+    tracking_ = value;
+}
+bool SimTelescope::AtPark()
+{
+    call("AtPark");
+    return atPark_;
+}
+bool SimTelescope::IsPulseGuiding()
+{
+    call("IsPulseGuiding");
+    requireConnected();
+    update();
+    return pulseEnd_ >= 0;
+}
+
+void SimTelescope::AbortSlew()
+{
+    call("AbortSlew");
+    requireConnected();
+    update();
+    slewing_ = false;
+    raRate_ = deRate_ = 0;
+}
+
+void SimTelescope::startSlew(double ra, double de)
+{
+    requireConnected();
+    if (atPark_)
+        throw AscomError(code::InvalidWhileParked, "The telescope is parked.", opt_.name);
+    checkCoordinates(ra, de);
+    update();
+    raRate_ = deRate_ = 0;
+    slewFromRa_ = ra_;
+    slewFromDe_ = de_;
+    slewToRa_ = ra;
+    slewToDe_ = de;
+    slewStart_ = now();
+    const double dist = std::max(std::fabs(ra - ra_) * 15.0, std::fabs(de - de_));
+    slewDuration_ = dist / opt_.slewRateDegPerSec;
+    slewing_ = dist > 0;
+    targetRa_ = ra;
+    targetDe_ = de;
+    targetRaSet_ = targetDeSet_ = true;
+}
+
+void SimTelescope::waitForSlew()
+{
+    for (;;) {
+        update();
+        if (!slewing_)
+            return;
+        eventPump().processEvents();
+        clock().sleepMs(50);
+    }
+}
+
+void SimTelescope::SlewToCoordinates(double rightAscension, double declination)
+{
+    call("SlewToCoordinates");
+    if (!opt_.canSlew)
+        throwNotImplemented("Method SlewToCoordinates()");
+    startSlew(rightAscension, declination);
+    waitForSlew();
+}
+
+void SimTelescope::SlewToCoordinatesAsync(double rightAscension, double declination)
+{
+    call("SlewToCoordinatesAsync");
+    if (!opt_.canSlewAsync)
+        throwNotImplemented("Method SlewToCoordinatesAsync()");
+    startSlew(rightAscension, declination);
+}
+
+void SimTelescope::SlewToTarget()
+{
+    call("SlewToTarget");
+    if (!opt_.canSlew)
+        throwNotImplemented("Method SlewToTarget()");
+    if (!targetRaSet_ || !targetDeSet_)
+        throw AscomError(code::ValueNotSet, "Target not set");
+    startSlew(targetRa_, targetDe_);
+    waitForSlew();
+}
+
+void SimTelescope::SlewToTargetAsync()
+{
+    call("SlewToTargetAsync");
+    if (!opt_.canSlewAsync)
+        throwNotImplemented("Method SlewToTargetAsync()");
+    if (!targetRaSet_ || !targetDeSet_)
+        throw AscomError(code::ValueNotSet, "Target not set");
+    startSlew(targetRa_, targetDe_);
+}
+
+void SimTelescope::SyncToCoordinates(double rightAscension, double declination)
+{
+    call("SyncToCoordinates");
+    if (!opt_.canSync)
+        throwNotImplemented("Method SyncToCoordinates()");
+    requireConnected();
+    checkCoordinates(rightAscension, declination);
+    update();
+    slewing_ = false;
+    ra_ = rightAscension;
+    de_ = declination;
+}
+
+void SimTelescope::SyncToTarget()
+{
+    call("SyncToTarget");
+    if (!targetRaSet_ || !targetDeSet_)
+        throw AscomError(code::ValueNotSet, "Target not set");
+    SyncToCoordinates(targetRa_, targetDe_);
+}
+
+void SimTelescope::PulseGuide(GuideDirections direction, int durationMs)
+{
+    call("PulseGuide " + std::to_string(static_cast<int>(direction)) + " " + std::to_string(durationMs));
+    if (!opt_.canPulseGuide)
+        throwNotImplemented("Method PulseGuide()");
+    requireConnected();
+    if (durationMs < 0)
+        throw AscomError(code::InvalidValue, "PulseGuide duration below 0");
+    update();
+    const double deg = opt_.guideRateDegPerSec * durationMs / 1000.0;
+    switch (direction) {
+    case GuideDirections::guideNorth:
+        de_ = std::min(90.0, de_ + deg);
+        break;
+    case GuideDirections::guideSouth:
+        de_ = std::max(-90.0, de_ - deg);
+        break;
+    case GuideDirections::guideEast:
+        ra_ = wrapHours(ra_ + deg / 15.0);
+        break;
+    case GuideDirections::guideWest:
+        ra_ = wrapHours(ra_ - deg / 15.0);
+        break;
+    default:
+        throw AscomError(code::InvalidValue, "Unknown guide direction");
+    }
+    pulseEnd_ = now() + durationMs / 1000.0;
+}
+
+void SimTelescope::Park()
+{
+    call("Park");
+    if (!opt_.canPark)
+        throwNotImplemented("Method Park()");
+    requireConnected();
+    if (atPark_)
+        return;
+    const double lst = SiderealTime();
+    double de =
+        parkSet_ ? parkDe_ : (opt_.latitude >= 0 ? opt_.latitude - 90.0 + 10.0 : opt_.latitude + 90 - 10);
+    startSlew(wrapHours(lst - parkHa_), de);
+    waitForSlew();
+    atPark_ = true;
+}
+
+void SimTelescope::SetPark()
+{
+    call("SetPark");
+    if (!opt_.canPark)
+        throwNotImplemented("Method SetPark()");
+    requireConnected();
+    update();
+    parkHa_ = SiderealTime() - ra_;
+    parkDe_ = de_;
+    parkSet_ = true;
+}
+
+void SimTelescope::Unpark()
+{
+    call("Unpark");
+    if (!opt_.canPark)
+        throwNotImplemented("Method Unpark()");
+    requireConnected();
+    atPark_ = false;
+}
+
+} // namespace kov::ascom

@@ -1,0 +1,134 @@
+#pragma once
+// A simulated German equatorial mount. Time comes from a Clock (the program's
+// clock() unless one is injected), so under a test clock every slew and pulse
+// is deterministic: a slew moves both axes at a fixed rate and ends when the
+// time for the longer axis has passed; a synchronous slew waits for it while
+// processing events. Every member call is written to a call log and passed
+// to an optional hook first (tests make a member fail from there).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ascom/telescope.h"
+
+namespace kov {
+class Clock;
+}
+
+namespace kov::ascom {
+
+struct SimOptions {
+    std::string name = "Simulator";
+    bool canSlew = true;
+    bool canSlewAsync = true;
+    bool canSync = true;
+    bool canPulseGuide = true;
+    bool canPark = true;
+    double slewRateDegPerSec = 8.0; // both axes, RA counted in degrees
+    double guideRateDegPerSec = 15.041 / 3600.0 * 0.5;
+    double latitude = 50.0;
+    double longitude = 10.783; // east positive
+    double elevation = 300.0;
+};
+
+class SimTelescope : public Telescope {
+public:
+    explicit SimTelescope(SimOptions options = {}, Clock* clock = nullptr);
+
+    std::string Name() override { return opt_.name; }
+    std::string Description() override { return "Kovalo telescope simulator"; }
+    std::string DriverInfo() override { return "Kovalo telescope simulator 1.0"; }
+    bool Connected() override;
+    void setConnected(bool value) override;
+
+    bool CanPark() override { return opt_.canPark; }
+    bool CanPulseGuide() override { return opt_.canPulseGuide; }
+    bool CanSetPark() override { return opt_.canPark; }
+    bool CanSetTracking() override { return true; }
+    bool CanSlew() override { return opt_.canSlew; }
+    bool CanSlewAsync() override { return opt_.canSlewAsync; }
+    bool CanSync() override { return opt_.canSync; }
+    bool CanUnpark() override { return opt_.canPark; }
+
+    AlignmentModes AlignmentMode() override;
+    double Altitude() override;
+    double Azimuth() override;
+    double ApertureDiameter() override;
+    double FocalLength() override;
+    double RightAscension() override;
+    double Declination() override;
+    double SiderealTime() override;
+    double SiteElevation() override;
+    void setSiteElevation(double value) override;
+    double SiteLatitude() override;
+    void setSiteLatitude(double value) override;
+    double SiteLongitude() override;
+    void setSiteLongitude(double value) override;
+    double TargetRightAscension() override;
+    void setTargetRightAscension(double value) override;
+    double TargetDeclination() override;
+    void setTargetDeclination(double value) override;
+    double UTCDate() override;
+
+    bool Slewing() override;
+    bool Tracking() override;
+    void setTracking(bool value) override;
+    bool AtPark() override;
+    bool IsPulseGuiding() override;
+
+    void AbortSlew() override;
+    void SlewToCoordinates(double rightAscension, double declination) override;
+    void SlewToCoordinatesAsync(double rightAscension, double declination) override;
+    void SlewToTarget() override;
+    void SlewToTargetAsync() override;
+    void SyncToCoordinates(double rightAscension, double declination) override;
+    void SyncToTarget() override;
+    void PulseGuide(GuideDirections direction, int durationMs) override;
+    void Park() override;
+    void SetPark() override;
+    void Unpark() override;
+
+    // Test access: the members called, in order ("SlewToCoordinates", "CommandBlind Mn", ...).
+    const std::vector<std::string>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
+    // Runs at the start of every member call with the log entry; may throw.
+    void setHook(std::function<void(const std::string&)> hook) { hook_ = std::move(hook); }
+    // Position without a member call (no log, no connection check).
+    double peekRA();
+    double peekDE();
+
+protected:
+    void call(const std::string& entry); // log + hook
+    void requireConnected();
+    double now();  // seconds of the clock
+    void update(); // moves the mount to now
+    void startSlew(double ra, double de);
+    void waitForSlew();
+    // Continuous moves of the mount's own hand controller, degrees per second (0 = stop).
+    void setAxisRates(double raDegPerSec, double deDegPerSec);
+    Clock& clock();
+
+    SimOptions opt_;
+
+private:
+    Clock* clock_;
+    bool connected_ = false;
+    double ra_ = 0.0, de_ = 0.0; // hours, degrees
+    bool slewing_ = false;
+    double slewFromRa_ = 0, slewFromDe_ = 0, slewToRa_ = 0, slewToDe_ = 0, slewStart_ = 0, slewDuration_ = 0;
+    double raRate_ = 0, deRate_ = 0, lastUpdate_ = 0;
+    double pulseEnd_ = -1;
+    bool targetRaSet_ = false, targetDeSet_ = false;
+    double targetRa_ = 0, targetDe_ = 0;
+    bool tracking_ = true;
+    bool atPark_ = false;
+    bool parkSet_ = false;
+    double parkHa_ = 0, parkDe_ = 0;
+    std::vector<std::string> log_;
+    std::function<void(const std::string&)> hook_;
+};
+
+// Local sidereal time in hours for a UTC moment (date and time of a Clock) and an east longitude.
+double simSiderealHours(int year, int month, int day, double utcHours, double longitudeEast);
+
+} // namespace kov::ascom

@@ -1,0 +1,202 @@
+// Position commands: sync, slews, park, pulse guide and stop, on the shared
+// target position.
+#include "telescope/command/scope_commands.h"
+
+#include <cmath>
+
+#include "core/numtext/numtext.h"
+#include "platform/services.h"
+#include "platform/ui_port.h"
+#include "telescope/astro/ast_time.h"
+#include "telescope/command/scope_guard.h"
+#include "telescope/command/scope_state.h"
+
+namespace kov {
+
+using namespace scope_detail;
+
+void Scope_ShowError(const std::string& sDescription)
+{
+    ui().msgBox({sDescription, "", MsgButtons::Ok, MsgIcon::None, 1});
+}
+
+std::string Scope_Sync(bool bNoAsk)
+{
+    return guarded(Show::Box, std::string(), [&]() -> std::string {
+        auto& s = scopeState();
+        if (!obj().Connected())
+            return kScopeNotConnected;
+        if (!obj().CanSync())
+            return kNoSync;
+        const std::string where = "RA: " + s.ScopeUtil.DegreesToDMS(s.ScopeRAHours) +
+                                  "DE: " + s.ScopeUtil.DegreesToDMS(s.ScopeDEDeg);
+        if (!bNoAsk && !ui().askYesNo("Wollen sie auf:\r" + where + "\rsynchronisieren?"))
+            return "";
+        obj().SyncToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+        return "Synchronisiert auf: \r" + where;
+    });
+}
+
+void Scope_Slew(const std::string& sRA, const std::string& sDE, bool& bAsync)
+{
+    guardedVoid(Show::Box, [&] {
+        auto& s = scopeState();
+        checkConnected();
+        if (!sRA.empty())
+            s.ScopeRAHours = s.ScopeUtil.HMSToHours(sRA);
+        if (!sDE.empty())
+            s.ScopeDEDeg = s.ScopeUtil.DMSToDegrees(sDE);
+        if (!obj().CanSlewAsync())
+            bAsync = false;
+        if (bAsync) {
+            obj().SlewToCoordinatesAsync(s.ScopeRAHours, s.ScopeDEDeg);
+            return;
+        }
+        if (!obj().CanSlew()) {
+            // A goto that does nothing would look like an arrival; say that the mount cannot do it.
+            Scope_ShowError(kNoSlew);
+            return;
+        }
+        WaitCursor hourglass;
+        obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+    });
+}
+
+void Scope_SlewRelative(double dRA, double dDE, bool& bAsync)
+{
+    guardedVoid(Show::Box, [&] {
+        auto& s = scopeState();
+        checkConnected();
+        s.ScopeRAHours = dRA + obj().RightAscension();
+        s.ScopeDEDeg = dDE + obj().Declination();
+        Scope_NormalizeRADE();
+        if (!obj().CanSlewAsync())
+            bAsync = false;
+        if (bAsync) {
+            obj().SlewToCoordinatesAsync(s.ScopeRAHours, s.ScopeDEDeg);
+        } else if (obj().CanSlew()) {
+            WaitCursor hourglass;
+            obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+        } else {
+            Scope_ShowError(kNoSlew);
+        }
+    });
+}
+
+bool Scope_SlewToTarget(bool bAsync)
+{
+    return guarded(Show::Box, false, [&] {
+        checkConnected();
+        if (!obj().CanSlew())
+            return false;
+        if (bAsync) {
+            obj().SlewToTargetAsync();
+        } else {
+            WaitCursor hourglass;
+            obj().SlewToTarget();
+        }
+        return true;
+    });
+}
+
+void Scope_Park(bool bShowErrors)
+{
+    auto& s = scopeState();
+    try {
+        checkConnected();
+    } catch (...) {
+        const std::string description = currentDescription();
+        if (bShowErrors)
+            Scope_ShowError(description + "\r\rCommand: SlewToCoordinates\rRA: " +
+                            CStrDouble(s.ScopeRAHours) + "\rDE: " + CStrDouble(s.ScopeDEDeg));
+        return;
+    }
+    // The park position lies on the meridian, at the park altitude above the horizon on the equator side.
+    double sidereal = obj().SiderealTime();
+    if (sidereal == 0.0)
+        sidereal = LocalSiderealTime(clock()).DayFraction * 24.0;
+    s.ScopeRAHours = sidereal;
+    const double latitude = obj().SiteLatitude();
+    double de = (std::fabs(latitude) - 90.0) + scopeSettings().AscomParkAlt;
+    if (latitude < 0)
+        de = -de;
+    s.ScopeDEDeg = de;
+    obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+}
+
+void Scope_PulseGuide(const std::string& sDir, int32_t lMs)
+{
+    guardedVoid(Show::Box91, [&] {
+        if (lMs <= 0)
+            return;
+        checkConnected();
+        if (!obj().CanPulseGuide())
+            return;
+        const std::string d =
+            sDir.size() == 1
+                ? std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(sDir[0]))))
+                : "";
+        ascom::GuideDirections dir;
+        if (d == "n")
+            dir = ascom::GuideDirections::guideNorth;
+        else if (d == "s")
+            dir = ascom::GuideDirections::guideSouth;
+        else if (d == "e")
+            dir = ascom::GuideDirections::guideEast;
+        else if (d == "w")
+            dir = ascom::GuideDirections::guideWest;
+        else
+            return;
+        obj().PulseGuide(dir, lMs);
+    });
+}
+
+void Scope_Abort()
+{
+    // The emulated move stops first: a driver whose abort fails must not keep being
+    // sent on by the hand box's timer.
+    auto& s = scopeState();
+    s.MoveRateDE = 0.0;
+    s.MoveRateRA = 0.0;
+    guardedVoid(Show::Box91, [] {
+        checkConnected();
+        obj().AbortSlew();
+    });
+}
+
+bool Scope_IsNotLX200()
+{
+    try {
+        auto& p = scopeState().ScopeObj;
+        if (!p || !p->Connected())
+            return true;
+        const std::string name = p->Name();
+        return name.find("LX200") == std::string::npos && name.find("LXP") == std::string::npos;
+    } catch (...) {
+        return true;
+    }
+}
+
+void Scope_NormalizeRADE()
+{
+    auto& s = scopeState();
+    if (s.ScopeDEDeg > 90.0)
+        s.ScopeDEDeg = 90.0;
+    if (s.ScopeDEDeg < -90.0)
+        s.ScopeDEDeg = -90.0;
+    if (s.ScopeRAHours >= 24.0)
+        s.ScopeRAHours -= 24.0;
+    if (s.ScopeRAHours < 0.0)
+        s.ScopeRAHours += 24.0;
+}
+
+std::string HoursToHMSString(double dDeg)
+{
+    const double h = dDeg / 15.0;
+    const double hh = Fix(h);
+    const double mm = Fix((h - hh) * 60.0);
+    const double ss = Round(((h - hh) - mm / 60.0) * 3600.0, 3);
+    return " " + Format(hh, "00") + ":" + Format(mm, "00") + ":" + Format(ss, "00");
+}
+
+} // namespace kov
