@@ -1,0 +1,84 @@
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <utility>
+
+#include "core/entry/entry.h"
+#include "core/error.h"
+#include "frame/kernels/kernels.h"
+#include "frame/ops/frame_ops.h"
+#include "frame/ops/new_picture.h"
+#include "frame/stats/frame_stats.h"
+
+namespace kov {
+
+bool flipInPlace(int32_t mode, int32_t width, int32_t height, int32_t planes, float* pixels)
+{
+    if (planes <= 0)
+        planes = 1;
+    if (!pixels || width <= 0 || height <= 0 || height % planes != 0 || mode < 0 || mode > 2)
+        return false;
+    const int32_t ph = height / planes;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t planeSize = w * static_cast<std::size_t>(ph);
+    for (int32_t pl = 0; pl < planes; ++pl) {
+        float* plane = pixels + static_cast<std::size_t>(pl) * planeSize;
+        switch (mode) {
+        case flipmode::Vertical:
+            for (int32_t y = 0; y < ph / 2; ++y)
+                std::swap_ranges(plane + static_cast<std::size_t>(y) * w,
+                                 plane + static_cast<std::size_t>(y + 1) * w,
+                                 plane + static_cast<std::size_t>(ph - 1 - y) * w);
+            break;
+        case flipmode::Horizontal:
+            for (int32_t y = 0; y < ph; ++y)
+                std::reverse(plane + static_cast<std::size_t>(y) * w,
+                             plane + static_cast<std::size_t>(y + 1) * w);
+            break;
+        default: // half turn: pixel i of the plane goes to planeSize - 1 - i
+            std::reverse(plane, plane + planeSize);
+            break;
+        }
+    }
+    return true;
+}
+
+bool CCDFlipOperation(CCDFrame& frame, int32_t mode)
+{
+    try {
+        // The library's size record holds the plane count in one byte.
+        if (frame.PiCount < 0 || frame.PiCount > 255)
+            throw KovError(err::Overflow, "Überlauf", "CCDFlipOperation");
+        if (mode < flipmode::Vertical || mode > flipmode::TurnRight)
+            return true;
+        if (IsFrameEmpty(frame))
+            throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
+        const int32_t planes = frame.PiCount > 0 ? frame.PiCount : 1;
+
+        if (mode <= flipmode::HalfTurn) {
+            // In place: objCCDTempFrame may hold a hand-over or an arithmetic
+            // operand and is left alone.
+            if (frame.Height % planes != 0)
+                throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
+            flipInPlace(mode, frame.Width, frame.Height, planes, frame.mutablePixels());
+            return true;
+        }
+
+        // A quarter turn of each plane: w x ph becomes ph x w, the planes stay stacked.
+        const FlipSize source{frame.Width, frame.Height, static_cast<uint8_t>(planes)};
+        if (frame.Height % planes != 0)
+            throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
+        const FlipSize target{frame.Height / planes, frame.Width * planes, static_cast<uint8_t>(planes)};
+        CCDFrame turned = frame;
+        turned.resizePicture(target.width, target.height);
+        if (!FITFlipMirror(mode, source, target, frame.pixels(), turned.mutablePixels()))
+            throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
+        openInNewPicWindow(std::move(turned));
+        return true;
+    } catch (const std::exception& e) {
+        ShowModuleError("CCDFlipOperation", e.what());
+        return false;
+    }
+}
+
+} // namespace kov

@@ -1,0 +1,37 @@
+#include "frame/ops/new_picture.h"
+
+#include <utility>
+
+#include "core/error.h"
+#include "core/numtext/numtext.h"
+#include "core/program.h"
+#include "frame/record/frame_globals.h"
+#include "frame/stats/frame_stats.h"
+
+namespace kov {
+
+NewPictureLink& newPictureLink()
+{
+    return program().get<NewPictureLink>();
+}
+
+std::string nextNoNameFileName()
+{
+    NewPictureLink& link = newPictureLink();
+    if (link.SerienFileFormat >= link.FileExt.size())
+        throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "nextNoNameFileName");
+    const std::string& ext = link.FileExt[link.SerienFileFormat];
+    link.NoNameCounter += 1;
+    return "NoName" + Format(static_cast<int64_t>(link.NoNameCounter), "00") + "." + ext;
+}
+
+void openInNewPicWindow(CCDFrame frame)
+{
+    frame.FileName = nextNoNameFileName();
+    frame.ZFaktor = 100;
+    handOverFrame(std::move(frame));
+    if (const auto& show = newPictureLink().showNewPicWindow)
+        show();
+}
+
+} // namespace kov

@@ -1,0 +1,32 @@
+#pragma once
+// What a producer needs to hand a picture in memory to a new picture window:
+// the running number of unnamed pictures, the file type of saved pictures that
+// names them, and the window opener that the main window installs.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frame/record/ccd_frame.h"
+
+namespace kov {
+
+struct NewPictureLink {
+    int32_t NoNameCounter = 0;    // running number of unnamed picture windows
+    uint8_t SerienFileFormat = 1; // [Capture] file type, index into FileExt
+    std::array<std::string, 5> FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
+    // Creates and shows a new (not modal) picture window, whose load takes
+    // objCCDTempFrame as NewPicFileName says. Empty until the main window installs it.
+    std::function<void()> showNewPicWindow;
+};
+NewPictureLink& newPictureLink();
+
+// Raises NoNameCounter and returns "NoName" + the counter in at least two digits
+// + "." + FileExt(SerienFileFormat), e.g. "NoName07.FIT".
+std::string nextNoNameFileName();
+
+// Hands the frame to a new picture window: zoom 100, the next "NoName" file name,
+// objCCDTempFrame and NewPicFileName set, and the window opened.
+void openInNewPicWindow(CCDFrame frame);
+
+} // namespace kov
