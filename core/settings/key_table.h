@@ -1,0 +1,109 @@
+#pragma once
+// One table of the settings file's keys drives loading, saving and the status
+// report, so the three never drift apart. Each entry names its section and key,
+// how the text is read, its default, the read flags, whether WriteDefaults saves
+// it, and the live field it fills.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/entry/trace.h"
+#include "core/settings/settings.h"
+#include "frame/record/frame_globals.h"
+
+namespace kov {
+
+// How the text of a key is turned into its value.
+enum class ReadAs : uint8_t {
+    Byte,       // whole number 0..255
+    Int16,      // whole number -32768..32767
+    Int32,      // whole number, 32 bits
+    Switch,     // on for every text but "0"
+    SwitchOne,  // on only when the text is the number 1
+    Single,     // real, single precision
+    Double,     // real, double precision
+    RoundedInt, // real turned into the nearest whole number (32 bits)
+    Text,
+    DarkRow, // a multi-series row "1;0300;0005;20;2;1;0;"
+};
+
+// Extra rules of single keys.
+enum class Rule : uint8_t {
+    None,
+    Directory,  // default: the program's directory; the value goes through DirWithSlash
+    ColTableBW, // "B" or "W" become "S"
+    AtMostOne,  // a value above 1 becomes 1
+};
+
+// The live field of a key: a function returning a reference to it.
+using FieldRef = std::variant<uint8_t& (*)(), int16_t& (*)(), int32_t& (*)(), bool& (*)(), float& (*)(),
+                              double& (*)(), std::string& (*)(), DarkSet& (*)()>;
+
+struct SettingKey {
+    std::string_view section;
+    std::string key; // built for the numbered keys ("Integration3", "Setting14")
+    ReadAs readAs;
+    std::string_view defaultValue;
+    bool zeroDefault; // a stored "0" or an empty text gives the default
+    bool decimal;     // read with decimal conversion
+    bool saved;       // WriteDefaults writes it back
+    FieldRef field;
+    Rule rule = Rule::None;
+};
+
+// ---- Field references -----------------------------------------------------------
+namespace keyfield {
+template <class Owner> Owner& owner()
+{
+    if constexpr (std::is_same_v<Owner, Settings>)
+        return settings();
+    else if constexpr (std::is_same_v<Owner, CCDFrame>)
+        return frameGlobals().objCCDDefaultFrame;
+    else
+        return traceState();
+}
+template <class> struct MemberTraits;
+template <class T, class Owner> struct MemberTraits<T Owner::*> {
+    using type = T;
+    using owner = Owner;
+};
+} // namespace keyfield
+
+// FieldRef of a member of Settings, of the header template or of the trace state.
+template <auto Member> typename keyfield::MemberTraits<decltype(Member)>::type& field()
+{
+    return keyfield::owner<typename keyfield::MemberTraits<decltype(Member)>::owner>().*Member;
+}
+
+// ---- The table --------------------------------------------------------------------
+// Every key, in the order LoadSettings reads them. The camera sections and the
+// [Capture] "PixKorr" switches belong to the camera tables and are not listed.
+std::span<const SettingKey> settingKeys();
+
+// Pieces of the table, by section groups (each file keeps one group).
+std::span<const SettingKey> windowSystemKeys(); // [WindowSize] [Colors] [System] [Display] [Directories]
+std::span<const SettingKey> captureKeys();      // [Capture] [Fokus]
+std::span<const SettingKey> scopeGuideKeys();   // [Optik] [Teleskop] [Guide]
+std::span<const SettingKey> tablesKeys();       // [QuickSetting] [DarkSets] [TalvoKameras]
+std::span<const SettingKey> headerKeys();       // [Header]
+
+// ---- Reading and writing one key ------------------------------------------------
+// Reads the key from IniFile() (written back with its default when missing) into its field.
+void loadKey(const SettingKey& key);
+// The field's text as the settings file holds it (reals with "." whatever the
+// user's separator, in a form that reads back to the same value).
+std::string keyText(const SettingKey& key);
+// Writes keyText into IniFile().
+void saveKey(const SettingKey& key);
+
+// A multi-series row as its text and back (failures: 13 not a number, 6 overflow).
+std::string darkSetText(const DarkSet& row);
+void parseDarkSet(std::string_view text, DarkSet& row);
+
+// The shortest text with "." that reads back to the same value.
+std::string realText(float v);
+std::string realText(double v);
+
+} // namespace kov
