@@ -95,6 +95,7 @@ void IndiTelescope::setConnected(bool value)
     w.writeEmptyElement("getProperties");
     w.writeAttribute("version", "1.7");
     w.writeAttribute("device", QString::fromStdString(address_.device));
+    w.writeEndDocument(); // closes the empty element
     sendRaw(get);
     waitUntil([this] { return has("CONNECTION"); }, "Gerät \"" + address_.device + "\"", timeoutMs_);
     sendSwitch("CONNECTION", "CONNECT");

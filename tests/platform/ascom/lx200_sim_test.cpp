@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "core/program.h"
+#include "platform/ascom/ascom_error.h"
+#include "platform/ascom/lx200_sim.h"
+#include "platform/testing/scoped_services.h"
+
+namespace kov::ascom {
+namespace {
+
+class Lx200SimTest : public ::testing::Test {
+protected:
+    ScopedProgram program;
+    ScopedServices services; // local time 2024-01-15 13:00:00
+    Lx200Sim mount;
+    void SetUp() override { mount.setConnected(true); }
+};
+
+TEST_F(Lx200SimTest, AnswersClockAndSiteQueries)
+{
+    EXPECT_EQ(mount.Name(), "LX200");
+    EXPECT_EQ(mount.CommandString("GC"), "01/15/24");
+    EXPECT_EQ(mount.CommandString("GL"), "13:00:00");
+    EXPECT_EQ(mount.CommandString("GG"), "-01");
+    EXPECT_EQ(mount.CommandString("GM"), "HOME");
+    EXPECT_EQ(mount.CommandString("GP"), "GARDEN");
+    mount.CommandBlind("W3");
+    EXPECT_EQ(mount.selectedSite(), 3);
+}
+
+TEST_F(Lx200SimTest, SetsItsClockAndOffsetAndRefusesBadValues)
+{
+    EXPECT_TRUE(mount.CommandBool("SL 21:05:09"));
+    EXPECT_TRUE(mount.CommandBool("SC 12/24/26"));
+    EXPECT_EQ(mount.CommandString("GL"), "21:05:09");
+    EXPECT_EQ(mount.CommandString("GC"), "12/24/26");
+    services.clock().advanceMs(61000);
+    EXPECT_EQ(mount.CommandString("GL"), "21:06:10"); // the mount's clock runs on
+    EXPECT_TRUE(mount.CommandBool("SG +05"));
+    EXPECT_EQ(mount.CommandString("GG"), "+05");
+    EXPECT_FALSE(mount.CommandBool("SG +13"));
+    EXPECT_FALSE(mount.CommandBool("SL 25:00:00"));
+    EXPECT_FALSE(mount.CommandBool("SC 13/01/26"));
+}
+
+TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
+{
+    mount.CommandBlind("LM0031#");
+    EXPECT_EQ(mount.CommandString("LI").substr(0, 4), "M31 ");
+    EXPECT_NEAR(mount.TargetDeclination(), 41.269, 1e-9);
+    mount.SlewToTargetAsync();
+    const std::string bars = mount.CommandString("D");
+    ASSERT_EQ(bars.size(), 33u);
+    // One bar per started 10 degrees still to go: 10.7 deg in RA, 41.3 deg in DE.
+    EXPECT_EQ(bars, std::string(14, ' ') + "||" + " " + std::string(11, ' ') + "|||||");
+    services.clock().advanceMs(60000);
+    EXPECT_EQ(mount.CommandString("D"), "");
+    EXPECT_NEAR(mount.Declination(), 41.269, 1e-9);
+
+    mount.CommandBlind("LM0000#");
+    EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
+    mount.CommandBlind("LC7841#");
+    EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
+}
+
+TEST_F(Lx200SimTest, HandControllerMovesAtTheChosenRateUntilStopped)
+{
+    mount.SyncToCoordinates(3.0, 0.0);
+    mount.CommandBlind("RM"); // 1 deg/s
+    mount.CommandBlind("Mn");
+    services.clock().advanceMs(2000);
+    mount.CommandBlind("Qn");
+    services.clock().advanceMs(2000);
+    EXPECT_NEAR(mount.Declination(), 2.0, 1e-9);
+    mount.CommandBlind("B3");
+    mount.CommandBlind("B+");
+    EXPECT_EQ(mount.reticle(), 3);
+    mount.CommandBlind("F+");
+    EXPECT_EQ(mount.focus(), "+");
+}
+
+TEST_F(Lx200SimTest, RefusesUnknownCommandsAndEmbeddedFraming)
+{
+    for (const char* cmd : {"XY", "L:Q#", "GM#:Q", "Mx", "W5", ""}) {
+        try {
+            mount.CommandBlind(cmd);
+            ADD_FAILURE() << cmd;
+        } catch (const AscomError& e) {
+            EXPECT_EQ(e.number(), code::InvalidValue) << cmd;
+        }
+    }
+}
+
+} // namespace
+} // namespace kov::ascom
