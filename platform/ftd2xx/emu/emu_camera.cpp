@@ -58,21 +58,22 @@ bool sameText(const char* a, const char* b)
 
 } // namespace
 
-std::array<int, 2> chipOfModel(int type)
+ChipGeometry chipOfModel(int type)
 {
+    // Whole chip, then the light-sensitive area of the unbinned mode.
     switch (type) {
     case 1:
-        return {796, 520};
+        return {796, 520, 14, 4, 768, 512};
     case 2:
-        return {1564, 1032};
+        return {1564, 1032, 14, 4, 1536, 1024};
     case 3:
-        return {530, 520};
+        return {530, 520, 12, 4, 512, 512};
     case 4:
-        return {2267, 1510};
+        return {2267, 1510, 46, 34, 2184, 1472};
     case 5:
-        return {3100, 2056};
+        return {3100, 2056, 16, 4, 3072, 2048};
     default:
-        return {0, 0};
+        return {};
     }
 }
 
@@ -91,6 +92,8 @@ Config Config::fromEnvironment()
     }
     if (parseLong(std::getenv("TALVO_EMU_SEED"), 0, 0xFFFFFFFFL, v))
         c.seed = static_cast<uint32_t>(v);
+    if (parseLong(std::getenv("TALVO_EMU_UNPLUGGED"), 0, 1, v))
+        c.unplugged = v == 1;
     if (parseLong(std::getenv("TALVO_EMU_FROZEN_TIME"), 0, 1, v))
         c.frozenTime = v == 1;
     if (const char* a = std::getenv("TALVO_EMU_AMBIENT")) {
@@ -112,17 +115,17 @@ Camera::Camera(const Config& c) : firmware_(c.firmware), seed_(c.seed), thermal_
 
 void Camera::setModel(int type)
 {
-    const auto chip = chipOfModel(type);
-    if (chip[0] == 0)
+    const ChipGeometry chip = chipOfModel(type);
+    if (chip.width == 0)
         return;
-    sky_ = std::make_unique<SkyModel>(chip[0], chip[1], seed_);
+    sky_ = std::make_unique<SkyModel>(chip, seed_);
     reset();
 }
 
 void Camera::setSeed(uint32_t s)
 {
     seed_ = s;
-    sky_ = std::make_unique<SkyModel>(sky_->width(), sky_->height(), seed_);
+    sky_ = std::make_unique<SkyModel>(sky_->chip(), seed_);
     chunkState_ = seed_ * 2654435761ull + 0x2545F4914F6CDD1Dull;
 }
 

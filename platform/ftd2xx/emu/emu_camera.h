@@ -21,13 +21,14 @@ struct Config {
     int model = 5;
     uint32_t seed = 1;
     double ambient = 20.0;
+    bool unplugged = false;
     bool frozenTime = false;
 
     static Config fromEnvironment();
 };
 
-// Physical chip size of a model (overscan included); {0, 0} for an unknown one.
-std::array<int, 2> chipOfModel(int type);
+// The chip of a model; width 0 for an unknown one.
+ChipGeometry chipOfModel(int type);
 
 class Camera {
 public:

@@ -22,8 +22,11 @@ struct Link {
 Link& link()
 {
     static Link l;
-    if (!l.camera)
-        l.camera = std::make_unique<Camera>(Config::fromEnvironment());
+    if (!l.camera) {
+        const Config c = Config::fromEnvironment();
+        l.camera = std::make_unique<Camera>(c);
+        l.unplugged = c.unplugged;
+    }
     return l;
 }
 
@@ -139,8 +142,10 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, uint32_t count, uint32_t* read
 void talvo_emu_reset(void)
 {
     Link& l = link();
-    l.camera = std::make_unique<Camera>(Config::fromEnvironment());
-    l.open = l.dead = l.unplugged = false;
+    const Config c = Config::fromEnvironment();
+    l.camera = std::make_unique<Camera>(c);
+    l.open = l.dead = false;
+    l.unplugged = c.unplugged;
 }
 
 void talvo_emu_set_firmware(uint8_t version)
@@ -150,7 +155,7 @@ void talvo_emu_set_firmware(uint8_t version)
 
 int talvo_emu_set_model(int type)
 {
-    if (kov::emu::chipOfModel(type)[0] == 0)
+    if (kov::emu::chipOfModel(type).width == 0)
         return 0;
     link().camera->setModel(type);
     return 1;

@@ -36,15 +36,15 @@ size_t windowCount(const Window& w)
 
 } // namespace
 
-SkyModel::SkyModel(int chipWidth, int chipHeight, uint32_t seed) : width_(chipWidth), height_(chipHeight)
+SkyModel::SkyModel(const ChipGeometry& chip, uint32_t seed) : chip_(chip)
 {
     uint64_t s = seed * 0x100000001B3ull + 1;
-    const size_t count = static_cast<size_t>(width_) * height_ / 4000 + 8;
+    const size_t count = static_cast<size_t>(chip_.activeWidth) * chip_.activeHeight / 4000 + 8;
     stars_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         Star st;
-        st.x = static_cast<float>(unit(s) * width_);
-        st.y = static_cast<float>(unit(s) * height_);
+        st.x = static_cast<float>(chip_.activeX + unit(s) * chip_.activeWidth);
+        st.y = static_cast<float>(chip_.activeY + unit(s) * chip_.activeHeight);
         // Many faint stars, few bright ones: 300 to 300000 ADU/s.
         st.flux = static_cast<float>(300.0 * std::pow(1000.0, std::pow(unit(s), 2.0)));
         stars_.push_back(st);
@@ -70,16 +70,18 @@ void SkyModel::render(const Window& w, const Exposure& e, uint64_t frameSeed, st
     const float dark = static_cast<float>(std::max(0.0, e.darkSeconds) * darkRate(e.chipC));
 
     signal.resize(count);
-    // Background: sky and dark current of every physical pixel in the bin;
-    // bins beyond the chip hold nothing but bias.
+    // Background: sky and dark current of every light-sensitive pixel in the
+    // bin; overscan and bins beyond the chip hold nothing but bias.
+    const long ax0 = chip_.activeX, ax1 = ax0 + chip_.activeWidth;
+    const long ay0 = chip_.activeY, ay1 = ay0 + chip_.activeHeight;
     const float perPixel = kSkyRate * light + dark;
     for (int j = 0; j < ny; ++j) {
         const long py = static_cast<long>(y0 + j) * by;
-        const long rows = std::clamp<long>(height_ - py, 0, by);
+        const long rows = std::max(0L, std::min(py + by, ay1) - std::max(py, ay0));
         float* line = &signal[static_cast<size_t>(j) * nx];
         for (int i = 0; i < nx; ++i) {
             const long px = static_cast<long>(x0 + i) * bx;
-            const long cols = std::clamp<long>(width_ - px, 0, bx);
+            const long cols = std::max(0L, std::min(px + bx, ax1) - std::max(px, ax0));
             line[i] = perPixel * static_cast<float>(rows * cols);
         }
     }
@@ -89,13 +91,13 @@ void SkyModel::render(const Window& w, const Exposure& e, uint64_t frameSeed, st
         for (const Star& st : stars_) {
             const int cx = static_cast<int>(st.x), cy = static_cast<int>(st.y);
             for (int py = cy - kRadius; py <= cy + kRadius; ++py) {
-                if (py < 0 || py >= height_)
+                if (py < ay0 || py >= ay1)
                     continue;
                 const int j = py / by - y0;
                 if (j < 0 || j >= ny)
                     continue;
                 for (int px = cx - kRadius; px <= cx + kRadius; ++px) {
-                    if (px < 0 || px >= width_)
+                    if (px < ax0 || px >= ax1)
                         continue;
                     const int i = px / bx - x0;
                     if (i < 0 || i >= nx)

@@ -19,6 +19,13 @@ struct Window {
     int binY = 1;
 };
 
+// The chip: all it clocks out, and the light-sensitive area inside, the rest
+// being overscan that gives bias only.
+struct ChipGeometry {
+    int width = 0, height = 0;
+    int activeX = 0, activeY = 0, activeWidth = 0, activeHeight = 0;
+};
+
 struct Exposure {
     double darkSeconds = 0;  // since the chip was cleared
     double lightSeconds = 0; // of that, with the shutter open
@@ -27,10 +34,11 @@ struct Exposure {
 
 class SkyModel {
 public:
-    SkyModel(int chipWidth, int chipHeight, uint32_t seed);
+    SkyModel(const ChipGeometry& chip, uint32_t seed);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    const ChipGeometry& chip() const { return chip_; }
+    int width() const { return chip_.width; }
+    int height() const { return chip_.height; }
 
     // Renders the window's samples, line after line, into out (resized to
     // numPixels * numLines). frameSeed varies the noise between readouts.
@@ -45,8 +53,7 @@ private:
     struct Star {
         float x, y, flux; // physical pixel centre, ADU per second in total
     };
-    int width_;
-    int height_;
+    ChipGeometry chip_;
     std::vector<Star> stars_;
 };
 

@@ -12,6 +12,7 @@
  *   TALVO_EMU_SEED      seed of the star field, the noise and the chunking
  *                       (default 1)
  *   TALVO_EMU_AMBIENT   ambient temperature in °C (default 20)
+ *   TALVO_EMU_UNPLUGGED 1: starts unplugged (no camera found)
  *   TALVO_EMU_FROZEN_TIME  1: camera time moves only by talvo_emu_advance_time()
  *                       (default 0, real time)
  *

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <set>
 
@@ -239,6 +240,45 @@ TEST_F(TalvoEmu, PicturesAreDeterministicAndTheClosedShutterGivesADark)
     EXPECT_EQ(readout(w, count, 30, true), light);
     emu().setSeed(7);
     EXPECT_NE(readout(w, count, 30, true), light);
+}
+
+TEST_F(TalvoEmu, OverscanColumnsGiveBiasOnly)
+{
+    // The unbinned active area of the 3100-pixel chip starts at column 16.
+    const auto px = readout(window16(5, 200, 1, 32, 1, 1), 200 * 32, 60, true);
+    double overscan = 0, active = 0;
+    for (size_t k = 0; k < px.size(); ++k)
+        (k % 32 < 16 ? overscan : active) += px[k];
+    EXPECT_NEAR(overscan / (px.size() / 2), 1000, 5);
+    EXPECT_GT(active / (px.size() / 2), 1500);
+}
+
+TEST_F(TalvoEmu, ConfigurationFromTheEnvironment)
+{
+    emu().close(h);
+    struct Case {
+        const char *firmware, *model;
+        int version, width;
+    };
+    for (const Case c : {Case{"19", "TALVO402", 19, 796}, Case{"21", "3", 21, 530},
+                         Case{"abc", "TALVO9", 20, 3100}, Case{"300", "0", 20, 3100}}) {
+        setenv("TALVO_EMU_FIRMWARE", c.firmware, 1);
+        setenv("TALVO_EMU_MODEL", c.model, 1);
+        emu().reset();
+        unsetenv("TALVO_EMU_FIRMWARE");
+        unsetenv("TALVO_EMU_MODEL");
+        EXPECT_EQ(emu().chipWidth(), c.width) << c.model;
+        ASSERT_EQ(emu().open("TALVO CCD-Kamera", FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
+        send({0x43});
+        EXPECT_EQ(drain(), std::vector<uint8_t>{static_cast<uint8_t>(c.version)}) << c.firmware;
+        emu().close(h);
+    }
+    setenv("TALVO_EMU_UNPLUGGED", "1", 1);
+    emu().reset();
+    unsetenv("TALVO_EMU_UNPLUGGED");
+    EXPECT_EQ(emu().open("TALVO CCD-Kamera", FT_OPEN_BY_DESCRIPTION, &h), FT_DEVICE_NOT_FOUND);
+    emu().reset();
+    ASSERT_EQ(emu().open("TALVO CCD-Kamera", FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
 }
 
 TEST_F(TalvoEmu, DarkCurrentFallsWithTheChipTemperature)
