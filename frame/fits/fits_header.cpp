@@ -86,7 +86,8 @@ std::string CreateFitHeader(CCDFrame& frame)
         c.str("DATE", fitsDateTimeText(frame.FileDate, frame.FileTime),
               "Datei-Datum (" + GetTimeZoneName() + ")");
         c.str("ORIGIN", frame.Origin);
-        c.str("DATE-OBS", fitsDateTimeText(frame.DateObs, frame.UT), "Aufnahmedatum (UT)");
+        if (frame.DateObs != 0)
+            c.str("DATE-OBS", fitsDateTimeText(frame.DateObs, frame.UT), "Aufnahmedatum (UT)");
         c.str("TELESCOP", frame.Telescop, "Aufnahmeoptik");
         c.str("INSTRUME", frame.Instrument, "CCD Kamera");
         c.str("OBSERVER", frame.Observer);

@@ -1,0 +1,53 @@
+#pragma once
+// Frames, raw FITS files and outside tools for the FITS tests.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "frame/record/ccd_frame.h"
+#include "frame/time/frame_time.h"
+#include "platform/testing/scoped_services.h"
+#include "tests/support/test_support.h"
+
+namespace kov::test {
+
+// A frame of w x h single values from f(x, y), statistics set, marked valid.
+CCDFrame makeFrame(int32_t w, int32_t h, const std::function<float(int, int)>& f);
+
+// A raw FITS file: cards (each padded to 80), END, padded to 2880, then data
+// padded to 2880 unless exact is set.
+std::string rawFits(const std::vector<std::string>& cards, const std::string& data, bool padData = true);
+// A card "KEY     = value" with the value right-aligned in columns 11-30 (numbers) or as given.
+std::string card(const std::string& key, const std::string& value);
+// Big-endian 16-bit values.
+std::string be16(const std::vector<int16_t>& values);
+
+// Runs a program with an argument vector (no shell). nullopt when it cannot be started.
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+std::optional<ToolResult> runTool(const std::string& program, const std::vector<std::string>& args,
+                                  int timeoutMs = 60000);
+bool toolExists(const std::string& program);
+// A python3 that imports astropy and numpy, or "" when there is none.
+std::string astropyPython();
+
+// Program state, services and a temp folder for each test; plain OK boxes are
+// answered and recorded.
+class FitsTest : public ::testing::Test {
+protected:
+    FitsTest() { services_.ui().autoAcknowledge(true); }
+    std::vector<std::string> messages() { return services_.ui().messages(); }
+
+    ScopedProgram program_;
+    ScopedServices services_;
+    TempDir dir_;
+};
+
+} // namespace kov::test
