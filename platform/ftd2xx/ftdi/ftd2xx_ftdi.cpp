@@ -62,8 +62,10 @@ FT_STATUS FT_OpenEx(const void* arg, uint32_t flags, FT_HANDLE* handle)
         ftdi_free(ctx);
         return FT_DEVICE_NOT_FOUND;
     }
-    // Reads only take what has arrived; the caller polls the queue.
-    ctx->usb_read_timeout = 1;
+    // The chip answers every read within its latency timer (at most 255 ms),
+    // with only its status bytes when nothing has arrived, so a read returns
+    // what is there; the time-out only catches a chip that stopped answering.
+    ctx->usb_read_timeout = 1000;
     auto* d = new Device;
     d->ctx = ctx;
     handles().insert(d);

@@ -44,6 +44,7 @@ EmuLink::EmuLink()
     bind(lib, setStall, "talvo_emu_set_stall");
     bind(lib, advance, "talvo_emu_advance_time");
     bind(lib, freezeTime, "talvo_emu_freeze_time");
+    bind(lib, setAmbient, "talvo_emu_set_ambient");
     bind(lib, chipTemperature, "talvo_emu_chip_temperature");
     bind(lib, coolerLevel, "talvo_emu_cooler_level");
     bind(lib, shutterOpen, "talvo_emu_shutter_open");

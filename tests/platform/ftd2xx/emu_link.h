@@ -32,6 +32,7 @@ struct EmuLink {
     void (*setStall)(int64_t) = nullptr;
     void (*advance)(double) = nullptr;
     void (*freezeTime)(int) = nullptr;
+    void (*setAmbient)(double) = nullptr;
     double (*chipTemperature)() = nullptr;
     int (*coolerLevel)() = nullptr;
     int (*shutterOpen)() = nullptr;

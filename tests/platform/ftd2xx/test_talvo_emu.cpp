@@ -200,6 +200,23 @@ TEST_F(TalvoEmu, TemperatureFollowsTheCoolerLevel)
     EXPECT_NEAR(temperature(), 20.0, 0.1);
 }
 
+TEST_F(TalvoEmu, TemperatureReplyIsTheSensorEncodingOfTheChip)
+{
+    // Chip temperatures and the raw readings the host converts back to them.
+    struct Case {
+        double celsius;
+        int raw;
+    };
+    for (const Case c : {Case{-33.049, 0}, Case{-18.015, 256}, Case{-2.827, 512}, Case{28.713, 1023}}) {
+        emu().setAmbient(c.celsius);
+        emu().advance(3600);
+        send({0x42});
+        const auto r = drain();
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[0] | (r[1] << 8), c.raw) << c.celsius;
+    }
+}
+
 TEST_F(TalvoEmu, WindowStreamsExactlyItsSamplesInVaryingChunks)
 {
     struct Case {
