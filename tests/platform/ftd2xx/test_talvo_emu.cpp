@@ -39,7 +39,7 @@ std::vector<uint8_t> window16(int startLine, int numLines, int startPixel, int n
             0x78,           static_cast<uint8_t>(binY)};
 }
 
-class TalvoEmu : public ::testing::Test {
+class Ftd2xxEmu : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -111,7 +111,7 @@ protected:
     FT_HANDLE h = nullptr;
 };
 
-TEST_F(TalvoEmu, OpensByEitherDescriptionOnlyOnceAtATime)
+TEST_F(Ftd2xxEmu, OpensByEitherDescriptionOnlyOnceAtATime)
 {
     FT_HANDLE other = nullptr;
     EXPECT_EQ(emu().open("TALVO CCD-Kamera", FT_OPEN_BY_DESCRIPTION, &other), FT_DEVICE_NOT_OPENED);
@@ -126,7 +126,7 @@ TEST_F(TalvoEmu, OpensByEitherDescriptionOnlyOnceAtATime)
     EXPECT_EQ(emu().purge(h, FT_PURGE_RX | FT_PURGE_TX), FT_OK);
 }
 
-TEST_F(TalvoEmu, VersionAndAcknowledgesFollowTheFirmware)
+TEST_F(Ftd2xxEmu, VersionAndAcknowledgesFollowTheFirmware)
 {
     send({0xFC});
     send({0x43});
@@ -154,7 +154,7 @@ TEST_F(TalvoEmu, VersionAndAcknowledgesFollowTheFirmware)
     EXPECT_EQ(drain(), std::vector<uint8_t>{0xAA});
 }
 
-TEST_F(TalvoEmu, SettingsBlockEchoesWindowChipSizeAndEeprom)
+TEST_F(Ftd2xxEmu, SettingsBlockEchoesWindowChipSizeAndEeprom)
 {
     send(window16(5, 512, 15, 768, 2, 3));
     send({0x76, 0x08, 0x02, 0x77, 0x1C, 0x03}); // 520 lines of 796 pixels
@@ -171,7 +171,7 @@ TEST_F(TalvoEmu, SettingsBlockEchoesWindowChipSizeAndEeprom)
     EXPECT_EQ(emu().eeprom(0), 0x99);
 }
 
-TEST_F(TalvoEmu, TemperatureFollowsTheCoolerLevel)
+TEST_F(Ftd2xxEmu, TemperatureFollowsTheCoolerLevel)
 {
     auto temperature = [&] {
         send({0x42});
@@ -200,7 +200,7 @@ TEST_F(TalvoEmu, TemperatureFollowsTheCoolerLevel)
     EXPECT_NEAR(temperature(), 20.0, 0.1);
 }
 
-TEST_F(TalvoEmu, TemperatureReplyIsTheSensorEncodingOfTheChip)
+TEST_F(Ftd2xxEmu, TemperatureReplyIsTheSensorEncodingOfTheChip)
 {
     // Chip temperatures and the raw readings the host converts back to them.
     struct Case {
@@ -217,7 +217,7 @@ TEST_F(TalvoEmu, TemperatureReplyIsTheSensorEncodingOfTheChip)
     }
 }
 
-TEST_F(TalvoEmu, WindowStreamsExactlyItsSamplesInVaryingChunks)
+TEST_F(Ftd2xxEmu, WindowStreamsExactlyItsSamplesInVaryingChunks)
 {
     struct Case {
         int startLine, numLines, startPixel, numPixels, bin;
@@ -238,7 +238,7 @@ TEST_F(TalvoEmu, WindowStreamsExactlyItsSamplesInVaryingChunks)
     }
 }
 
-TEST_F(TalvoEmu, PicturesAreDeterministicAndTheClosedShutterGivesADark)
+TEST_F(Ftd2xxEmu, PicturesAreDeterministicAndTheClosedShutterGivesADark)
 {
     const auto w = window16(5, 256, 17, 384, 1, 1);
     const size_t count = 256 * 384;
@@ -259,7 +259,7 @@ TEST_F(TalvoEmu, PicturesAreDeterministicAndTheClosedShutterGivesADark)
     EXPECT_NE(readout(w, count, 30, true), light);
 }
 
-TEST_F(TalvoEmu, OverscanColumnsGiveBiasOnly)
+TEST_F(Ftd2xxEmu, OverscanColumnsGiveBiasOnly)
 {
     // The unbinned active area of the 3100-pixel chip starts at column 16.
     const auto px = readout(window16(5, 200, 1, 32, 1, 1), 200 * 32, 60, true);
@@ -270,7 +270,7 @@ TEST_F(TalvoEmu, OverscanColumnsGiveBiasOnly)
     EXPECT_GT(active / (px.size() / 2), 1500);
 }
 
-TEST_F(TalvoEmu, ConfigurationFromTheEnvironment)
+TEST_F(Ftd2xxEmu, ConfigurationFromTheEnvironment)
 {
     emu().close(h);
     struct Case {
@@ -298,7 +298,7 @@ TEST_F(TalvoEmu, ConfigurationFromTheEnvironment)
     ASSERT_EQ(emu().open("TALVO CCD-Kamera", FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
 }
 
-TEST_F(TalvoEmu, DarkCurrentFallsWithTheChipTemperature)
+TEST_F(Ftd2xxEmu, DarkCurrentFallsWithTheChipTemperature)
 {
     const auto w = window16(5, 64, 17, 64, 1, 1);
     const double warm = mean(readout(w, 64 * 64, 300, false));
@@ -308,7 +308,7 @@ TEST_F(TalvoEmu, DarkCurrentFallsWithTheChipTemperature)
     EXPECT_LT(mean(readout(w, 64 * 64, 300, false)), warm - 500);
 }
 
-TEST_F(TalvoEmu, TestModeSendsARamp)
+TEST_F(Ftd2xxEmu, TestModeSendsARamp)
 {
     send({0x21, 1});
     drain();
@@ -316,7 +316,7 @@ TEST_F(TalvoEmu, TestModeSendsARamp)
     EXPECT_EQ(px, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(TalvoEmu, UnpluggedEverythingFailsUntilReopened)
+TEST_F(Ftd2xxEmu, UnpluggedEverythingFailsUntilReopened)
 {
     emu().setUnplugged(1);
     uint32_t n = 0, r = 0, e = 0;
@@ -337,7 +337,7 @@ TEST_F(TalvoEmu, UnpluggedEverythingFailsUntilReopened)
     EXPECT_EQ(drain().size(), 1u);
 }
 
-TEST_F(TalvoEmu, StalledStreamStopsAfterTheGivenBytesUntilPurged)
+TEST_F(Ftd2xxEmu, StalledStreamStopsAfterTheGivenBytesUntilPurged)
 {
     emu().setStall(1001);
     send(window16(1, 100, 1, 100, 1, 1));
