@@ -223,6 +223,20 @@ std::string Format(double value, std::string_view pattern)
     return formatDecimal(detail::decimalOf(value, 15), pattern, static_cast<char>(decimalChar()), value == 0);
 }
 
+std::string Format(float value, std::string_view pattern)
+{
+    if (pattern.empty())
+        return CStrSingle(value);
+    return formatDecimal(detail::decimalOf(value, 7), pattern, static_cast<char>(decimalChar()), value == 0);
+}
+
+std::string FormatDot(float value, std::string_view pattern)
+{
+    if (pattern.empty())
+        return CStrSingleDot(value);
+    return formatDecimal(detail::decimalOf(value, 7), pattern, '.', value == 0);
+}
+
 std::string Format(int64_t value, std::string_view pattern)
 {
     if (pattern.empty())

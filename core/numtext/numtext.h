@@ -12,6 +12,7 @@
 //
 // Errors are KovError (core/error.h): 13 type mismatch (a text that is not a
 // number), 6 overflow (a value that does not fit the target type).
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -100,13 +101,17 @@ std::string Str(int64_t v);
 // 15-digit decimal text, as Format does ("00.0" of -19.75 is "-19,8").
 // An empty pattern gives CStrDouble.
 std::string Format(double value, std::string_view pattern);
+// A single is first taken to its 7 significant digits (2.675f formats as 2.68 with "0.00").
+std::string Format(float value, std::string_view pattern);
 std::string Format(int64_t value, std::string_view pattern);
-inline std::string Format(int value, std::string_view pattern)
+// Any other whole-number type (int, int16_t, uint8_t, unsigned, ...).
+template <std::integral T> std::string Format(T value, std::string_view pattern)
 {
     return Format(static_cast<int64_t>(value), pattern);
 }
 // The same with '.' as decimal point whatever the user's separator (files).
 std::string FormatDot(double value, std::string_view pattern);
+std::string FormatDot(float value, std::string_view pattern);
 
 // Format of a date/time: "YYYY" "YY" year, "MM" "M" month (in a time context
 // "MM"/"NN" after "HH" and "N" are minutes), "DD" "D" day, "HH" "H" hour,

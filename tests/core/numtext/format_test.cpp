@@ -74,7 +74,15 @@ TEST_P(FormatBothSeparators, WholeNumbersAndFileForm)
     EXPECT_EQ(Format(int64_t{9007199254740993}, "0"), "9007199254740993");
     EXPECT_EQ(Format(7, "00"), "07");
     EXPECT_EQ(Format(-7, "000"), "-007");
+    EXPECT_EQ(Format(int16_t{-7}, "00"), "-07");
+    EXPECT_EQ(Format(uint8_t{200}, "0000"), "0200");
+    EXPECT_EQ(Format(4000000000u, "0"), "4000000000");
     EXPECT_EQ(FormatDot(-19.75, "00.0"), "-19.8");
+    // A single formats from its 7 significant digits, a double from its 15.
+    EXPECT_EQ(Format(2.675f, "0.00"), t("2,68"));
+    EXPECT_EQ(Format(static_cast<double>(2.675f), "0.00"), t("2,67"));
+    EXPECT_EQ(Format(0.1f, "0.000000000"), t("0,100000000"));
+    EXPECT_EQ(FormatDot(1.5f, ""), "1.5");
 }
 
 TEST(Format, DateAndTimePatterns)
