@@ -76,7 +76,8 @@ void ShutterKorr(int32_t width, int32_t height, float transferTime, float exposu
 bool FITByte2Float(int32_t width, int32_t height, int32_t bytesPerPixel, float bscale, float bzero,
                    float* pixels, const uint8_t* data);
 // data receives width x height big-endian signed 16-bit values (pixel - BZERO) / BSCALE,
-// rounded half to even and clipped to -32768..32767 (never wrapped); NaN becomes 0,
+// rounded half to even and clipped to -32768..32767 (never wrapped); NaN becomes
+// -32768 (the customary BLANK of 16-bit data), 0 in the byte form;
 // a BSCALE of 0 counts as 1.
 void FITFloat2Byte(int32_t width, int32_t height, float bscale, float bzero, const float* pixels,
                    uint8_t* data);

@@ -29,7 +29,7 @@ TEST(FITFloat2Byte, RoundsHalfToEvenAndClips)
     std::vector<int> got;
     for (size_t i = 0; i < p.size(); ++i)
         got.push_back(static_cast<int16_t>(static_cast<uint16_t>(d[2 * i] << 8 | d[2 * i + 1])));
-    EXPECT_EQ(got, (std::vector<int>{0, 0, 2, 0, -2, -32768, -32768, 32767, 32767, 0, 32767, -32768, 0}));
+    EXPECT_EQ(got, (std::vector<int>{0, 0, 2, 0, -2, -32768, -32768, 32767, 32767, -32768, 32767, -32768, 0}));
 }
 
 TEST(FITFloat2Byte, RoundTripsSixteenBitData)
