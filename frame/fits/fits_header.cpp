@@ -5,8 +5,8 @@
 #include "core/entry/entry.h"
 #include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
 #include "frame/fits/fits_card.h"
-#include "frame/header/header_settings.h"
 #include "frame/time/frame_time.h"
 #include "telescope/astro/ast_time.h"
 
@@ -57,7 +57,7 @@ std::string dbl(double v)
 std::string CreateFitHeader(CCDFrame& frame)
 {
     try {
-        const HeaderSettings& settings = headerSettings();
+        const Settings& s = settings();
         CardList c;
         c.add("SIMPLE", "T", "Simple FITS Format");
         c.add("BITPIX", "16", "Updated by Kovex []");
@@ -69,7 +69,7 @@ std::string CreateFitHeader(CCDFrame& frame)
             c.add("NAXIS3", CStr(frame.PiCount), "Anzahl Bilder");
         c.add("BZERO", sng(frame.BZERO));
         c.add("BSCALE", sng(frame.BSCALE));
-        if (settings.HeaderUpdate && !(frame.Rektas == 0 && frame.Deklin == 0)) {
+        if (s.HeaderUpdate && !(frame.Rektas == 0 && frame.Deklin == 0)) {
             c.str("CTYPE1", "RA---TAN");
             c.forced("CRPIX1", dbl(frame.CRPIX1));
             c.forced("CRVAL1", dbl(frame.Rektas / 240));
@@ -99,7 +99,7 @@ std::string CreateFitHeader(CCDFrame& frame)
         c.add("JD", dbl(frame.JD), "JULIAN-Date Belichtung");
         c.add("SITELONG", dbl(frame.Longitude / 3600));
         c.add("SITELAT", dbl(frame.Latitude / 3600));
-        if (settings.HeaderAstroart) {
+        if (s.HeaderAstroart) {
             c.str("TIMESYS", "UTC");
             c.str("BINNING", frame.BINNING, "Binning");
             c.str("STARTIME", TimeFromAST(frame.STARTIME).Text, "Sternzeit bei entspr. SITELONG");

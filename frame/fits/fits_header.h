@@ -2,7 +2,7 @@
 // The FITS primary header of a frame, card by card in a fixed order, padded to
 // whole 2880-byte blocks with at least one blank card before END.
 //
-// Reads headerSettings() (frame/header/header_settings.h): HeaderUpdate (the
+// Reads the settings record (core/settings/settings.h): HeaderUpdate (the
 // astrometry cards, when the frame has a position) and HeaderAstroart (the
 // extended cards). Dates are written as the FITS standard asks:
 // 2024-03-15T21:05:33.

@@ -1,9 +1,12 @@
 #pragma once
-// The settings and program-wide values that the header code reads: whether the
-// header template, astrometry and extended groups are written, the active
-// optic, the active camera model and the telescope hand box. The settings model
-// and the camera tables fill this record when they load or change (until then
-// it holds the defaults below); the header code never reads the INI file itself.
+// Values the header code reads that have no home in the settings record: the
+// active camera model's name and cooling set-point (the camera table's entry of
+// the current model) and whether the main window's telescope menu item is
+// checked (the hand box is open). The camera tables and the main window keep
+// this record current; until they do it holds "no camera" and "unchecked".
+// Everything else comes from the settings record (core/settings/settings.h):
+// HeaderUpdate, HeaderUpdateScope, HeaderAstroart, ScopeType, OptikName,
+// OptikDiameter and BrennweiteEff.
 #include <optional>
 #include <string>
 
@@ -11,28 +14,21 @@
 
 namespace kov {
 
-// The camera model AktTyp as the header needs it (CamTable(AktTyp)).
+// The current camera model as the header needs it.
 struct HeaderCameraInfo {
-    std::string Name;   // model name, written as INSTRUME
+    std::string Name;   // written as INSTRUME
     float TempSoll = 0; // cooling set-point in deg C
 };
 
-struct HeaderSettings {
-    bool HeaderUpdate = false;      // [Header] optics/camera values and the astrometry cards
-    bool HeaderUpdateScope = false; // take the telescope's position into new pictures
-    bool HeaderAstroart = true;     // [Capture] the extended card group
-    int ScopeType = 0;              // 1: a telescope driver is chosen
-    std::string OptikName;          // active optic
-    float OptikDiameter = 0;        // mm
-    float BrennweiteEff = 0;        // effective focal length, mm
-    // CamTable(AktTyp); empty when AktTyp names no model in the table.
+struct HeaderContext {
+    // The current camera model; empty when the current model number is not in the table.
     std::optional<HeaderCameraInfo> ActiveCamera;
-    bool TelescopeMenuChecked = false; // the main window's mnuTeleskop (hand box open)
+    bool TelescopeMenuChecked = false; // mnuTeleskop
 };
 
-inline HeaderSettings& headerSettings()
+inline HeaderContext& headerContext()
 {
-    return program().get<HeaderSettings>();
+    return program().get<HeaderContext>();
 }
 
 } // namespace kov

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/settings/settings.h"
 #include "frame/fits/fits_header.h"
 #include "frame/header/comment_lines.h"
-#include "frame/header/header_settings.h"
 #include "tests/frame/fits/fits_test_util.h"
 
 using namespace kov;
@@ -79,7 +79,7 @@ TEST_F(FitsHeader, OrderZerosAndDates)
     EXPECT_FALSE(has(k, "EXPOSURE"));
     EXPECT_FALSE(has(k, "DATAMIN"));
     EXPECT_FALSE(has(k, "CTYPE1")); // HeaderUpdate off
-    EXPECT_TRUE(has(k, "TIMESYS")); // extended group by default
+    EXPECT_TRUE(has(k, "TIMESYS")); // extended group
     EXPECT_EQ(*cardOf(f, "DATE-OBS"), [] {
         std::string c = "DATE-OBS= '2024-03-15T21:05:33'/ Aufnahmedatum (UT)";
         c.resize(80, ' ');
@@ -95,8 +95,8 @@ TEST_F(FitsHeader, OrderZerosAndDates)
 
 TEST_F(FitsHeader, Groups)
 {
-    headerSettings().HeaderUpdate = true;
-    headerSettings().HeaderAstroart = false;
+    settings().HeaderUpdate = true;
+    settings().HeaderAstroart = false;
     CCDFrame f = frame();
     CreateFitHeader(f);
     EXPECT_FALSE(has(keys(f), "CTYPE1")) << "no position, no astrometry";

@@ -7,10 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/settings/settings.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/header/comment_lines.h"
-#include "frame/header/header_settings.h"
 #include "tests/frame/fits/fits_test_util.h"
 
 using namespace kov;
@@ -100,7 +100,7 @@ TEST_F(FitsIndependent, OurFilesPassFitsverify)
 {
     if (!toolExists("fitsverify"))
         GTEST_SKIP() << "fitsverify is not installed";
-    headerSettings().HeaderUpdate = true;
+    settings().HeaderUpdate = true;
     CCDFrame grey = sampleFrame();
     CCDFrame colour = makeFrame(16, 30, [](int x, int y) { return float(x + y); });
     colour.PiCount = 3;
@@ -120,7 +120,7 @@ TEST_F(FitsIndependent, AstropyReadsOurFiles)
 {
     if (astropyPython().empty())
         GTEST_SKIP() << "python3-astropy is not installed";
-    headerSettings().HeaderUpdate = true;
+    settings().HeaderUpdate = true;
     CCDFrame f = sampleFrame();
     const std::string p = (dir_ / "a.fit").string();
     ASSERT_TRUE(WriteFIT(f, p));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "core/settings/settings.h"
 #include "frame/record/ccd_frame.h"
 #include "frame/time/frame_time.h"
 #include "platform/testing/scoped_services.h"
@@ -42,7 +43,11 @@ std::string astropyPython();
 // answered and recorded.
 class FitsTest : public ::testing::Test {
 protected:
-    FitsTest() { services_.ui().autoAcknowledge(true); }
+    FitsTest()
+    {
+        services_.ui().autoAcknowledge(true);
+        settings().HeaderAstroart = true; // the setting's default
+    }
     std::vector<std::string> messages() { return services_.ui().messages(); }
 
     ScopedProgram program_;

@@ -1,0 +1,73 @@
+#include "frame/header/scope_info.h"
+
+#include <cmath>
+
+#include "core/error.h"
+#include "core/settings/settings.h"
+#include "frame/header/header_settings.h"
+#include "frame/time/frame_time.h"
+#include "telescope/astro/ast_time.h"
+#include "telescope/command/scope_state.h"
+
+namespace kov {
+
+double AtnDeg(double a, double b)
+{
+    if (b == 0)
+        return 0;
+    const double q = a / b;
+    if (!std::isfinite(q))
+        throw KovError(err::Overflow, "Überlauf");
+    return std::atan(q) * 180 / 3.14159265358979;
+}
+
+namespace {
+
+// Degrees to arcseconds through the degree, minute and second breakdown, 3 decimals.
+double arcseconds(double degrees)
+{
+    const DegValue v = DegFromDouble(degrees);
+    return DegToAst(v.Deg, v.Min, v.Sec);
+}
+
+} // namespace
+
+void SetFrameScopeInfo(CCDFrame& frame)
+{
+    try {
+        const Settings& s = settings();
+        if (s.HeaderUpdate) {
+            frame.EQUINOX = 2000.0;
+            frame.Telescop = s.OptikName;
+            const auto& camera = headerContext().ActiveCamera;
+            if (!camera)
+                throw KovError(9, "Index außerhalb des gültigen Bereichs");
+            frame.Instrument = camera->Name;
+            frame.SetTemp = camera->TempSoll;
+            frame.Diameter = s.OptikDiameter;
+            frame.CRPIX1 = frame.Width / 2.0;
+            frame.CRPIX2 = frame.Height / 2.0;
+            if (s.BrennweiteEff > 1.0f) {
+                frame.FocalLen = s.BrennweiteEff;
+                frame.CDELT1 = arcseconds(AtnDeg(frame.XPIXSZ / 10000.0, frame.FocalLen));
+                frame.CDELT2 = arcseconds(AtnDeg(frame.YPIXSZ / 10000.0, frame.FocalLen));
+            } else {
+                frame.FocalLen = 0;
+            }
+        }
+        const ScopeState& scope = scopeState();
+        if (s.ScopeType == 1 && s.HeaderUpdateScope && headerContext().TelescopeMenuChecked &&
+            scope.ScopeConnected && scope.ScopeObj) {
+            ascom::Telescope& t = *scope.ScopeObj;
+            frame.Deklin = t.Declination() * 3600;
+            frame.Rektas = t.RightAscension() * 3600;
+            frame.Latitude = t.SiteLatitude() * 3600;
+            // East positive from the driver, east negative in the frame.
+            frame.Longitude = -t.SiteLongitude() * 3600;
+        }
+    } catch (const std::exception&) {
+        // No message: the fields written so far keep their new values.
+    }
+}
+
+} // namespace kov
