@@ -23,8 +23,10 @@ std::span<const SettingKey> scopeGuideKeys()
         {"Optik", "Aktiveoptic", ReadAs::Byte, "1", Z, no, Saved, &field<&S::Aktiveoptic>},
 
         {"Teleskop", "Speed", ReadAs::Byte, "2", Z, no, Saved, &field<&S::Speed>},
-        // Whole seconds when read: a fraction written back comes again as the nearest whole number.
-        {"Teleskop", "MoveTime", ReadAs::Byte, "4", no, no, Saved, &field<&S::MoveTime>},
+        // Whole seconds when read: a fraction written back comes again as the
+        // nearest whole number. Written with "." and so read with decimal
+        // conversion, or a saved fraction would stop the next start.
+        {"Teleskop", "MoveTime", ReadAs::Byte, "4", no, D, Saved, &field<&S::MoveTime>},
         {"Teleskop", "MirrorNS", ReadAs::Switch, "0", no, no, Saved, &field<&S::MirrorNS>},
         {"Teleskop", "MirrorEW", ReadAs::Switch, "0", no, no, Saved, &field<&S::MirrorEW>},
         {"Teleskop", "MoveArt", ReadAs::Byte, "0", no, no, Saved, &field<&S::MoveArt>},

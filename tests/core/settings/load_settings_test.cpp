@@ -156,6 +156,7 @@ TEST_P(LoadSettingsTest, ReadRulesOfSingleKeys)
         {"Capture", "Range", "0", "1"},
         {"Capture", "Range", "2.6", "3"},
         {"Teleskop", "MoveTime", "2.6", "3"},
+        {"Teleskop", "MoveTime", "2.5", "2"}, // halves to even
         {"WindowSize", "Main_Left", "0", "10"},
         {"Colors", "PELTLine", "0", "0"},
         {"System", "NextRememberPeriod", "", "30"},
