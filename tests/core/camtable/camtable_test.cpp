@@ -159,6 +159,21 @@ TEST_P(CamTables, FiveModelsAndAllTheirModesThroughTheLibrary)
     EXPECT_THROW(t.bin(21, 9), KovError);
 }
 
+TEST_P(CamTables, TheLibraryIsBoundAtTheFirstCallAndEachExportAtItsOwn)
+{
+    const auto& b = talvoregBinding();
+    EXPECT_EQ(b.handle, nullptr);
+    EXPECT_EQ(talvoreg::USB_MaxBinnings(), 8);
+    EXPECT_NE(b.handle, nullptr);
+    EXPECT_NE(b.maxBinnings, nullptr);
+    EXPECT_EQ(b.camCount, nullptr);
+    EXPECT_EQ(b.getBinInfo, nullptr);
+    BinInfo info{};
+    EXPECT_EQ(talvoreg::USB_GetBinInfo(info, 3, 5), 0);
+    EXPECT_EQ(std::string(info.label), std::string(26, ' '));
+    EXPECT_EQ(b.camCount, nullptr);
+}
+
 TEST_P(CamTables, FirstRunWritesTheModelSectionsAndChoosesNoCamera)
 {
     LoadCameraSettings();
