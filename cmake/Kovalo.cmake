@@ -33,11 +33,16 @@ function(kov_test)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  # The shared test main sets the environment every test relies on
+  # (offscreen platform, KOV_TEST, source and output folders).
+  set(props TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOV_TEST=1;KOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};KOV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES ${props})
 endfunction()
 
 function(kov_benchmark)

@@ -1,13 +1,35 @@
 // One main for every test program: a QApplication exists for the whole run,
-// so tests can build real widgets under the offscreen platform.
+// so tests can build real widgets under the offscreen platform. The main also
+// sets the environment every test relies on, whether it runs under CTest or
+// by hand: the offscreen platform, KOV_TEST (no real program may be started),
+// a private runtime folder, and where the sources and build outputs are.
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+void setDefault(const char* name, const std::string& value)
+{
+    if (!std::getenv(name))
+        setenv(name, value.c_str(), 1);
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setDefault("QT_QPA_PLATFORM", "offscreen");
+    setenv("KOV_TEST", "1", 1);
+    setDefault("KOV_SOURCE_DIR", KOV_SOURCE_DIR_DEFAULT);
+    setDefault("KOV_BIN_DIR", KOV_BIN_DIR_DEFAULT);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        auto dir = std::filesystem::temp_directory_path() / ("kovtest-runtime-" + std::to_string(getuid()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kovex");
     testing::InitGoogleTest(&argc, argv);
