@@ -5,7 +5,6 @@
 
 #include "core/entry/entry.h"
 #include "core/error.h"
-#include "frame/kernels/kernels.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/stats/frame_stats.h"
@@ -65,13 +64,11 @@ bool CCDFlipOperation(CCDFrame& frame, int32_t mode)
         }
 
         // A quarter turn of each plane: w x ph becomes ph x w, the planes stay stacked.
-        const FlipSize source{frame.Width, frame.Height, static_cast<uint8_t>(planes)};
         if (frame.Height % planes != 0)
             throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
-        const FlipSize target{frame.Height / planes, frame.Width * planes, static_cast<uint8_t>(planes)};
         CCDFrame turned = frame;
-        turned.resizePicture(target.width, target.height);
-        if (!FITFlipMirror(mode, source, target, frame.pixels(), turned.mutablePixels()))
+        turned.resizePicture(frame.Height / planes, frame.Width * planes);
+        if (!turnQuarter(mode, frame.Width, frame.Height, planes, frame.pixels(), turned.mutablePixels()))
             throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
         openInNewPicWindow(std::move(turned));
         return true;

@@ -53,4 +53,10 @@ bool CCDFlipOperation(CCDFrame& frame, int32_t mode);
 // height that is not a whole number of planes.
 bool flipInPlace(int32_t mode, int32_t width, int32_t height, int32_t planes, float* pixels);
 
+// Turns each plane of a w x (height / planes) picture by a quarter, left (mode 3,
+// anticlockwise as displayed) or right (mode 4), into dst of (height / planes) x
+// (w * planes). False (nothing written) for another mode, dst == src, or a
+// height that is not a whole number of planes.
+bool turnQuarter(int32_t mode, int32_t width, int32_t height, int32_t planes, const float* src, float* dst);
+
 } // namespace kov

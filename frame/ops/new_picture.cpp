@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/program.h"
+#include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
 
@@ -17,10 +18,11 @@ NewPictureLink& newPictureLink()
 
 std::string nextNoNameFileName()
 {
-    NewPictureLink& link = newPictureLink();
-    if (link.SerienFileFormat >= link.FileExt.size())
+    const Settings& s = settings();
+    if (s.SerienFileFormat >= s.FileExt.size())
         throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "nextNoNameFileName");
-    const std::string& ext = link.FileExt[link.SerienFileFormat];
+    const std::string& ext = s.FileExt[s.SerienFileFormat];
+    NewPictureLink& link = newPictureLink();
     link.NoNameCounter += 1;
     return "NoName" + Format(static_cast<int64_t>(link.NoNameCounter), "00") + "." + ext;
 }

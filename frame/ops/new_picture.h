@@ -1,8 +1,7 @@
 #pragma once
 // What a producer needs to hand a picture in memory to a new picture window:
-// the running number of unnamed pictures, the file type of saved pictures that
-// names them, and the window opener that the main window installs.
-#include <array>
+// the running number of unnamed pictures and the window opener that the main
+// window installs. The file type that names them is the settings' SerienFileFormat.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,9 +11,7 @@
 namespace kov {
 
 struct NewPictureLink {
-    int32_t NoNameCounter = 0;    // running number of unnamed picture windows
-    uint8_t SerienFileFormat = 1; // [Capture] file type, index into FileExt
-    std::array<std::string, 5> FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
+    int32_t NoNameCounter = 0; // running number of unnamed picture windows
     // Creates and shows a new (not modal) picture window, whose load takes
     // objCCDTempFrame as NewPicFileName says. Empty until the main window installs it.
     std::function<void()> showNewPicWindow;

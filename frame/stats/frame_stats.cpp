@@ -5,16 +5,11 @@
 
 #include "core/entry/entry.h"
 #include "core/error.h"
-#include "core/program.h"
+#include "core/settings/settings.h"
 #include "frame/kernels/kernels.h"
 #include "platform/services.h"
 
 namespace kov {
-
-StatsSettings& statsSettings()
-{
-    return program().get<StatsSettings>();
-}
 
 bool IsFrameEmpty(const CCDFrame& frame)
 {
@@ -32,7 +27,7 @@ bool CheckPicSize(const CCDFrame& a, const CCDFrame& b)
 
 void setMaxMin(CCDFrame& frame)
 {
-    const StatsSettings& s = statsSettings();
+    const Settings& s = settings();
     setMaxMin(frame, s.CutMaxValue, s.CutMinValue);
 }
 

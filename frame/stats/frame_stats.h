@@ -18,14 +18,6 @@ inline constexpr int32_t ErrDivisionByZero = 11;
 inline constexpr const char* TextSubscriptOutOfRange = "Index außerhalb des gültigen Bereichs";
 inline constexpr const char* TextDivisionByZero = "Division durch Null";
 
-// The settings the automatic display limits read: percentages of the brightest
-// and of the darkest pixels left out. The settings loader keeps them here.
-struct StatsSettings {
-    float CutMaxValue = 0.2f;
-    float CutMinValue = 0.1f;
-};
-StatsSettings& statsSettings();
-
 // True when the frame holds no usable picture: a size of 0, no pixel array, or
 // an array that does not have exactly Width x Height values. The validity
 // marker is not consulted.
@@ -37,7 +29,9 @@ bool CheckPicSize(const CCDFrame& a, const CCDFrame& b);
 
 // Recomputes MaxPix, MinPix, MaxX, MaxY, MinX, MinY, AutoMax, AutoMin and the
 // display limits Max/Min (the automatic ones in display range 1, else the data
-// range). Nothing happens for an empty frame.
+// range). The automatic limits leave out the settings' CutMaxValue percent of
+// the brightest and CutMinValue percent of the darkest pixels. Nothing happens
+// for an empty frame.
 void setMaxMin(CCDFrame& frame);
 // The same with the cuts given instead of read from the settings.
 void setMaxMin(CCDFrame& frame, float cutMaxPercent, float cutMinPercent);

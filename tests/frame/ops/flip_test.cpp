@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "core/settings/settings.h"
 #include "frame/kernels/kernels.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
@@ -26,6 +27,8 @@ protected:
     void SetUp() override
     {
         newPictureLink().showNewPicWindow = [this] { ++windowsOpened_; };
+        settings().FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
+        settings().SerienFileFormat = 1;
         // A pending hand-over or arithmetic operand that flips must not replace.
         frameGlobals().objCCDTempFrame = positionFrame(2, 2);
         frameGlobals().objCCDTempFrame.Object = "operand";
@@ -93,18 +96,20 @@ TEST_F(FlipTest, ModesZeroToTwoFlipInPlaceAndLeaveTheHandOverFrameAlone)
     expectTempFrameUntouched();
 }
 
-TEST_F(FlipTest, InPlaceFlipsAgreeWithTheLibraryOnOddSizesAndPlanes)
+TEST_F(FlipTest, FlipsAndTurnsAgreeWithTheLibraryOnOddSizesAndPlanes)
 {
+    // Sizes that are not whole tiles of the turn, grey, colour and raw colour.
     for (int32_t planes : {1, 3, 4}) {
-        for (int32_t mode = 0; mode <= 2; ++mode) {
+        for (int32_t mode = 0; mode <= 4; ++mode) {
             SCOPED_TRACE(std::to_string(planes) + " planes, mode " + std::to_string(mode));
-            const CCDFrame src = positionFrame(7, 5 * planes, planes);
-            std::vector<float> expected(src.Pixels.size());
+            const CCDFrame src = positionFrame(37, 45 * planes, planes);
             const FlipSize size{src.Width, src.Height, static_cast<uint8_t>(planes)};
-            ASSERT_TRUE(FITFlipMirror(mode, size, size, src.pixels(), expected.data()));
+            const FlipSize turned{45, 37 * planes, static_cast<uint8_t>(planes)};
+            std::vector<float> expected(src.Pixels.size());
+            ASSERT_TRUE(FITFlipMirror(mode, size, mode <= 2 ? size : turned, src.pixels(), expected.data()));
             CCDFrame f = src;
             ASSERT_TRUE(CCDFlipOperation(f, mode));
-            EXPECT_EQ(pixelsOf(f), expected);
+            EXPECT_EQ(pixelsOf(mode <= 2 ? f : frameGlobals().objCCDTempFrame), expected);
         }
     }
 }
@@ -112,7 +117,6 @@ TEST_F(FlipTest, InPlaceFlipsAgreeWithTheLibraryOnOddSizesAndPlanes)
 TEST_F(FlipTest, QuarterTurnsOpenANewWindowAndLeaveThePictureUnchanged)
 {
     newPictureLink().NoNameCounter = 6;
-    newPictureLink().SerienFileFormat = 1;
     CCDFrame f = positionFrame(3, 2);
     f.Object = "M 42";
     f.ZFaktor = 25;
@@ -135,7 +139,7 @@ TEST_F(FlipTest, QuarterTurnsOpenANewWindowAndLeaveThePictureUnchanged)
     EXPECT_EQ(newPictureLink().NoNameCounter, 7);
     EXPECT_EQ(windowsOpened_, 1);
 
-    newPictureLink().SerienFileFormat = 0;
+    settings().SerienFileFormat = 0;
     ASSERT_TRUE(CCDFlipOperation(f, flipmode::TurnRight));
     CCDFrame right = frameGlobals().objCCDTempFrame;
     EXPECT_EQ(pixelsOf(right), flat({{2, 102}, {1, 101}, {0, 100}}));
@@ -198,6 +202,11 @@ TEST_F(FlipTest, ErrorsShowTheErrorBoxAndGiveFalse)
     noPixels.Height = 10;
     services_.ui().expectMsgBoxContaining("Fehler im Modul: CCDFlipOperation", MsgResult::Ok);
     EXPECT_FALSE(CCDFlipOperation(noPixels, 3));
+
+    CCDFrame named = positionFrame(3, 2);
+    settings().SerienFileFormat = 5; // no such file type
+    services_.ui().expectMsgBoxContaining("Fehler im Modul: CCDFlipOperation", MsgResult::Ok);
+    EXPECT_FALSE(CCDFlipOperation(named, flipmode::TurnRight));
 
     CCDFrame planesDoNotFit = positionFrame(2, 7, 3);
     services_.ui().expectMsgBoxContaining("Fehler im Modul: CCDFlipOperation", MsgResult::Ok);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/program.h"
+#include "core/settings/settings.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
@@ -69,8 +70,8 @@ TEST_F(StatsTest, SetMaxMinSetsRangePositionsAndDisplayLimitsByMode)
     // 100 x 100 values 0 ... 9999 with the largest at (99, 99), smallest at (0, 0).
     CCDFrame f = makeFrame(100, 100, 1, [](int32_t x, int32_t y) { return static_cast<float>(100 * y + x); });
     f.DisplayRange = 0;
-    statsSettings().CutMaxValue = 1;
-    statsSettings().CutMinValue = 2;
+    settings().CutMaxValue = 1;
+    settings().CutMinValue = 2;
     setMaxMin(f);
     EXPECT_EQ(f.MaxPix, 9999);
     EXPECT_EQ(f.MinPix, 0);
