@@ -3,19 +3,27 @@
 #include <cmath>
 #include <limits>
 
+#include "core/entry/error_box.h"
 #include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/program.h"
 
 namespace kov {
 
+void reportTimeError(const std::string& procedure, const std::string& description)
+{
+    auto& show = program().get<TimeErrorReporter>().show;
+    if (show)
+        show(procedure, description, std::string());
+    else
+        ShowModuleError(procedure, description);
+}
+
 namespace {
 
 void report(const char* procedure, const KovError& e)
 {
-    auto& show = program().get<TimeErrorReporter>().show;
-    if (show)
-        show(procedure, e.description(), std::string());
+    reportTimeError(procedure, e.description());
 }
 
 // The whole part (floor) of x as a 16-bit value; error 6 when it does not fit.

@@ -32,14 +32,14 @@ struct DegValue {
     bool Negative = false;  // the angle is below zero (also when Deg is 0)
 };
 
-// The module error box as the conversions see it: procedure name, the error's
-// description and an extra text. The application core installs the real box; while
-// none is installed a trapped failure is only returned as the partial result.
+// Where the conversions report a trapped failure: the module error box, unless a
+// caller (a test) installs its own receiver here.
 struct TimeErrorReporter {
     std::function<void(const std::string& procedure, const std::string& description,
                        const std::string& extra)>
         show;
 };
+void reportTimeError(const std::string& procedure, const std::string& description);
 
 // The packed date. A year below 50 means 2000 + year; year receives the corrected value.
 double DateToAST(int16_t& year, uint8_t month, double day);

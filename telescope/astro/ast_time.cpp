@@ -45,9 +45,7 @@ DegValue DegFromDouble(double value)
         r.Text =
             CStr(static_cast<int64_t>(d)) + "°" + CStr(static_cast<int64_t>(m)) + "'" + CStrDouble(s) + "\"";
     } catch (const KovError& e) {
-        auto& show = program().get<TimeErrorReporter>().show;
-        if (show)
-            show("DegFromDouble", e.description(), std::string());
+        reportTimeError("DegFromDouble", e.description());
         r = DegValue{};
     }
     return r;
