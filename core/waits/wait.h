@@ -1,0 +1,29 @@
+#pragma once
+// The program's waits. Both keep the windows alive by processing pending
+// events; WaitCountdown also counts down in the status bar and the progress
+// window and ends early on Escape or on a text in the progress window's stop
+// channel. They give up the processor between their turns (a few milliseconds
+// each) instead of keeping it busy for a whole exposure.
+#include <cstdint>
+#include <string>
+
+namespace kov {
+
+// The stop texts of an exposure.
+inline constexpr const char* kExposureAborted = "Belichtung wurde abgebrochen!";
+inline constexpr const char* kExposureStopped = "Belichtung wurde beendet!";
+
+// Waits ms milliseconds. True when the time ran out; false when Escape or a
+// stop text ended it (raise off). With raise on, the stop ends the wait with
+// KovError 1004 whose description is the stop text.
+bool WaitCountdown(int32_t ms, bool raise, std::string what);
+
+// Waits ms milliseconds, processing events; always true.
+bool WaitTicks(int32_t ms);
+
+// The longest sleep between two turns of a wait, and how often the countdown
+// display is refreshed (with the events processed) in a short wait.
+inline constexpr int kWaitSliceMs = 5;
+inline constexpr int kDisplayRefreshMs = 250;
+
+} // namespace kov
