@@ -177,8 +177,10 @@ void IndiTelescope::parse()
                 !tag.endsWith(QLatin1String("Vector"))) {
                 const auto b = curText_.find_first_not_of(" \t\r\n");
                 const auto e = curText_.find_last_not_of(" \t\r\n");
-                vectors_[curVector_].values[curElement_] =
-                    b == std::string::npos ? "" : curText_.substr(b, e - b + 1);
+                Vector& v = vectors_[curVector_];
+                if (startsWith(tag, "def") && !v.values.count(curElement_))
+                    v.order.push_back(curElement_);
+                v.values[curElement_] = b == std::string::npos ? "" : curText_.substr(b, e - b + 1);
                 curElement_.clear();
             } else if (tag.endsWith(QLatin1String("Vector"))) {
                 curOurs_ = false;
@@ -246,6 +248,23 @@ void IndiTelescope::sendNumbers(const std::string& vector, const std::map<std::s
         w.writeStartElement("oneNumber");
         w.writeAttribute("name", QString::fromStdString(name));
         w.writeCharacters(QString::number(value, 'g', 12));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    sendRaw(out);
+}
+
+void IndiTelescope::sendSwitches(const std::string& vector, const std::map<std::string, bool>& states)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartElement("newSwitchVector");
+    w.writeAttribute("device", QString::fromStdString(address_.device));
+    w.writeAttribute("name", QString::fromStdString(vector));
+    for (const auto& [name, on] : states) {
+        w.writeStartElement("oneSwitch");
+        w.writeAttribute("name", QString::fromStdString(name));
+        w.writeCharacters(on ? "On" : "Off");
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -507,6 +526,39 @@ void IndiTelescope::Unpark()
     sendSwitch("TELESCOPE_PARK", "UNPARK");
     vectors_["TELESCOPE_PARK"].state = "Busy";
     waitNotBusy("TELESCOPE_PARK", "Entparken");
+}
+
+void IndiTelescope::CommandBlind(const std::string& command)
+{
+    requireConnected();
+    static const std::string kRates = "GCMS";
+    if (command.size() == 2 && command[0] == 'R' && kRates.find(command[1]) != std::string::npos) {
+        const auto& rates = vec("TELESCOPE_SLEW_RATE").order;
+        if (rates.empty())
+            throwNotImplemented("Method CommandBlind()");
+        // Guide, centre, find, slew: the slowest, a third, two thirds and the fastest rate.
+        const size_t step = kRates.find(command[1]);
+        const size_t index = (step * (rates.size() - 1) + 1) / 3;
+        sendSwitch("TELESCOPE_SLEW_RATE", rates[index]);
+        return;
+    }
+    const bool move = command.size() == 2 && command[0] == 'M';
+    const bool stop = command.size() == 2 && command[0] == 'Q';
+    if ((move || stop) && std::string("nsew").find(command[1]) != std::string::npos) {
+        const bool ns = command[1] == 'n' || command[1] == 's';
+        const std::string vector = ns ? "TELESCOPE_MOTION_NS" : "TELESCOPE_MOTION_WE";
+        if (!has(vector))
+            throwNotImplemented("Method CommandBlind()");
+        const std::string a = ns ? "MOTION_NORTH" : "MOTION_WEST", b = ns ? "MOTION_SOUTH" : "MOTION_EAST";
+        const bool first = command[1] == 'n' || command[1] == 'w';
+        sendSwitches(vector, {{a, move && first}, {b, move && !first}});
+        return;
+    }
+    if (command == "Q") {
+        AbortSlew();
+        return;
+    }
+    throwNotImplemented("Method CommandBlind()");
 }
 
 } // namespace kov::ascom

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/telescope.h"
@@ -69,12 +70,17 @@ public:
     void PulseGuide(GuideDirections direction, int durationMs) override;
     void Park() override;
     void Unpark() override;
+    // Only the hand controller's rate and move commands (R?, M?, Q?, Q), turned into the
+    // device's motion properties: INDI devices of LX200-type mounts carry "LX200" in their
+    // name, and the program moves such mounts with these commands.
+    void CommandBlind(const std::string& command) override;
 
 private:
     struct Vector {
         char kind = 0;     // 'N' number, 'S' switch, 'T' text, 'L' light, 'B' blob
         std::string state; // Idle, Ok, Busy, Alert
         std::map<std::string, std::string> values;
+        std::vector<std::string> order; // element names as defined
     };
 
     void onReadyRead();
@@ -87,6 +93,7 @@ private:
     void requireConnected();
     void sendNumbers(const std::string& vector, const std::map<std::string, double>& values);
     void sendSwitch(const std::string& vector, const std::string& element);
+    void sendSwitches(const std::string& vector, const std::map<std::string, bool>& states);
     void sendRaw(const QByteArray& bytes);
     void waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs);
     void waitNotBusy(const std::string& vector, const std::string& what);

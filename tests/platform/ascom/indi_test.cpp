@@ -91,6 +91,16 @@ void waitWhile(Telescope& t, bool (Telescope::*state)(), int ms)
     }
 }
 
+void pumpFor(int ms)
+{
+    Clock& c = clock();
+    const uint32_t start = c.tickCount();
+    while (c.tickCount() - start < static_cast<uint32_t>(ms)) {
+        eventPump().processEvents();
+        c.sleepMs(20);
+    }
+}
+
 TEST_F(IndiTelescopeTest, DrivesTheSimulatorThroughTheTelescopeInterface)
 {
     IndiTelescope scope({"127.0.0.1", port_, kDevice});
@@ -121,6 +131,18 @@ TEST_F(IndiTelescopeTest, DrivesTheSimulatorThroughTheTelescopeInterface)
     scope.SyncToCoordinates(syncRa, 31.0);
     EXPECT_NEAR(scope.RightAscension(), syncRa, 0.02);
     EXPECT_NEAR(scope.Declination(), 31.0, 0.2);
+
+    // The hand controller's rate and move commands become the device's motion properties.
+    scope.CommandBlind("RM");
+    scope.CommandBlind("Mn");
+    pumpFor(1500);
+    scope.CommandBlind("Qn");
+    pumpFor(500);
+    const double moved = scope.Declination();
+    EXPECT_GT(std::fabs(moved - 31.0), 0.05); // the simulator's sense of "north" follows its pier side
+    pumpFor(1000);
+    EXPECT_NEAR(scope.Declination(), moved, 0.01); // stopped
+    EXPECT_THROW(scope.CommandBlind("GR"), AscomError);
 
     // Pulse guide north for 1 s, reported as running while it runs.
     scope.PulseGuide(GuideDirections::guideNorth, 1000);
