@@ -1,0 +1,34 @@
+#pragma once
+// What the device settings dialog needs of windows that are not its own: the
+// telescope hand box and its menu tick, the driver chooser, the program's own
+// driver class and the main window's close. The main window sets these when it
+// exists; an empty hook means "no such window" (the hand box is closed, no
+// main window to close) or the default below.
+#include <functional>
+#include <string>
+
+#include "core/program.h"
+
+namespace kov {
+
+struct PortSettingLinks {
+    // The main window's telescope menu carries its check mark (the hand box is open).
+    std::function<bool()> telescopeMenuChecked;
+    // Unloads the telescope hand box frmTeleskopMini.
+    std::function<void()> unloadTeleskopMini;
+    // The driver chooser: takes the current ProgID, gives the chosen one or ""
+    // when cancelled; throws when it cannot be shown. Empty: the chooser window.
+    std::function<std::string(const std::string&)> chooseDriver;
+    // Creates and releases one object of the program's own driver class, which
+    // enters it in the driver list. Empty: by its ProgID, title + ".Telescope".
+    std::function<void()> createOwnDriver;
+    // Closes the main window (which saves the settings); false when a window refused.
+    std::function<bool()> closeMainWindow;
+};
+
+inline PortSettingLinks& portSettingLinks()
+{
+    return program().get<PortSettingLinks>();
+}
+
+} // namespace kov

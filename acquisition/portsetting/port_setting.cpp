@@ -1,0 +1,266 @@
+#include "acquisition/portsetting/port_setting.h"
+
+#include "acquisition/portsetting/camera_state.h"
+#include "acquisition/portsetting/port_links.h"
+#include "acquisition/portsetting/talvo_test_commands.h"
+#include "core/camtable/camtable.h"
+#include "core/dialogs/dialog_state.h"
+#include "core/entry/trace.h"
+#include "core/error.h"
+#include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
+#include "platform/ascom/driver_chooser.h"
+#include "platform/ascom/driver_factory.h"
+#include "platform/services.h"
+#include "telescope/command/scope_state.h"
+
+namespace kov {
+namespace {
+
+// A step whose failure is only traced (the load skips its errors).
+template <typename F> void skipErrors(const char* step, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        writeTraceFile(std::string("frmPortSetting.") + step + ": " + e.what());
+    }
+}
+
+// The telescope layer reads its own copy of the telescope settings.
+void shareScopeSettings()
+{
+    const Settings& s = settings();
+    ScopeSettings& t = scopeSettings();
+    t.ScopeType = s.ScopeType;
+    t.AscomScopeName = s.AscomScopeName;
+    t.AscomParkAlt = static_cast<float>(s.AscomParkAlt);
+}
+
+bool handBoxOpen()
+{
+    const auto& links = portSettingLinks();
+    return links.telescopeMenuChecked && links.telescopeMenuChecked();
+}
+
+void unloadHandBox()
+{
+    if (auto& unload = portSettingLinks().unloadTeleskopMini)
+        unload();
+}
+
+std::string chooseDriver(const std::string& current)
+{
+    if (auto& choose = portSettingLinks().chooseDriver)
+        return choose(current);
+    return ascom::chooseTelescope(current);
+}
+
+void createOwnDriver()
+{
+    if (auto& create = portSettingLinks().createOwnDriver) {
+        create();
+        return;
+    }
+    ascom::createTelescope(programTitle() + ".Telescope").reset();
+}
+
+} // namespace
+
+std::string versionLabel(uint8_t version)
+{
+    return "USB-Softwareversion: " + FormatDot(version / 10.0, "0.0");
+}
+
+std::string restartQuestion()
+{
+    return "Sie haben eine Änderung der Hardware vorgenommen."
+           "Es ist notwendig, daß das Programm beendet wird !\r"
+           "Wollen Sie die Änderung übernehmen und das Programm beenden ?";
+}
+
+void PortSetting::Form_Load()
+{
+    const CameraTables& t = cameraTables();
+    const Settings& s = settings();
+    skipErrors("Form_Load", [&] { lblVersion = versionLabel(cameraConnectionState().Version); });
+    dialogState().DialogOK = false;
+    skipErrors("Form_Load", [&] {
+        cboKameraItems.clear();
+        for (int n = t.FirstCamTyp; n <= t.LastCamTyp && t.hasCamera(n); ++n)
+            cboKameraItems.push_back(t.cam(n).Name);
+        if (cboKameraItems.empty()) {
+            cboKamera = -1;
+            return;
+        }
+        cboKamera_Click(t.hasCamera(t.AktTyp) ? t.AktTyp - t.FirstCamTyp : 0);
+    });
+    chkGuider = s.USB_Number;
+    chkAutoKuehlung = s.AutoCooling;
+    chkAktivateScope = s.ScopeEnable;
+    chkNoTalvoControl = cameraConnectionState().NoTalvoControl;
+    skipErrors("Form_Load", [&] {
+        if (const KameraInfo* cam = t.current()) {
+            chkCCDMirror = cam->MirrorX;
+            chkCCDMirrorY = cam->MirrorY;
+        }
+    });
+    txtParkAlt = CStrDouble(s.AscomParkAlt);
+    txtParkAtz = CStrDouble(s.AscomParkAtz);
+    fraParkposiVisible = s.ScopeType == 1;
+    skipErrors("Form_Load", [&] { optTeleskopType_Click(s.ScopeType == 1 ? 1 : 0); });
+}
+
+void PortSetting::cboKamera_Click(int index)
+{
+    CameraTables& t = cameraTables();
+    if (index < 0 || index >= static_cast<int>(cboKameraItems.size()))
+        return;
+    cboKamera = index;
+    mirrorEnabled = true;
+    const KameraInfo& cam = t.cam(t.FirstCamTyp + index);
+    chkCCDMirror = cam.MirrorX;
+    chkCCDMirrorY = cam.MirrorY;
+}
+
+void PortSetting::chkCCDMirror_Click(bool ticked)
+{
+    chkCCDMirror = ticked;
+    CameraTables& t = cameraTables();
+    if (cboKamera >= 0)
+        t.cam(t.FirstCamTyp + cboKamera).MirrorX = ticked;
+}
+
+void PortSetting::chkCCDMirrorY_Click(bool ticked)
+{
+    chkCCDMirrorY = ticked;
+    CameraTables& t = cameraTables();
+    if (cboKamera >= 0)
+        t.cam(t.FirstCamTyp + cboKamera).MirrorY = ticked;
+}
+
+void PortSetting::chkNoTalvoControl_Click(bool ticked)
+{
+    chkNoTalvoControl = ticked;
+    cameraConnectionState().NoTalvoControl = ticked;
+}
+
+void PortSetting::optTeleskopType_Click(int index)
+{
+    optTeleskopType = index;
+    chosenType = index;
+    if (index == 1 && settings().AscomScopeName.empty()) {
+        cmdAscomSetting_Click();
+        if (settings().AscomScopeName.empty()) {
+            optTeleskopType_Click(0);
+            return;
+        }
+    }
+    fraParkposiVisible = chosenType == 1;
+    if (chosenType == 0)
+        chkAktivateScope = false;
+    chkAktivateScopeEnabled = chosenType == 1;
+}
+
+void PortSetting::cmdAscomSetting_Click()
+{
+    Settings& s = settings();
+    // Entering the program's own driver in the list is worth a try, never an error.
+    skipErrors("cmdAscomSetting_Click", [] { createOwnDriver(); });
+    std::string answer;
+    try {
+        answer = chooseDriver(s.AscomScopeName);
+    } catch (const std::exception& e) {
+        writeTraceFile(std::string("frmPortSetting.cmdAscomSetting_Click: ") + e.what());
+        s.AscomScopeName.clear();
+        shareScopeSettings();
+        ui().message("ASCOM ist nicht installiert!\rWeitere Info siehe https://ascom-standards.org");
+        return;
+    }
+    // A cancelled chooser answers "": the chosen driver and its connection stay.
+    if (answer.empty() || answer == s.AscomScopeName)
+        return;
+    s.AscomScopeName = answer;
+    shareScopeSettings();
+    // The hand box disconnects the old driver as it goes; then the driver is released.
+    if (handBoxOpen())
+        unloadHandBox();
+    scopeState().ScopeObj.reset();
+}
+
+void PortSetting::testCommand(int index, uint8_t (*on)(), uint8_t (*off)())
+{
+    try {
+        (index == 0 ? on : off)();
+    } catch (const std::exception& e) {
+        writeTraceFile(std::string("frmPortSetting test command: ") + e.what());
+        ui().message("Treiber für USB-Kamera nicht gefunden.");
+    }
+}
+
+void PortSetting::cmdTest_Click(int index)
+{
+    testCommand(index, &talvo::USB_TestOn, &talvo::USB_TestOff);
+}
+
+void PortSetting::cmdAmp_Click(int index)
+{
+    testCommand(index, &talvo::USB_AmpOn, &talvo::USB_AmpOff);
+}
+
+void PortSetting::cmdShutter_Click(int index)
+{
+    testCommand(index, &talvo::USB_OpenShutter, &talvo::USB_CloseShutter);
+}
+
+bool PortSetting::cmdEnd_Click()
+{
+    CameraTables& t = cameraTables();
+    bool& dialogOK = dialogState().DialogOK;
+    try {
+        // The park angles are read before anything changes, so a box without a
+        // number leaves every setting as it was.
+        const double parkAlt = CDbl(txtParkAlt);
+        const double parkAtz = CDbl(txtParkAtz);
+        const int32_t chosen = cboKamera >= 0 ? t.FirstCamTyp + cboKamera : t.AktTyp;
+        dialogOK = chosen != t.AktTyp;
+        if (dialogOK) {
+            if (t.AktTyp != NoCamera) {
+                const MsgResult answer =
+                    ui().msgBox({restartQuestion(), {}, MsgButtons::YesNoCancel, MsgIcon::None, 1});
+                if (answer == MsgResult::Cancel) {
+                    dialogOK = false;
+                    return false;
+                }
+                if (answer != MsgResult::Yes) {
+                    dialogOK = false;
+                    return true;
+                }
+            }
+            selectCamType(chosen);
+        }
+        Settings& s = settings();
+        s.AutoCooling = chkAutoKuehlung;
+        s.USB_Number = chkGuider;
+        s.ScopeEnable = chkAktivateScope;
+        if (chosenType != s.ScopeType) {
+            s.ScopeType = chosenType;
+            if (handBoxOpen()) {
+                ui().message("Die Teleskopeinstellung wurde geändert, wärend das Teleskopfenster offen war!\r"
+                             "Das Teleskopfenster wird geschlossen!");
+                unloadHandBox();
+            }
+        }
+        s.AscomParkAlt = parkAlt;
+        s.AscomParkAtz = parkAtz;
+        shareScopeSettings();
+        return true;
+    } catch (const std::exception& e) {
+        const auto* kov = dynamic_cast<const KovError*>(&e);
+        ui().message("Fehler beim speicher der Werte!\r" +
+                     (kov ? kov->description() : std::string(e.what())));
+        return false;
+    }
+}
+
+} // namespace kov
