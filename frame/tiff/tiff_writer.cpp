@@ -1,0 +1,129 @@
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "core/entry/error_box.h"
+#include "core/error.h"
+#include "core/settings/settings.h"
+#include "frame/io/file_bytes.h"
+#include "frame/tiff/tiff_format.h"
+#include "platform/services.h"
+
+namespace kov {
+
+std::string LongToBytes(uint32_t value)
+{
+    std::string s;
+    putU32(s, value);
+    return s;
+}
+
+namespace {
+
+void entry(std::string& h, uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
+{
+    putU16(h, tag);
+    putU16(h, type);
+    putU32(h, count);
+    h += LongToBytes(value);
+}
+
+std::string padded(std::string text)
+{
+    text.resize(20, ' ');
+    return text;
+}
+
+// BZERO/BSCALE by the FITS writer's first rule; they do not enter the file.
+void updateScaling(CCDFrame& f)
+{
+    if (f.MinPix < 0 || f.PicType != pictype::Single || f.MaxPix > 65535) {
+        f.BSCALE = (f.MaxPix - f.MinPix) / 65535.0f;
+        f.BZERO = f.BSCALE * 32768.0f + f.MinPix;
+    } else {
+        if (f.BSCALE == 0)
+            f.BSCALE = 1;
+        if (f.BZERO == 0)
+            f.BZERO = 32768;
+    }
+}
+
+} // namespace
+
+std::string CreateTIFHeader(const CCDFrame& f)
+{
+    try {
+        constexpr int32_t kShortMax = std::numeric_limits<uint16_t>::max();
+        if (f.Width < 0 || f.Height < 0 || f.Width > kShortMax || f.Height > kShortMax)
+            throw KovError(err::Overflow, "Überlauf");
+        std::string h = "II";
+        putU16(h, 42);
+        putU32(h, 8);
+        putU16(h, 10);
+        entry(h, 254, 4, 1, 0);
+        entry(h, 256, 3, 1, static_cast<uint32_t>(f.Width));
+        entry(h, 257, 3, 1, static_cast<uint32_t>(f.Height));
+        entry(h, 258, 3, 1, 16);
+        entry(h, 259, 3, 1, 1);
+        entry(h, 262, 3, 1, 1);
+        entry(h, 273, 4, 1, TiffHeaderSize);
+        entry(h, 277, 3, 1, 1);
+        entry(h, 305, 2, 20, 134);
+        entry(h, 306, 2, 20, 154);
+        putU32(h, 0);
+        h += padded(utf8ToCp1252(settings().ProgName, 20));
+        const WallTime t = clock().localTime();
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "%04d:%02d:%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                      t.minute, t.second);
+        h += padded(std::string(stamp).substr(0, 20));
+        return h;
+    } catch (const KovError& e) {
+        ShowModuleError("CreateTIFHeader", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("CreateTIFHeader", e.what());
+    }
+    return {};
+}
+
+bool WriteTIF(CCDFrame& frame, const std::string& path)
+{
+    try {
+        updateScaling(frame);
+        if (!frame.sizeMatchesPixels())
+            throw KovError(err::HeaderOrFile, "Es ist kein Bild im Speicher!");
+        const std::string header = CreateTIFHeader(frame);
+        if (header.size() != TiffHeaderSize)
+            return false; // reported by CreateTIFHeader
+
+        // Top row of the displayed picture first.
+        const int32_t w = frame.Width;
+        const int32_t h = frame.Height;
+        const float scale = frame.PicType == pictype::Normalized ? 65535.0f : 1.0f;
+        std::vector<uint16_t> samples(frame.Pixels.size());
+        const float* p = frame.pixels();
+        for (int32_t y = 0; y < h; ++y) {
+            const float* row = p + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
+            uint16_t* out = samples.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            for (int32_t x = 0; x < w; ++x) {
+                float v = row[x] * scale;
+                v = v > 0.0f ? v : 0.0f; // also NaN
+                v = v < 65535.0f ? v : 65535.0f;
+                out[x] = static_cast<uint16_t>(std::nearbyint(v));
+            }
+        }
+        const std::string_view pieces[] = {
+            header, std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * 2)};
+        replaceFile(path, pieces);
+        return true;
+    } catch (const KovError& e) {
+        ShowModuleError("WriteTIF", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("WriteTIF", e.what());
+    }
+    return false;
+}
+
+} // namespace kov
