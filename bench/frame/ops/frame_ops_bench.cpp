@@ -73,6 +73,19 @@ void BM_TurnPixels(benchmark::State& state)
 }
 BENCHMARK(BM_TurnPixels)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// What every new picture of this size costs before any pixel is computed: a
+// fresh zeroed array (the part of a quarter turn that is not the turn itself).
+void BM_NewPictureArray(benchmark::State& state)
+{
+    for (auto _ : state) {
+        kov::CCDFrame f;
+        f.resizePicture(H, W);
+        benchmark::DoNotOptimize(f.pixels());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(W) * H * 4);
+}
+BENCHMARK(BM_NewPictureArray)->Unit(benchmark::kMillisecond);
+
 void BM_SetMaxMin(benchmark::State& state)
 {
     kov::ScopedProgram program;
