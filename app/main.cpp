@@ -1,38 +1,55 @@
-// kovex: installs the real platform services, runs the entry and shows the main window.
+// kovex: installs the real platform services, runs the entry and the main
+// window's start-up, and keeps running while the main window is open.
 #include <QApplication>
 #include <memory>
 
-#include "app/placeholder_main_window.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
-#include "core/entry/startup.h"
-#include "platform/qt/qt_ui_port.h"
+#include "core/error.h"
+#include "display/mainwindow/frm_main.h"
 #include "platform/services.h"
-#include "platform/system/escape_key_state.h"
+#include "platform/system/production_services.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    kov::Services& s = kov::services();
-    s.ui = std::make_shared<kov::QtUiPort>();
-    auto keys = std::make_shared<kov::EscapeKeyState>();
-    keys->install();
-    s.keys = keys;
+    // The program ends when its main window closes, not when the last dialog of the start does.
+    app.setQuitOnLastWindowClosed(false);
+    kov::installProductionServices();
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     kov::commandLine() = kov::parseCommandLine(args);
 
-    std::unique_ptr<kov::PlaceholderMainWindow> mainWindow;
-    const bool started = kov::Main([&] {
-        mainWindow = std::make_unique<kov::PlaceholderMainWindow>();
-        // The load: the foundation's steps first; the settings and the rest follow
-        // with the main window's own issue.
-        kov::startProgramCore(kov::commandLine());
-        mainWindow->show();
-    });
-    if (!started)
-        return 0;
+    std::unique_ptr<kov::FrmMain> mainWindow;
+    kov::StartEnd end = kov::StartEnd::Failed;
+    try {
+        const bool started = kov::Main([&] {
+            mainWindow = std::make_unique<kov::FrmMain>();
+            end = mainWindow->load(kov::commandLine());
+        });
+        if (!started)
+            return 0;
+    } catch (const kov::KovError& e) {
+        // A start by an automation client is refused with its own description.
+        kov::ui().message(e.description());
+        return 1;
+    }
+    switch (end) {
+    case kov::StartEnd::Done:
+        QObject::connect(&app, &QApplication::lastWindowClosed, &app, [&] {
+            if (mainWindow && mainWindow->unloaded())
+                app.quit();
+        });
+        break;
+    case kov::StartEnd::Embedding:
+        // Started for an automation client: the window stays hidden until an inner window shows.
+        break;
+    default:
+        // Refused disclaimer, no camera, or a start that failed (already shown): the program
+        // ends without saving anything.
+        return end == kov::StartEnd::Failed ? 1 : 0;
+    }
     return app.exec();
 }

@@ -1,0 +1,171 @@
+#include "display/mainwindow/startup_sequence.h"
+
+#include <QString>
+#include <QSysInfo>
+#include <filesystem>
+
+#include "core/about/about.h"
+#include "core/camtable/camtable.h"
+#include "core/entry/error_box.h"
+#include "core/entry/startup.h"
+#include "core/entry/trace.h"
+#include "core/error.h"
+#include "core/guideset/guide_setting.h"
+#include "core/guideset/main_caption.h"
+#include "core/ini/ini_access.h"
+#include "core/numtext/numtext.h"
+#include "core/settings/load_settings.h"
+#include "core/settings/settings.h"
+#include "core/startscreen/splash.h"
+#include "core/waits/perf_time.h"
+#include "core/waits/wait.h"
+#include "display/mainwindow/main_link.h"
+#include "display/mainwindow/main_menus.h"
+#include "frame/record/frame_globals.h"
+#include "platform/services.h"
+
+namespace kov {
+
+namespace {
+
+void deleteSettingsFile()
+{
+    std::error_code ec;
+    std::filesystem::remove(IniFile(), ec);
+}
+
+void traceSystem()
+{
+    const ProgramVersion& v = programVersion();
+    writeTraceFile("OS-ID:" + QSysInfo::kernelType().toStdString());
+    writeTraceFile("OS-Build:" + QSysInfo::kernelVersion().toStdString());
+    writeTraceFile("OS-Major:" + QSysInfo::productType().toStdString());
+    writeTraceFile("OS-Minor:" + QSysInfo::productVersion().toStdString());
+    writeTraceFile(programTitle() + ":" + CStr(v.major) + "." + CStr(v.minor) + "." + CStr(v.revision));
+    writeTraceFile(programTitle() + "-Path:" + programDir());
+}
+
+// Steps 24 to 31: display panel, menus and the active guide setting.
+void initPanelAndMenus(StartupWindows& w)
+{
+    Settings& s = settings();
+    w.initDisplayPanel();
+    mainMenuChecks().mnuInverse = s.Inverse;
+    const MainWindowHooks& hooks = mainLink().hooks;
+    if (hooks.SetColMenuFlag)
+        hooks.SetColMenuFlag(s.CapColTable);
+    if (hooks.BuildColorTable)
+        hooks.BuildColorTable();
+    if (hooks.SetZoom)
+        hooks.SetZoom("mnuZoom0100");
+    if (s.FocSize == 0)
+        s.FocSize = 32;
+    if (s.GuideSize == 0)
+        s.GuideSize = 32;
+    mnuSound_Click(s.Sound);
+    mnuIntTimer_Click(intTimerMenuIndex(s.IntTimer));
+    setCaptureFormat();
+    setAktGuideSetting();
+}
+
+} // namespace
+
+void checkCommandLine(const CommandLine& cmd, StartupWindows& w)
+{
+    w.setBusyPointer(true);
+    try {
+        if (cmd.pictureFile.empty()) {
+            if (cameraTables().AktTyp != NoCamera)
+                w.showCameraWindow();
+        } else {
+            w.openPictureFile(cmd.pictureFile);
+        }
+    } catch (...) {
+        w.showCameraWindow();
+    }
+    w.setBusyPointer(false);
+}
+
+StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedByAutomation)
+{
+    if (startedByAutomation)
+        throw KovError(kErrStartByAutomation, "Starten sie zuerst '" + programTitle() + "'!", programTitle());
+    if (cmd.embedding)
+        return StartEnd::Embedding;
+    try {
+        InitPerfTimer();
+        // Decimal separator, language, trace question, program folder, old
+        // settings names, IniFile and the first-run flag.
+        startProgramCore(cmd);
+        const bool firstRun = startupState().firstRun;
+        SplashState& splash = splashState();
+        splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
+        const int32_t storedNoSplash = splash.NoSplash;
+        if (storedNoSplash == kSplashDisclaimer) {
+            w.showSplashModal();
+            if (!splash.SplashAccepted) {
+                if (firstRun)
+                    deleteSettingsFile();
+                return StartEnd::DisclaimerRefused;
+            }
+        }
+        splash.NoSplash = kSplashNotice;
+        w.showSplashModeless();
+        w.processEvents();
+        splash.NoSplash = storedNoSplash;
+
+        traceSystem();
+        if (!LoadSettings()) {
+            // The loader has shown which section failed. The program ends here
+            // instead of running on with a hidden main window and half its
+            // settings; nothing is saved over the file that did not load.
+            w.closeSplash();
+            return StartEnd::Failed;
+        }
+        if (!firstRun)
+            setCamType();
+        writeTraceFile("LPT alle auf High gesetzt");
+        const Settings& s = settings();
+        w.placeMainWindow(s.Main_Left, s.Main_Top, s.Main_Width, s.Main_Height);
+
+        if (firstRun) {
+            ui().message(kFirstRunText);
+            w.showPortSetting();
+            CameraTables& ct = cameraTables();
+            if (ct.AktTyp == NoCamera) {
+                ui().message(kNoCameraText);
+                deleteSettingsFile();
+                return StartEnd::NoCamera;
+            }
+            // The model's binning indexes, empty corrections, and its name in the header template.
+            selectCamType(ct.AktTyp);
+            frameGlobals().objCCDDefaultFrame.Instrument = ct.cam(ct.AktTyp).Name;
+            w.showDirectories();
+        }
+        writeTraceFile("Kamera:" + CStr(cameraTables().AktTyp));
+        if (storedNoSplash == kSplashNotice)
+            WaitCountdown(1000, false, "");
+
+        if (rememberDueAtStart())
+            w.showRemember();
+
+        initPanelAndMenus(w);
+        if (settings().ScopeEnable)
+            mnuTeleskop_Click();
+        checkCommandLine(cmd, w);
+        w.closeSplash();
+        SetMainCaption();
+        return StartEnd::Done;
+    } catch (const KovError& e) {
+        // Shown, so the program never keeps running with a hidden, half-started main window.
+        w.closeSplash();
+        ShowModuleError("MDIForm_Load", e.description());
+        return StartEnd::Failed;
+    } catch (const std::exception& e) {
+        w.closeSplash();
+        ShowModuleError("MDIForm_Load", e.what());
+        return StartEnd::Failed;
+    }
+}
+
+} // namespace kov
