@@ -1,0 +1,184 @@
+#include "display/render/render.h"
+
+#include <cmath>
+#include <exception>
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "core/entry/error_box.h"
+#include "core/error.h"
+#include "core/settings/settings.h"
+#include "display/render/color_table.h"
+#include "display/render/colour_render.h"
+#include "display/render/grey_render.h"
+#include "frame/stats/frame_stats.h"
+
+namespace kov {
+namespace {
+
+constexpr float kNoLimit = 1e31f;
+
+int32_t roundHalfEven(double v)
+{
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+// The hourglass while a rendering runs; put back however it ends.
+class BusyCursor {
+public:
+    BusyCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (on_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (on_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool on_;
+};
+
+// Status panel 1 says what happens and gets its text back afterwards.
+class StatusNote {
+public:
+    StatusNote()
+    {
+        auto& h = renderHooks();
+        if (h.statusText)
+            previous_ = h.statusText();
+        if (h.setStatusText)
+            h.setStatusText("Darstellung wird aktualisiert");
+    }
+    ~StatusNote()
+    {
+        auto& h = renderHooks();
+        if (h.setStatusText)
+            h.setStatusText(previous_);
+    }
+    StatusNote(const StatusNote&) = delete;
+    StatusNote& operator=(const StatusNote&) = delete;
+
+private:
+    std::string previous_;
+};
+
+uint32_t* bits(QImage& image)
+{
+    return reinterpret_cast<uint32_t*>(image.bits());
+}
+
+std::ptrdiff_t strideWords(const QImage& image)
+{
+    return image.bytesPerLine() / 4;
+}
+
+} // namespace
+
+int32_t displayHeight(const CCDFrame& frame)
+{
+    if (frame.PiCount <= 1)
+        return frame.Height;
+    return roundHalfEven(double(frame.Height) / frame.PiCount);
+}
+
+int32_t colourPlaneHeight(const CCDFrame& frame)
+{
+    if (frame.PiCount <= 1)
+        return frame.Height;
+    const int32_t h = roundHalfEven(double(frame.Height - 1) / frame.PiCount);
+    // Rounding up could put the last plane's top row outside the frame.
+    return std::min(h, frame.Height / frame.PiCount);
+}
+
+PrintRect printLayout(double pageWidthMm, int pictureWidth, int pictureHeight)
+{
+    PrintRect r;
+    r.left = pageWidthMm * 0.1;
+    r.top = pageWidthMm * 0.1;
+    r.width = pageWidthMm * 0.8;
+    r.height = pictureWidth > 0 ? r.width * pictureHeight / pictureWidth : 0;
+    return r;
+}
+
+void setBMPfromCCD(CCDFrame& frame, QImage& image)
+{
+    try {
+        if (IsFrameEmpty(frame))
+            return;
+        const float limit = frame.ColTable == "E" ? settings().ExpTestLimit : kNoLimit;
+        frame.DisplayRange = displayState().DisplayRange;
+        if (image.width() != frame.Width || image.height() != frame.Height)
+            return;
+        const Palette& palette = displayState().DisplayPalette;
+        if (frame.DisplayRange == displayrange::Histogram)
+            GetHistBMPfromCCD(frame.pixels(), frame.Width, frame.Height, frame.MaxPix + 1, frame.MinPix + 1,
+                              limit, palette, bits(image), strideWords(image));
+        else
+            GetBMPfromCCD(frame.pixels(), frame.Width, frame.Height, frame.Max, frame.Min, frame.Log, limit,
+                          palette, bits(image), strideWords(image));
+    } catch (const std::exception& e) {
+        ShowModuleError("setBMPfromCCD", e.what());
+    }
+}
+
+void steBMPfromColCCD(const CCDFrame& frame, QImage& image)
+{
+    try {
+        if (IsFrameEmpty(frame))
+            return;
+        if (frame.PiCount != 3 && frame.PiCount != 4)
+            throw KovError{err::HeaderOrFile, "Kein Farb-Bild geladen!", "steBMPfromColCCD"};
+        const int32_t h = colourPlaneHeight(frame);
+        if (image.width() != frame.Width || image.height() < h)
+            return;
+        const auto& s = settings();
+        ColourFactors f{s.RotFaktor, s.GruenFaktor, s.BlauFaktor};
+        // The planes fill the bottom h rows of the shown picture.
+        uint32_t* out = bits(image) + static_cast<std::ptrdiff_t>(image.height() - h) * strideWords(image);
+        renderColourPlanes(frame, h, f, out, strideWords(image));
+    } catch (const std::exception& e) {
+        ShowModuleError("steBMPfromColCCD", e.what());
+    }
+}
+
+QImage renderFrame(CCDFrame& frame)
+{
+    const int32_t h = displayHeight(frame);
+    if (frame.Width <= 0 || h <= 0)
+        throw KovError{ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "RePaintPic"};
+    QImage image(frame.Width, h, QImage::Format_RGB32);
+    if (image.isNull())
+        throw KovError{7, "Nicht genügend Speicher", "RePaintPic"};
+    image.fill(kBlankSurface);
+    if (frame.PiCount <= 1)
+        setBMPfromCCD(frame, image);
+    else
+        steBMPfromColCCD(frame, image);
+    return image;
+}
+
+void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2)
+{
+    BusyCursor busy;
+    StatusNote note;
+    try {
+        QImage image = renderFrame(frame);
+        target.setRenderedPicture(image, bImage2);
+        if (bPrint) {
+            auto printer = renderHooks().printer;
+            if (!printer)
+                printer = makeQtPrinter();
+            printer->printPicture(target.renderedPicture());
+        }
+    } catch (const std::exception& e) {
+        ShowModuleError("RePaintPic", e.what());
+    }
+}
+
+} // namespace kov
