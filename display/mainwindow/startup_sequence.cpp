@@ -123,7 +123,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
             return StartEnd::Failed;
         }
         if (!firstRun)
-            setCamType();
+            setCamType(cmd.camType);
         writeTraceFile("LPT alle auf High gesetzt");
         const Settings& s = settings();
         w.placeMainWindow(s.Main_Left, s.Main_Top, s.Main_Width, s.Main_Height);

@@ -1,0 +1,156 @@
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "core/camtable/camtable.h"
+#include "display/mainwindow/frame_logic.h"
+#include "display/mainwindow/frm_main.h"
+#include "display/mainwindow/main_link.h"
+#include "display/mainwindow/main_menus.h"
+#include "platform/timer.h"
+#include "tests/display/mainwindow/startup_fixture.h"
+
+namespace kov {
+namespace {
+
+using test::StartupFixture;
+
+// An inner window that answers the close question as told and notes its close.
+class Inner : public QLabel, public InnerWindow {
+public:
+    Inner(bool agree, std::vector<std::string>& log, std::string name)
+        : agree_(agree), log_(log), name_(std::move(name))
+    {
+    }
+    bool mayClose() override
+    {
+        log_.push_back("ask " + name_);
+        return agree_;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        log_.push_back("close " + name_);
+        QLabel::closeEvent(e);
+    }
+
+private:
+    bool agree_;
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST_F(StartupFixture, MenusCarryTheirCaptionsAndItemsOfLaterWindowsAreDisabled)
+{
+    FrmMain w;
+    const std::pair<const char*, const char*> captions[] = {
+        {"mnuFileExit", "&Beenden"},
+        {"mnuStatusBericht", "Status-B&ericht"},
+        {"mnuWindowTileHorizontal", "&Nebeneinander"},
+        {"mnuIntTimer_6", "&64 Sekunden"},
+        {"mnuZoom1600", "16:1"},
+        {"mnuZoom0006", "1:16"},
+        {"mnuSetBestSize", "&Fenstergröße als Standard speichern"},
+        {"mnuPicSaveAs", "Bild speichern &unter"},
+    };
+    for (const auto& [name, caption] : captions) {
+        QAction* a = w.action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text().toStdString(), caption);
+    }
+    for (const char* later :
+         {"mnuFileOpen", "mnuHistogramm", "mnuZoom0200", "mnuColBW", "mnuFocus", "mnuGuide", "mnuZeitCalc",
+          "mnuFlipL", "mnuMathMultiPic", "mnuPorts", "mnuCamSetup"})
+        EXPECT_FALSE(w.action(later)->isEnabled()) << later;
+    for (const char* now : {"mnuFileExit", "mnuStatusBericht", "mnuDirectories", "mnuCapSetting",
+                            "mnuTeleskop", "mnuHelpAbout", "mnuWindowCascade", "mnuDemo"})
+        EXPECT_TRUE(w.action(now)->isEnabled()) << now;
+    EXPECT_EQ(w.menu("mnuZoom1")->actions().size(), 15);
+    EXPECT_EQ(w.menu("mnuZoom2")->actions().size(), 13);
+    EXPECT_EQ(w.panelText(1), "Status");
+
+    // Marks follow the settings commands.
+    mnuIntTimer_Click(3);
+    EXPECT_TRUE(w.action("mnuIntTimer_3")->isChecked());
+    EXPECT_FALSE(w.action("mnuIntTimer_0")->isChecked());
+    w.action("mnuSound_1")->trigger();
+    EXPECT_TRUE(w.action("mnuSound_1")->isChecked());
+}
+
+TEST_F(StartupFixture, CloseAsksEveryInnerWindowFirstAndOneRefusalKeepsAllOpen)
+{
+    std::vector<std::string> log;
+    FrmMain w;
+    auto* a = new Inner(true, log, "a");
+    auto* b = new Inner(false, log, "b");
+    w.mdiArea()->addSubWindow(a)->show();
+    w.mdiArea()->addSubWindow(b)->show();
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(log, (std::vector<std::string>{"ask a", "ask b"}));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+    EXPECT_FALSE(w.unloaded());
+    EXPECT_FALSE(iniExists()); // nothing saved
+
+    log.clear();
+    auto* c = new Inner(true, log, "c");
+    b->deleteLater();
+    w.mdiArea()->removeSubWindow(b);
+    w.mdiArea()->addSubWindow(c)->show();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(log, (std::vector<std::string>{"ask a", "ask c", "close a", "close c"}));
+    EXPECT_TRUE(w.unloaded());
+}
+
+TEST_F(StartupFixture, WindowArrangementAndScreenPreset)
+{
+    FrmMain w;
+    w.resize(900, 700);
+    w.show();
+    std::vector<std::string> log;
+    QMdiSubWindow* s1 = w.mdiArea()->addSubWindow(new Inner(true, log, "1"));
+    QMdiSubWindow* s2 = w.mdiArea()->addSubWindow(new Inner(true, log, "2"));
+    s1->show();
+    s2->show();
+    const QRect area = w.mdiArea()->viewport()->rect();
+    w.mnuWindowTileHorizontal_Click();
+    EXPECT_EQ(s1->width(), area.width());
+    EXPECT_EQ(s1->height() + s2->height(), area.height());
+    w.mnuWindowTileVertical_Click();
+    EXPECT_EQ(s1->height(), area.height());
+    EXPECT_EQ(s1->width() + s2->width(), area.width());
+    w.mnuWindowCascade_Click();
+    EXPECT_NE(s1->pos(), s2->pos());
+
+    services_.ui().expectInputContaining("1 = 640x480", "5");
+    w.MDIForm_DblClick();
+    EXPECT_EQ(w.size(), QSize(640, 480));
+    EXPECT_EQ(w.pos(), QPoint(0, 0));
+    services_.ui().expectInputCancel();
+    w.MDIForm_DblClick();
+    EXPECT_EQ(w.size(), QSize(640, 480));
+}
+
+TEST_F(StartupFixture, StatusReportFailureIsReported)
+{
+    FrmMain w;
+    // No camera model: the report cannot be built and no window opens.
+    services_.ui().expectMsgBoxContaining("Der Statusbericht konnte", MsgResult::Ok);
+    w.mnuStatusBericht_Click();
+}
+
+TEST_F(StartupFixture, StatusBarClockRunsInTheMainWindow)
+{
+    FrmMain w;
+    ASSERT_EQ(mainLink().Timer1, &w.statusClock().timer());
+    ASSERT_TRUE(services_.timers().find("Timer1")->fire());
+    EXPECT_TRUE(w.panelText(4).endsWith(" kB"));
+    EXPECT_EQ(w.panelText(3), "13:00:00");
+}
+
+} // namespace
+} // namespace kov
