@@ -1,0 +1,39 @@
+#pragma once
+// Small pictures for the arithmetic tests.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/program.h"
+#include "frame/record/ccd_frame.h"
+#include "platform/testing/scoped_services.h"
+
+namespace kov::test {
+
+// A valid frame of w x h with the given pixel values (row 0 first).
+inline CCDFrame frameOf(int32_t w, int32_t h, const std::vector<float>& values)
+{
+    CCDFrame f;
+    f.resizePicture(w, h);
+    f.PiCount = 1;
+    f.PicType = 32;
+    float* p = f.mutablePixels();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        p[i] = values[i];
+    f.markValid();
+    return f;
+}
+
+inline std::vector<float> pixelsOf(const CCDFrame& f)
+{
+    return std::vector<float>(f.pixels(), f.pixels() + f.Pixels.size());
+}
+
+class MathTest : public ::testing::Test {
+protected:
+    ScopedProgram program_;
+    ScopedServices services_;
+    ScriptedUi& ui() { return services_.ui(); }
+};
+
+} // namespace kov::test
