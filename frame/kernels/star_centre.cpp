@@ -9,16 +9,33 @@ namespace kov {
 
 namespace {
 
-// Mean of the outermost rows and columns: the background of a guide window.
-double borderMean(const float* p, int32_t w, int32_t h)
+// Mean and standard deviation of the outermost rows and columns: the background
+// of a guide window and its noise.
+struct Background {
+    double mean = 0;
+    double sigma = 0;
+};
+
+Background borderBackground(const float* p, int32_t w, int32_t h)
 {
-    double s = 0;
-    for (int32_t x = 0; x < w; ++x)
-        s += static_cast<double>(p[x]) + p[static_cast<std::size_t>(h - 1) * w + x];
-    for (int32_t y = 1; y < h - 1; ++y)
-        s += static_cast<double>(p[static_cast<std::size_t>(y) * w]) +
-             p[static_cast<std::size_t>(y) * w + w - 1];
-    return s / (2.0 * w + 2.0 * (h - 2));
+    double s = 0, ss = 0;
+    auto add = [&](double v) {
+        s += v;
+        ss += v * v;
+    };
+    for (int32_t x = 0; x < w; ++x) {
+        add(p[x]);
+        add(p[static_cast<std::size_t>(h - 1) * w + x]);
+    }
+    for (int32_t y = 1; y < h - 1; ++y) {
+        add(p[static_cast<std::size_t>(y) * w]);
+        add(p[static_cast<std::size_t>(y) * w + w - 1]);
+    }
+    const double n = 2.0 * w + 2.0 * (h - 2);
+    Background b;
+    b.mean = s / n;
+    b.sigma = std::sqrt(std::max(0.0, ss / n - b.mean * b.mean));
+    return b;
 }
 
 } // namespace
@@ -30,10 +47,13 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
         return r;
 
     // 1. Peak: the 3 x 3 box with the largest sum leaving out its brightest pixel,
-    //    so a single hot pixel or cosmic-ray hit does not win over a star.
+    //    so a single hot pixel or cosmic-ray hit does not win over a star. When no
+    //    box stands out from the background that way, the star falls on a single
+    //    pixel (sharply focused): then the box with the largest whole sum counts.
     std::vector<float> colSum(static_cast<std::size_t>(w)), colMax(static_cast<std::size_t>(w));
     float best = -std::numeric_limits<float>::infinity();
-    int32_t px = 1, py = 1;
+    float bestWhole = -std::numeric_limits<float>::infinity();
+    int32_t px = 1, py = 1, wx1 = 1, wy1 = 1;
     for (int32_t y = 1; y < h - 1; ++y) {
         const float* a = p + static_cast<std::size_t>(y - 1) * w;
         const float* b = a + w;
@@ -45,16 +65,33 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
         for (int32_t x = 1; x < w - 1; ++x) {
             const std::size_t i = static_cast<std::size_t>(x);
             const float top = std::max(colMax[i - 1], std::max(colMax[i], colMax[i + 1]));
-            const float s = colSum[i - 1] + colSum[i] + colSum[i + 1] - top;
+            const float whole = colSum[i - 1] + colSum[i] + colSum[i + 1];
+            const float s = whole - top;
             if (s > best) {
                 best = s;
                 px = x;
                 py = y;
             }
+            if (whole > bestWhole) {
+                bestWhole = whole;
+                wx1 = x;
+                wy1 = y;
+            }
         }
     }
-    const double bg = borderMean(p, w, h);
-    const double peak = best / 8.0 - bg;
+    const Background back = borderBackground(p, w, h);
+    const double bg = back.mean;
+    double peak = best / 8.0 - bg;
+    // The mean of eight noisy pixels scatters by sigma / sqrt(8); five times that
+    // is a star, less is noise.
+    if (!(peak > 5.0 * back.sigma / std::sqrt(8.0))) {
+        px = wx1;
+        py = wy1;
+        peak = p[static_cast<std::size_t>(py) * w + px] - bg;
+        for (int32_t y = py - 1; y <= py + 1; ++y)
+            for (int32_t x = px - 1; x <= px + 1; ++x)
+                peak = std::max(peak, p[static_cast<std::size_t>(y) * w + x] - bg);
+    }
     if (!(peak > 0))
         return r;
 

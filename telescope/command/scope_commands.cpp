@@ -192,10 +192,15 @@ void Scope_NormalizeRADE()
 
 std::string HoursToHMSString(double dDeg)
 {
+    // Rounded to whole seconds first and then split, so that a value just below a
+    // full minute reads 01:01:00 and never 01:00:60. The parts carry the sign.
     const double h = dDeg / 15.0;
-    const double hh = Fix(h);
-    const double mm = Fix((h - hh) * 60.0);
-    const double ss = Round(((h - hh) - mm / 60.0) * 3600.0, 3);
+    const double sign = h < 0 ? -1.0 : 1.0;
+    const double total = std::round(std::fabs(h) * 3600.0);
+    auto withSign = [sign](double v) { return v == 0.0 ? 0.0 : sign * v; };
+    const double hh = withSign(std::floor(total / 3600.0));
+    const double mm = withSign(std::floor(std::fmod(total, 3600.0) / 60.0));
+    const double ss = withSign(std::fmod(total, 60.0));
     return " " + Format(hh, "00") + ":" + Format(mm, "00") + ":" + Format(ss, "00");
 }
 

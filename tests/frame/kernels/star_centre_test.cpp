@@ -86,3 +86,14 @@ TEST(GetFourierCenter, NothingToFind)
     EXPECT_FALSE(GetFourierCenter(flat.data(), 64, 64).found);
     EXPECT_FALSE(GetFourierCenter(flat.data(), 2, 2).found);
 }
+
+TEST(GetFourierCenter, StarOnASinglePixelIsFound)
+{
+    // A sharply focused star lights one pixel; on a noisy sky it must still win.
+    auto p = star(64, 64, 0, 0, 1.0, 0, 1000, 30, 5);
+    p[37 * 64 + 21] = 9000.0f;
+    const StarCentre r = GetFourierCenter(p.data(), 64, 64);
+    ASSERT_TRUE(r.found);
+    EXPECT_NEAR(r.x, 21.0, 0.05);
+    EXPECT_NEAR(r.y, 37.0, 0.05);
+}

@@ -289,7 +289,10 @@ TEST_F(ScopeTest, HoursToHmsStringFromDegrees)
     EXPECT_EQ(HoursToHMSString(187.5), " 12:30:00");
     EXPECT_EQ(HoursToHMSString(0.0), " 00:00:00");
     EXPECT_EQ(HoursToHMSString(15.5), " 01:02:00");
-    EXPECT_EQ(HoursToHMSString(359.9999), " 23:59:60"); // seconds rounded on their own
+    // Rounded as a whole, so the seconds never read 60.
+    EXPECT_EQ(HoursToHMSString(15.25), " 01:01:00");
+    EXPECT_EQ(HoursToHMSString(359.9999), " 24:00:00");
+    EXPECT_EQ(HoursToHMSString(-15.25), " -01:-01:00");
 }
 
 } // namespace
