@@ -38,7 +38,9 @@ struct StarCentre {
     double x = 0, y = 0; // 0-based pixel coordinates, a pixel's centre at whole numbers
     bool found = false;
 };
-// The centre of the brightest star: the peak of the 3 x 3 box sums, a background
+// The centre of the brightest star: the peak of the 3 x 3 box sums without their
+// brightest pixel (a hot pixel does not win; a star on one pixel is still found
+// when nothing else stands out), a background
 // from the picture's border, a size from the pixels above half the peak, then a
 // centroid weighted by a Gaussian of that size around the current estimate,
 // repeated until it moves less than 1e-4 px. The weighting keeps the noise of the
