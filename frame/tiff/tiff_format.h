@@ -2,7 +2,7 @@
 // TIFF files in the Intel byte order. The reader takes uncompressed grey
 // pictures of 8 or 16 bits and 8-bit RGB pictures stored in one strip and
 // copies the main tags into comment lines; the writer stores any frame as an
-// uncompressed 16-bit grey picture behind a fixed 174-byte header.
+// uncompressed 16-bit grey picture behind a fixed 186-byte header.
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -12,7 +12,11 @@
 
 namespace kov {
 
-inline constexpr int32_t TiffHeaderSize = 174;
+// The written header: eleven directory entries, the Software and DateTime
+// texts of 20 characters each, then the samples.
+inline constexpr int32_t TiffHeaderSize = 186;
+inline constexpr uint32_t TiffSoftwareOffset = 146;
+inline constexpr uint32_t TiffDateTimeOffset = 166;
 
 // One entry of an image file directory; count and value taken as unsigned
 // 32-bit numbers whatever the type (a SHORT or BYTE held in the entry itself
@@ -32,7 +36,7 @@ std::string GetTiffTagCount(uint16_t tag, const std::vector<TiffEntry>& entries)
 // The four bytes of a value, least significant first.
 std::string LongToBytes(uint32_t value);
 
-// The 174 header bytes for the frame: ten directory entries, the program
+// The 186 header bytes for the frame: eleven directory entries, the program
 // title and the local date and time. A size that does not fit a SHORT entry
 // shows the module error box ("CreateTIFHeader") and gives an empty text.
 std::string CreateTIFHeader(const CCDFrame& frame);

@@ -56,12 +56,13 @@ std::string CreateTIFHeader(const CCDFrame& f)
 {
     try {
         constexpr int32_t kShortMax = std::numeric_limits<uint16_t>::max();
-        if (f.Width < 0 || f.Height < 0 || f.Width > kShortMax || f.Height > kShortMax)
+        if (f.Width < 0 || f.Height < 0 || f.Width > kShortMax || f.Height > kShortMax ||
+            2u * static_cast<uint64_t>(f.Width) * static_cast<uint64_t>(f.Height) > 0xFFFFFFFFu)
             throw KovError(err::Overflow, "Überlauf");
         std::string h = "II";
         putU16(h, 42);
         putU32(h, 8);
-        putU16(h, 10);
+        putU16(h, 11);
         entry(h, 254, 4, 1, 0);
         entry(h, 256, 3, 1, static_cast<uint32_t>(f.Width));
         entry(h, 257, 3, 1, static_cast<uint32_t>(f.Height));
@@ -70,8 +71,12 @@ std::string CreateTIFHeader(const CCDFrame& f)
         entry(h, 262, 3, 1, 1);
         entry(h, 273, 4, 1, TiffHeaderSize);
         entry(h, 277, 3, 1, 1);
-        entry(h, 305, 2, 20, 134);
-        entry(h, 306, 2, 20, 154);
+        // Readers that miss the byte count of the strip guess it and some then
+        // take the 16-bit samples for 8-bit ones; the count is always given.
+        entry(h, 279, 4, 1,
+              static_cast<uint32_t>(2u * static_cast<uint64_t>(f.Width) * static_cast<uint64_t>(f.Height)));
+        entry(h, 305, 2, 20, TiffSoftwareOffset);
+        entry(h, 306, 2, 20, TiffDateTimeOffset);
         putU32(h, 0);
         h += padded(utf8ToCp1252(settings().ProgName, 20));
         const WallTime t = clock().localTime();
