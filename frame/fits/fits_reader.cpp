@@ -84,41 +84,65 @@ int64_t remainingBytes(std::istream& in)
     return end < 0 ? -1 : static_cast<int64_t>(end - here);
 }
 
-std::unique_ptr<uint8_t[]> readData(std::istream& in, int64_t bytes)
-{
-    const int64_t left = remainingBytes(in);
-    if (left >= 0 && left < bytes)
-        fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes));
-    in.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(bytes));
-    if (in.gcount() != bytes)
-        fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
-    return data;
-}
-
 uint32_t bigEndian32(const uint8_t* p)
 {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-void readPixels32(CCDFrame& frame, const uint8_t* data, bool floating)
+// One band of 32-bit samples (integers or IEEE singles, big-endian) into pixels.
+void convert32(size_t count, bool floating, float bscale, float bzero, const uint8_t* data, float* out)
 {
-    float* out = frame.mutablePixels();
-    const size_t n = frame.Pixels.size();
     if (floating) {
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < count; ++i)
             out[i] = std::bit_cast<float>(bigEndian32(data + 4 * i));
     } else {
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < count; ++i)
             out[i] = static_cast<float>(static_cast<int32_t>(bigEndian32(data + 4 * i)));
     }
+    if (!(bscale == 1 && bzero == 0))
+        for (size_t i = 0; i < count; ++i)
+            out[i] = out[i] * bscale + bzero;
+}
+
+// Reads the data unit band by band straight into the frame's pixels, so the
+// samples are converted while they are still in the cache. Memory for the
+// pixels is taken only when the stream holds all the data the header announces.
+void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel)
+{
+    const int32_t sample = std::abs(bytesPerPixel);
+    const int64_t pixelCount = static_cast<int64_t>(frame.Width) * frame.Height;
+    if (pixelCount > std::numeric_limits<int64_t>::max() / 4)
+        fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+    const int64_t dataBytes = pixelCount * sample;
+    const int64_t left = remainingBytes(in);
+    // A stream that cannot tell its length is only trusted up to 1 GB of pixels.
+    if ((left >= 0 && left < dataBytes) || (left < 0 && pixelCount > (int64_t{1} << 28)))
+        fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+
+    frame.resizePicture(frame.Width, frame.Height);
+    float* out = frame.mutablePixels();
+    const size_t rowBytes = static_cast<size_t>(frame.Width) * static_cast<size_t>(sample);
+    const size_t rowsPerBand = std::max<size_t>(1, (size_t{256} << 10) / rowBytes);
+    auto band = std::make_unique_for_overwrite<uint8_t[]>(rowsPerBand * rowBytes);
     if (frame.BSCALE == 0)
         frame.BSCALE = 1;
-    if (!(frame.BSCALE == 1 && frame.BZERO == 0)) {
-        const float bscale = frame.BSCALE, bzero = frame.BZERO;
-        for (size_t i = 0; i < n; ++i)
-            out[i] = out[i] * bscale + bzero;
+    for (int32_t y = 0; y < frame.Height;) {
+        const int32_t rows =
+            static_cast<int32_t>(std::min<size_t>(rowsPerBand, static_cast<size_t>(frame.Height - y)));
+        const auto bytes = static_cast<std::streamsize>(rows * rowBytes);
+        in.read(reinterpret_cast<char*>(band.get()), bytes);
+        if (in.gcount() != bytes)
+            fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+        float* dst = out + static_cast<size_t>(y) * static_cast<size_t>(frame.Width);
+        if (sample == 4) {
+            convert32(static_cast<size_t>(rows) * static_cast<size_t>(frame.Width), bytesPerPixel == -4,
+                      frame.BSCALE, frame.BZERO, band.get(), dst);
+        } else if (!FITByte2Float(frame.Width, rows, sample, frame.BSCALE, frame.BZERO, dst, band.get())) {
+            fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
+        }
+        y += rows;
     }
+    frame.PicType = pictype::Single;
 }
 
 } // namespace
@@ -167,25 +191,7 @@ void ReadFIT(CCDFrame& frame, std::istream& in)
         frame.BytesPerPixel = static_cast<int32_t>(std::abs(bytesPerPixel));
         frame.PreviewFactor = 1;
 
-        const int64_t pixelCount = static_cast<int64_t>(frame.Width) * frame.Height;
-        // Bounded by the file's size before anything is allocated.
-        if (pixelCount > std::numeric_limits<int64_t>::max() / 4)
-            fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
-        const int64_t dataBytes = pixelCount * std::abs(bytesPerPixel);
-        const auto data = readData(in, dataBytes);
-
-        frame.resizePicture(frame.Width, frame.Height);
-        if (bytesPerPixel == 1 || bytesPerPixel == 2) {
-            if (frame.BSCALE == 0)
-                frame.BSCALE = 1;
-            frame.PicType = pictype::Single;
-            if (!FITByte2Float(frame.Width, frame.Height, static_cast<int32_t>(bytesPerPixel), frame.BSCALE,
-                               frame.BZERO, frame.mutablePixels(), data.get()))
-                fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
-        } else {
-            readPixels32(frame, data.get(), bytesPerPixel == -4);
-            frame.PicType = pictype::Single;
-        }
+        readPixels(frame, in, static_cast<int32_t>(bytesPerPixel));
 
         frame.FlipSaveModus = CommentParamInt(frame, ParamFlipSaveModus, {});
         frame.ColTable = CommentParam(frame, ParamColTable, {});

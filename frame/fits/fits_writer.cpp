@@ -138,7 +138,10 @@ void replaceFileWith(const std::string& fileName, const iovec* pieces, int count
                 rest[first].iov_len -= done;
             }
         }
-        if (::fchmod(out.fd, mode) != 0 || ::fsync(out.fd) != 0)
+        // No fsync: every write and close error is seen here, and the rename that
+        // replaces an old file lets the file system put the data on disk first
+        // (ext4, xfs and btrfs do for a rename over an existing file).
+        if (::fchmod(out.fd, mode) != 0)
             throw KovError(err::HeaderOrFile, errnoText("Fehler beim Schreiben der Datei", fileName));
         const int fd = out.fd;
         out.fd = -1;
