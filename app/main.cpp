@@ -1,12 +1,16 @@
 // kovex: installs the real platform services, runs the entry and the main
 // window's start-up, and keeps running while the main window is open.
+#include <QAction>
 #include <QApplication>
 #include <memory>
 
+#include "acquisition/portsetting/frm_port_setting.h"
+#include "acquisition/portsetting/port_links.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
 #include "core/error.h"
 #include "display/mainwindow/frm_main.h"
+#include "display/mainwindow/main_link.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
 
@@ -23,6 +27,14 @@ int main(int argc, char** argv)
     kov::commandLine() = kov::parseCommandLine(args);
 
     std::unique_ptr<kov::FrmMain> mainWindow;
+    // The windows of other parts that the main window opens, wired before it loads.
+    kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
+    kov::PortSettingLinks& ports = kov::portSettingLinks();
+    ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
+    ports.telescopeMenuChecked = [&] {
+        QAction* a = mainWindow ? mainWindow->action("mnuTeleskop") : nullptr;
+        return a && a->isChecked();
+    };
     kov::StartEnd end = kov::StartEnd::Failed;
     try {
         const bool started = kov::Main([&] {
