@@ -1,28 +1,17 @@
 #pragma once
-// Values the header code reads that have no home in the settings record: the
-// active camera model's name and cooling set-point (the camera table's entry of
-// the current model) and whether the main window's telescope menu item is
-// checked (the hand box is open). The camera tables and the main window keep
-// this record current; until they do it holds "no camera" and "unchecked".
-// Everything else comes from the settings record (core/settings/settings.h):
-// HeaderUpdate, HeaderUpdateScope, HeaderAstroart, ScopeType, OptikName,
-// OptikDiameter and BrennweiteEff.
-#include <optional>
-#include <string>
-
+// The one value the header code reads that has no home in the settings record:
+// whether the main window's telescope menu item (mnuTeleskop) is checked, that
+// is, whether the telescope hand box is open. The main window keeps it current;
+// until it does, it reads "unchecked". Everything else comes from the settings
+// record (core/settings/settings.h: HeaderUpdate, HeaderUpdateScope,
+// HeaderAstroart, ScopeType, OptikName, OptikDiameter, BrennweiteEff), the
+// camera tables (core/camtable/camtable.h: the current model's Name and
+// TempSoll) and the telescope state (telescope/command/scope_state.h).
 #include "core/program.h"
 
 namespace kov {
 
-// The current camera model as the header needs it.
-struct HeaderCameraInfo {
-    std::string Name;   // written as INSTRUME
-    float TempSoll = 0; // cooling set-point in deg C
-};
-
 struct HeaderContext {
-    // The current camera model; empty when the current model number is not in the table.
-    std::optional<HeaderCameraInfo> ActiveCamera;
     bool TelescopeMenuChecked = false; // mnuTeleskop
 };
 

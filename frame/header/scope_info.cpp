@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/camtable/camtable.h"
 #include "core/error.h"
 #include "core/settings/settings.h"
 #include "frame/header/header_settings.h"
@@ -39,11 +40,10 @@ void SetFrameScopeInfo(CCDFrame& frame)
         if (s.HeaderUpdate) {
             frame.EQUINOX = 2000.0;
             frame.Telescop = s.OptikName;
-            const auto& camera = headerContext().ActiveCamera;
-            if (!camera)
-                throw KovError(9, "Index außerhalb des gültigen Bereichs");
-            frame.Instrument = camera->Name;
-            frame.SetTemp = camera->TempSoll;
+            const CameraTables& tables = cameraTables();
+            const KameraInfo& camera = tables.cam(tables.AktTyp); // error 9 when not in the table
+            frame.Instrument = camera.Name;
+            frame.SetTemp = camera.TempSoll;
             frame.Diameter = s.OptikDiameter;
             frame.CRPIX1 = frame.Width / 2.0;
             frame.CRPIX2 = frame.Height / 2.0;

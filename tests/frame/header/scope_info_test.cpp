@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/camtable/camtable.h"
 #include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/header/header_settings.h"
@@ -41,7 +42,12 @@ protected:
         s.BrennweiteEff = 1100;
         s.ScopeType = 1;
         s.HeaderUpdateScope = true;
-        headerContext().ActiveCamera = HeaderCameraInfo{"TALVO402", -15};
+        CameraTables& tables = cameraTables();
+        tables.CamTable.assign(2, KameraInfo{});
+        tables.LastCamTyp = tables.FirstCamTyp + 1;
+        tables.CamTable[1].Name = "TALVO402";
+        tables.CamTable[1].TempSoll = -15;
+        tables.AktTyp = 22;
         headerContext().TelescopeMenuChecked = true;
         scopeState().ScopeObj = scope_;
         scopeState().ScopeConnected = true;
@@ -136,7 +142,7 @@ TEST_F(ScopeInfo, TelescopeOnlyWhenEveryConditionHolds)
 TEST_F(ScopeInfo, FailureKeepsWhatWasWritten)
 {
     // No camera model: only EQUINOX and the optic's name, and no telescope position.
-    headerContext().ActiveCamera.reset();
+    cameraTables().AktTyp = NoCamera;
     CCDFrame f = frame_;
     SetFrameScopeInfo(f);
     EXPECT_EQ(f.EQUINOX, 2000.0);
@@ -146,7 +152,7 @@ TEST_F(ScopeInfo, FailureKeepsWhatWasWritten)
     EXPECT_EQ(f.Deklin, 2.0);
 
     // A property that cannot be read ends it behind the fields already taken.
-    headerContext().ActiveCamera = HeaderCameraInfo{"TALVO402", -15};
+    cameraTables().AktTyp = 22;
     scope_->failLatitude = true;
     f = frame_;
     SetFrameScopeInfo(f);
