@@ -1,0 +1,78 @@
+// LoadCCDFrame on any bytes, under every file type: the first input byte
+// chooses the extension (AST, TIFF, BMP, or a name that leaves the choice to
+// the content: FITS or AST), the rest is the file. The result must be a
+// picture whose pixel array matches its size and that the input could hold,
+// or no picture; never a crash, and never memory for data the file lacks.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/program.h"
+#include "frame/io/picture_files.h"
+#include "platform/services.h"
+#include "platform/ui_port.h"
+
+namespace {
+
+// Every message box is answered with OK (the colour question thus with No).
+class OkUi : public kov::UiPort {
+public:
+    kov::MsgResult msgBox(const kov::MsgBoxRequest&) override { return kov::MsgResult::Ok; }
+    std::optional<std::string> inputBox(const kov::InputBoxRequest&) override { return std::nullopt; }
+    std::optional<kov::FileDialogResult> openFile(const kov::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<kov::FileDialogResult> saveFile(const kov::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseDirectory(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<uint32_t> chooseColor(uint32_t) override { return std::nullopt; }
+};
+
+std::string scratchFile(const char* ext)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/kov_fuzz_load_" + std::to_string(::getpid()) + ext;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const char* const kExt[] = {".ast", ".tif", ".bmp", ".fit"};
+    const std::string file = scratchFile(kExt[data[0] % 4]);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+
+    kov::ScopedProgram program;
+    kov::services().ui = std::make_shared<OkUi>();
+    const kov::CCDFrame frame = kov::LoadCCDFrame(file);
+    std::remove(file.c_str());
+
+    if (frame.holdsPicture()) {
+        const size_t n = frame.Pixels.size();
+        if (n != static_cast<size_t>(frame.Width) * static_cast<size_t>(frame.Height))
+            std::abort();
+        // At least half a byte of the file per pixel (4-bit BMP is the densest).
+        if (n > 2 * size)
+            std::abort();
+        volatile float sink = 0;
+        const float* p = frame.pixels();
+        for (size_t i = 0; i < n; i += 61)
+            sink = sink + p[i];
+    }
+    return 0;
+}
