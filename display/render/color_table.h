@@ -37,8 +37,6 @@ struct DisplayState {
     std::string lastColTable; // letter and inversion of the last build
     bool lastInverse = false;
     bool builtOnce = false;
-    // Display-range mode of the active picture (display panel).
-    int32_t DisplayRange = displayrange::MaxMin;
 };
 
 inline DisplayState& displayState()

@@ -12,6 +12,7 @@
 #include "display/render/color_table.h"
 #include "display/render/colour_render.h"
 #include "display/render/grey_render.h"
+#include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
 
 namespace kov {
@@ -112,7 +113,7 @@ void setBMPfromCCD(CCDFrame& frame, QImage& image)
         if (IsFrameEmpty(frame))
             return;
         const float limit = frame.ColTable == "E" ? settings().ExpTestLimit : kNoLimit;
-        frame.DisplayRange = displayState().DisplayRange;
+        frame.DisplayRange = pictureDisplayLink().DisplayRange;
         if (image.width() != frame.Width || image.height() != frame.Height)
             return;
         const Palette& palette = displayState().DisplayPalette;

@@ -69,7 +69,8 @@ int32_t colourPlaneHeight(const CCDFrame& frame);
 inline constexpr uint32_t kBlankSurface = 0xFFF0F0F0u;
 
 // Grey renderer: the frame's display bitmap through DisplayPalette into `image`
-// (Width x Height). Takes the program-wide display-range mode into the frame.
+// (Width x Height). Takes the program-wide display-range mode (the display
+// panel's, pictureDisplayLink().DisplayRange) into the frame.
 // Errors: the module error box "setBMPfromCCD"; the image keeps what it had.
 void setBMPfromCCD(CCDFrame& frame, QImage& image);
 

@@ -13,6 +13,7 @@
 #include "display/render/color_table.h"
 #include "display/render/render.h"
 #include "display/zoom/zoom_paint.h"
+#include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
 
 namespace {
@@ -59,7 +60,7 @@ void BM_RenderGreyHistogram(benchmark::State& state)
     kov::ScopedProgram program;
     kov::settings().ColTable = "S";
     kov::BuildColorTable();
-    kov::displayState().DisplayRange = kov::displayrange::Histogram;
+    kov::pictureDisplayLink().DisplayRange = kov::displayrange::Histogram;
     kov::CCDFrame f = starField(1);
     for (auto _ : state) {
         QImage img = kov::renderFrame(f);

@@ -10,6 +10,7 @@
 #include "display/render/colour_render.h"
 #include "display/render/grey_render.h"
 #include "display/render/render.h"
+#include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/testing/scoped_services.h"
 
@@ -134,7 +135,7 @@ TEST_F(Render, HistogramModeEqualisesAndFollowsTheProgramWideMode)
     f.Max = 1000;
     f.Min = 0;
     f.DisplayRange = displayrange::MaxMin;
-    displayState().DisplayRange = displayrange::Histogram;
+    pictureDisplayLink().DisplayRange = displayrange::Histogram;
     QImage img = renderFrame(f);
     EXPECT_EQ(f.DisplayRange, displayrange::Histogram); // taken into the frame
     EXPECT_EQ(greyOf(img.pixel(0, 9)), 0);              // darkest black
@@ -142,7 +143,7 @@ TEST_F(Render, HistogramModeEqualisesAndFollowsTheProgramWideMode)
     EXPECT_GT(greyOf(img.pixel(5, 9)), 100);            // the crowded values are spread
     for (int x = 1; x < 10; ++x)
         EXPECT_GT(greyOf(img.pixel(x, 9)), greyOf(img.pixel(x - 1, 9)));
-    displayState().DisplayRange = displayrange::MaxMin;
+    pictureDisplayLink().DisplayRange = displayrange::MaxMin;
     img = renderFrame(f);
     EXPECT_LE(greyOf(img.pixel(5, 9)), 2);
 }

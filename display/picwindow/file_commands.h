@@ -1,0 +1,50 @@
+#pragma once
+// The main window's commands on picture windows that belong to the picture
+// display: opening and saving pictures, bringing the active picture up to the
+// colour table (SetCol), and zooming (SetZoom, the zoom steps and keys).
+#include <string>
+#include <vector>
+
+namespace kov {
+
+// VB-style filter text "Description|*.a;*.b|..." as file-dialog filters
+// "Description (*.a *.b)".
+std::vector<std::string> dialogFilters(const std::string& vbFilter);
+
+// "Öffnen einer Bilddatei": every chosen file opens in a new picture window
+// with the normal display (no inversion, table "S", display range 0); the
+// display settings are put back afterwards. A JPEG file goes through the JPEG
+// import when there is one. Cancel ends silently; other errors show the
+// module error box "mnuFileOpen_Click".
+void mnuFileOpen_Click();
+
+// The file name the save dialog proposes and its 1-based filter (1 AST, 2
+// FITS, 3 BMP, 4 JPEG, 5 TIFF) for a picture named fileName: a known extension
+// chooses the filter and is dropped; any other name gets the series format's.
+struct SaveProposal {
+    std::string fileName;
+    int filterIndex = 1;
+};
+SaveProposal saveProposal(const std::string& fileName);
+
+// "Speichern der Bilddatei" for the active picture window: BMP and JPEG save
+// the displayed picture (SaveAsBMP, SaveAsJPG), every other type the frame
+// (writeCCDFrame). True only when a frame file was completely written; a
+// cancelled dialog, a failure or no active picture window give false silently.
+bool mnuFileSaveAs_Click();
+
+// Rebuilds the palette and brings the active picture window up to the
+// program's colour table and inversion (redrawing it only when needed).
+void SetCol();
+
+// SetZoom without the menu's check marks: the factor of the item name strC
+// ("mnuZoom0000" counts as 100) goes to the active window when it is a
+// picture window (Tag "2") and the factor is one of the menu's. Returns the
+// main-menu item to tick, empty when none matches.
+std::string SetZoom(const std::string& strC);
+void mnuZoomplus_Click();
+void mnuZoomminus_Click();
+// Key codes 107 and 187 zoom in, 109 and 189 out; shift is ignored.
+void MainHotKey(int keyCode, int shift);
+
+} // namespace kov

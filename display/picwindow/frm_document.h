@@ -1,0 +1,100 @@
+#pragma once
+// frmDocument: the picture window. Its rules live in PictureDocument; this
+// widget lays out the picture (Image1), the scroll bars, the centring button
+// and the status bar, and forwards activation, keys and closing.
+#include <QWidget>
+
+#include "core/paths/pic_windows.h"
+#include "display/mainwindow/main_link.h"
+#include "display/picwindow/picture_document.h"
+#include "display/zoom/zoom_paint.h"
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+
+namespace kov {
+
+// Image1: shows the rendered picture stretched to its own size, painting only
+// what is exposed (display/zoom).
+class PictureImage : public QWidget {
+public:
+    explicit PictureImage(QWidget* parent);
+    void setPicture(const QImage& image);
+    const QImage& picture() const { return painter_.picture(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ZoomPainter painter_;
+};
+
+class FrmDocument : public QWidget,
+                    public PicForm,
+                    public PicWindowHolder,
+                    public InnerWindow,
+                    public DocumentView,
+                    public RenderTarget {
+public:
+    explicit FrmDocument(QWidget* parent = nullptr);
+    ~FrmDocument() override;
+
+    // The load; false: the window must not be shown (the reason was shown).
+    bool load(double mainWidthTwips, double mainHeightTwips);
+    PictureDocument& document() { return doc_; }
+    // The window's outer size in pixels after loading.
+    QSize initialOuterSize() const;
+    // The window became the active window: ActivePicForm, display panel, status panel 2.
+    void activated();
+
+    // PicForm
+    std::string tag() const override { return kTagPicture; }
+    std::string caption() const override;
+    void activate() override;
+    // PicWindowHolder
+    PicWindow& picWindow() override { return doc_; }
+    // InnerWindow
+    bool mayClose() override;
+    // DocumentView
+    RenderTarget& renderTarget() override { return *this; }
+    void setCaption(const std::string& caption) override;
+    void relayout() override;
+    void makeActive() override;
+    // RenderTarget
+    void setRenderedPicture(const QImage& image, bool image2) override;
+    QImage renderedPicture() const override;
+
+    QString statusPanel2() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void scrolled();
+
+    PictureDocument doc_;
+    QWidget* viewport_;
+    PictureImage* image_;
+    QScrollBar* hScroll_;
+    QScrollBar* vScroll_;
+    QPushButton* cmdMax_;
+    QStatusBar* status_;
+    QLabel* panel1_;
+    QLabel* panel2_;
+    bool layingOut_ = false;
+    bool closeAgreed_ = false;
+    bool activationHooked_ = false;
+    int32_t scrollRangeX_ = 10, scrollRangeY_ = 10;
+};
+
+// Makes picture windows open in the main window's multi-document area
+// (mainLink().pictureWindows, newPictureLink().showNewPicWindow) and fills the
+// main window's display hooks (palette, colour letter, zoom item).
+void installPictureWindows();
+
+} // namespace kov

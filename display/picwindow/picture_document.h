@@ -1,0 +1,91 @@
+#pragma once
+// The picture window's logic (frmDocument without its widgets): it opens its
+// picture, chooses the first zoom, answers the picture-window protocol, saves
+// and quick-saves, and decides whether it may close. The window it lives in
+// implements DocumentView.
+#include <string>
+
+#include "display/picwindow/document_rules.h"
+#include "display/picwindow/pic_protocol.h"
+#include "display/render/render.h"
+#include "frame/record/ccd_frame.h"
+
+namespace kov {
+
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    virtual RenderTarget& renderTarget() = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    // The image size or the view centre changed: lay the window out again.
+    virtual void relayout() = 0;
+    // Make this window the active picture window (ActivePicForm).
+    virtual void makeActive() = 0;
+};
+
+// Program-wide state of the picture windows.
+struct PictureWindowState {
+    int32_t QuicksaveCounter = 0;
+};
+PictureWindowState& pictureWindowState();
+
+class PictureDocument : public PicWindow {
+public:
+    explicit PictureDocument(DocumentView& view);
+
+    // The load: takes objCCDTempFrame or loads NewPicFileName, checks the
+    // picture, chooses the first zoom and sizes, builds the palette and
+    // renders. False: the window must close again (the reason was shown).
+    bool load(double mainWidthTwips, double mainHeightTwips);
+    bool ready() const { return windowReady_; }
+
+    const CCDFrame& frame() const { return frame_; }
+    CCDFrame& frame() { return frame_; }
+    int32_t planeHeight() const { return planeHeight_; }
+    float aspectRatio() const { return aspect_; }
+    double imageWidth() const { return imageWidth_; } // twips, at the current zoom
+    double imageHeight() const { return imageHeight_; }
+    double viewCenterX() const { return viewCenterX_; }
+    double viewCenterY() const { return viewCenterY_; }
+    void setViewCenter(double x, double y);
+    // The centring button: the view centre back to the middle of the picture.
+    void centreView();
+    TwipSize initialWindowSize() const { return documentWindowSize(imageWidth_, imageHeight_, aspect_); }
+    std::string caption() const { return documentCaption(frame_.FileName, frame_.ZFaktor); }
+    // Status panel 2: maximum and centroid.
+    std::string maxValueText() const;
+
+    // Closing: asks to save a changed picture. False keeps the window open
+    // (Cancel, or Yes and then no save: the dialog cancelled or the write failed).
+    bool mayClose();
+
+    // ---- the protocol ----
+    std::string tag() const override { return kTagPicture; }
+    bool offers(PicOp op) const override;
+    void getPicValues(PicValues& values) override;
+    void setPicValues(const PicValues& values) override;
+    void RefreshPicture(bool bPrint) override;
+    // Fails (KovError) when the file was not completely written.
+    void writeCCDFrame(const std::string& strFileName) override;
+    void SaveAsBMP(const std::string& strFileName) override;
+    void SaveAsJPG(const std::string& strFileName) override;
+    void PicZoom() override;
+    void Quicksave() override;
+    bool FormPicFunctions(int32_t code) override;
+    void setPicture2Temp() override;
+
+private:
+    // SaveCCDFrame, then the new name and caption; false when not completely written.
+    bool saveFrame(const std::string& path);
+
+    DocumentView& view_;
+    CCDFrame frame_;
+    int32_t planeHeight_ = 0;
+    float aspect_ = 1;
+    double imageWidth100_ = 0, imageHeight100_ = 0;
+    double imageWidth_ = 0, imageHeight_ = 0;
+    double viewCenterX_ = 0, viewCenterY_ = 0;
+    bool windowReady_ = false;
+};
+
+} // namespace kov

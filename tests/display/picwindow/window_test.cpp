@@ -1,0 +1,395 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include "core/paths/pic_windows.h"
+#include "core/settings/load_settings.h"
+#include "core/settings/settings.h"
+#include "display/mainwindow/main_link.h"
+#include "display/picwindow/file_commands.h"
+#include "display/picwindow/frm_document.h"
+#include "display/render/color_table.h"
+#include "display/render/grey_render.h"
+#include "frame/io/picture_files.h"
+#include "frame/record/frame_globals.h"
+#include "frame/stats/frame_stats.h"
+#include "platform/testing/scoped_services.h"
+#include "tests/support/test_support.h"
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 64 x 48 picture: a diagonal ramp with a bright star near the top right.
+CCDFrame testPicture(int w = 64, int h = 48)
+{
+    CCDFrame f;
+    f.resizePicture(w, h);
+    float* p = f.mutablePixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - w * 0.75, y - h * 0.75);
+            p[y * w + x] = float(100 + 10 * x + 5 * y + 20000 * std::exp(-d * d / 8));
+        }
+    f.PiCount = 1;
+    f.PicType = pictype::Single;
+    f.BytesPerPixel = 2;
+    f.markValid();
+    setMaxMin(f, 0, 0);
+    f.FileName = "test.FIT";
+    return f;
+}
+
+class PictureWindow : public ::testing::Test {
+protected:
+    ScopedProgram program;
+    ScopedServices services;
+    test::TempDir dir;
+    std::unique_ptr<QMainWindow> main;
+    QMdiArea* mdi = nullptr;
+
+    void SetUp() override
+    {
+        setFileTypes();
+        auto& s = settings();
+        s.NewPictures = dir.str() + "/";
+        s.FilePrefix = "img";
+        s.SerienFileFormat = 1;
+        s.ColTable = "S";
+        s.CapColTable = "S";
+        s.RotFaktor = s.GruenFaktor = s.BlauFaktor = 1;
+        s.ExpTestLimit = 1e31f;
+        main = std::make_unique<QMainWindow>();
+        mdi = new QMdiArea(main.get());
+        mdi->setObjectName("mdiArea");
+        main->setCentralWidget(mdi);
+        main->resize(800, 600);
+        main->show();
+        mainWindowLink().openForms = [this] {
+            std::vector<PicForm*> forms;
+            for (QMdiSubWindow* sub : mdi->subWindowList(QMdiArea::CreationOrder))
+                if (auto* f = dynamic_cast<PicForm*>(sub->widget()))
+                    forms.push_back(f);
+            return forms;
+        };
+        installPictureWindows();
+    }
+    void TearDown() override
+    {
+        mainWindowLink().openForms = nullptr;
+        for (QMdiSubWindow* sub : mdi->subWindowList()) {
+            if (auto* d = dynamic_cast<FrmDocument*>(sub->widget()))
+                d->document().frame().Modified = false;
+        }
+        main.reset();
+    }
+
+    std::vector<FrmDocument*> windows() const
+    {
+        std::vector<FrmDocument*> out;
+        for (QMdiSubWindow* sub : mdi->subWindowList(QMdiArea::CreationOrder))
+            if (auto* d = dynamic_cast<FrmDocument*>(sub->widget()))
+                out.push_back(d);
+        return out;
+    }
+    FrmDocument* active() const { return dynamic_cast<FrmDocument*>(mainWindowLink().ActivePicForm); }
+
+    std::string savePicture(const std::string& name, CCDFrame f = testPicture())
+    {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(SaveCCDFrame(f, path)) << path;
+        return path;
+    }
+    void closeAll()
+    {
+        for (QMdiSubWindow* sub : mdi->subWindowList())
+            sub->close();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PictureWindow, OpensFitsAstTiffAndBmpWithFirstZoomRangeAndTable)
+{
+    std::vector<std::string> paths = {savePicture("m42.fit"), savePicture("m42.ast"), savePicture("m42.tif")};
+    QImage bmp(64, 48, QImage::Format_Grayscale8);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            bmp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+    ASSERT_TRUE(bmp.save(QString::fromStdString((dir / "m42.bmp").string()), "BMP"));
+    paths.push_back((dir / "m42.bmp").string());
+
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(openPictureFile(path));
+        FrmDocument* w = active();
+        ASSERT_NE(w, nullptr) << path;
+        const CCDFrame& f = w->document().frame();
+        // 64 pixels cover 63 x 15 / 12000 = 7.9 % of the default main window: 800 %.
+        EXPECT_EQ(f.ZFaktor, 800) << path;
+        EXPECT_EQ(w->caption(), fs::path(path).filename().string() + " (800%)");
+        EXPECT_EQ(w->objectName(), "frmDocument");
+        const QImage img = w->renderedPicture();
+        ASSERT_EQ(img.size(), QSize(64, 48)) << path;
+        // Row 0 at the bottom: the ramp's darkest corner is bottom left, brighter to the right.
+        EXPECT_LT(qGray(img.pixel(0, 47)), qGray(img.pixel(40, 47))) << path;
+        EXPECT_EQ(f.ColTable, "S");
+        EXPECT_NE(w->statusPanel2().indexOf("MaxWert: X="), -1);
+    }
+    EXPECT_EQ(windows().size(), 4u);
+}
+
+TEST_F(PictureWindow, ThePictureIsShownInTheFramesDisplayRangeGammaAndTable)
+{
+    CCDFrame f = testPicture();
+    f.Max = 600;
+    f.Min = 100;
+    f.Log = -2;
+    f.ColTable = "F";
+    f.Inv = false;
+    f.KeepZoom = true;
+    f.ZFaktor = 100;
+    handOverFrame(f);
+    settings().ColTable = "F";
+    BuildColorTable();
+    mainLink().pictureWindows->newPictureWindow();
+    FrmDocument* w = active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->document().frame().ZFaktor, 100); // the frame kept its zoom
+    const QImage img = w->renderedPicture();
+    Palette p{};
+    buildPalette("F", false, p);
+    const int level = greyLevel(f.pixel(10, 3), 600, 100, -2, 1e31f);
+    EXPECT_EQ(img.pixel(10, 44), qRgb(p[level].r, p[level].g, p[level].b));
+    // The transfer frame is reset to the header template.
+    EXPECT_EQ(frameGlobals().objCCDTempFrame.Width, frameGlobals().objCCDDefaultFrame.Width);
+}
+
+TEST_F(PictureWindow, PicturesWithoutDataCloseAgainAfterTheirMessage)
+{
+    CCDFrame flat = testPicture();
+    std::fill(flat.mutablePixels(), flat.mutablePixels() + flat.Pixels.size(), 5.0f);
+    setMaxMin(flat, 0, 0);
+    const std::string path = savePicture("flat.fit", flat);
+    services.ui().expectMsgBoxContaining("alle Bildelemente sind gleich hell", MsgResult::Ok);
+    openPictureFile(path);
+    services.ui().expectMsgBoxContaining("nicht gefunden", MsgResult::Ok);
+    openPictureFile((dir / "missing.fit").string());
+    EXPECT_TRUE(windows().empty());
+    EXPECT_EQ(mainWindowLink().ActivePicForm, nullptr);
+}
+
+TEST_F(PictureWindow, ZoomByNameStepAndKey)
+{
+    openPictureFile(savePicture("z.fit"));
+    FrmDocument* w = active();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(SetZoom("mnuZoom1600"), "mnuZoom1600");
+    EXPECT_EQ(w->document().frame().ZFaktor, 1600);
+    EXPECT_EQ(w->caption(), "z.fit (1600%)");
+    const QWidget* image = w->findChild<QWidget*>("Image1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 63 * 16);
+    MainHotKey(109, 0);
+    EXPECT_EQ(w->document().frame().ZFaktor, 1500);
+    mnuZoomplus_Click();
+    mnuZoomplus_Click(); // 1600 is the top
+    EXPECT_EQ(w->document().frame().ZFaktor, 1600);
+    EXPECT_EQ(SetZoom("mnuZoom0250"), ""); // not on the menu: nothing changes
+    EXPECT_EQ(w->document().frame().ZFaktor, 1600);
+    SetZoom("mnuZoom0006");
+    EXPECT_EQ(image->width(), std::max(1, int(std::lround(63 * 0.06))));
+    // PicZoom itself keeps the factor inside 100 ... 1600.
+    PicValues v;
+    v.ZFaktor = 2000;
+    w->picWindow().setPicValues(v);
+    w->picWindow().PicZoom();
+    EXPECT_EQ(w->document().frame().ZFaktor, 1600);
+}
+
+TEST_F(PictureWindow, OperationsAnswerByNameAndTheMissingOnesAreToldApart)
+{
+    openPictureFile(savePicture("ops.fit"));
+    PicWindow* w = activePicWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(callPicOperation(w, "ShowHistogram").status, PicCallStatus::NotOffered);
+    EXPECT_EQ(callPicOperation(w, "ShowHeader").status, PicCallStatus::NotOffered);
+    EXPECT_EQ(callPicOperation(w, "getSubPicWindow").status, PicCallStatus::NotOffered);
+    EXPECT_EQ(callPicOperation(w, "getNewPicWindow").status, PicCallStatus::NotOffered);
+    EXPECT_EQ(callPicOperation(w, "RefreshPicture").status, PicCallStatus::Done);
+    // A failed write is a failure, not a missing operation.
+    services.ui().autoAcknowledge(true);
+    EXPECT_EQ(callPicOperation(w, "writeCCDFrame", fileArg((dir / "x.xyz").string())).status,
+              PicCallStatus::Failed);
+    // Flip vertically: the picture command runs and the window redraws.
+    const float before = active()->document().frame().pixel(0, 0);
+    PicCallArgs flip;
+    flip.code = 0;
+    const PicCallResult r = callPicOperation(w, "FormPicFunctions", flip);
+    EXPECT_EQ(r.status, PicCallStatus::Done);
+    EXPECT_TRUE(r.result);
+    EXPECT_EQ(active()->document().frame().pixel(0, 47), before);
+    // setPicture2Temp hands a copy to the transfer frame.
+    callPicOperation(w, "setPicture2Temp");
+    EXPECT_EQ(frameGlobals().objCCDTempFrame.Width, 64);
+}
+
+TEST_F(PictureWindow, SaveAsAndQuicksave)
+{
+    handOverFrame([] {
+        CCDFrame f = testPicture();
+        f.FileName = "NoName01.FIT";
+        f.Modified = true;
+        return f;
+    }());
+    mainLink().pictureWindows->newPictureWindow();
+    FrmDocument* w = active();
+    ASSERT_NE(w, nullptr);
+
+    // Save As proposes the name without extension and the series format's filter.
+    services.ui().expectSaveFile((dir / "m42").string(), 1); // FITS chosen, typed without extension
+    EXPECT_TRUE(mnuFileSaveAs_Click());
+    EXPECT_TRUE(fs::exists(dir / "m42.fit"));
+    EXPECT_EQ(w->caption(), "m42.fit (800%)");
+    EXPECT_FALSE(w->document().frame().Modified);
+    const auto& t = services.ui().transcript();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back().defaultText, "NoName01");
+
+    // BMP and JPEG say that they are not possible yet.
+    services.ui().expectSaveFile((dir / "m42.bmp").string(), 2);
+    services.ui().expectMsgBoxContaining("Speichern als BMP ist noch nicht möglich!", MsgResult::Ok);
+    EXPECT_FALSE(mnuFileSaveAs_Click());
+
+    // Quick save of a named picture whose file exists asks first.
+    services.ui().expectMsgBoxContaining("Datei existiert bereits! Überschreiben?", MsgResult::Cancel);
+    w->picWindow().Quicksave();
+
+    // A never-saved picture gets the next free numbered name.
+    w->document().frame().FileName = "NoName02.FIT";
+    pictureWindowState().QuicksaveCounter = 41;
+    services.ui().expectMsgBoxContaining("Bild gespeichert unter:", MsgResult::Ok);
+    w->picWindow().Quicksave();
+    EXPECT_TRUE(fs::exists(dir / "img0042.FIT"));
+    EXPECT_EQ(w->document().frame().FileName, "img0042.FIT");
+}
+
+TEST(SaveProposal, KnownExtensionsChooseTheFilter)
+{
+    ScopedProgram program;
+    setFileTypes();
+    settings().SerienFileFormat = 4; // TIFF
+    EXPECT_EQ(saveProposal("M42").fileName, "M42");
+    EXPECT_EQ(saveProposal("M42").filterIndex, 5);
+    EXPECT_EQ(saveProposal("M42.fits").fileName, "M42");
+    EXPECT_EQ(saveProposal("M42.fits").filterIndex, 2);
+    EXPECT_EQ(saveProposal("a.AST").filterIndex, 1);
+    EXPECT_EQ(saveProposal("a.jpg").filterIndex, 4);
+    EXPECT_EQ(dialogFilters("AST-Formate (*.ast)|*.ast|FIT (*.fit;*.fts)|*.fit;*.fts"),
+              (std::vector<std::string>{"AST-Formate (*.ast)", "FIT (*.fit *.fts)"}));
+}
+
+TEST_F(PictureWindow, ClosingAChangedPictureKeepsItUnlessSavedOrDropped)
+{
+    CCDFrame f = testPicture();
+    f.FileName = "NoName05.FIT";
+    f.Modified = true;
+    handOverFrame(f);
+    mainLink().pictureWindows->newPictureWindow();
+    ASSERT_EQ(windows().size(), 1u);
+    QMdiSubWindow* sub = mdi->subWindowList().front();
+
+    services.ui().expectMsgBoxContaining("Wollen sie das Bild NoName05.FIT speichern ?", MsgResult::Cancel);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(windows().size(), 1u);
+
+    // Yes, then the save dialog cancelled: the picture stays open (it would be lost otherwise).
+    services.ui().expectMsgBoxContaining("speichern ?", MsgResult::Yes).expectSaveFileCancel();
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(windows().size(), 1u);
+
+    // Yes, then a write that fails: still open.
+    services.ui().autoAcknowledge(true);
+    services.ui()
+        .expectMsgBoxContaining("speichern ?", MsgResult::Yes)
+        .expectSaveFile("/nonexistent-dir/x.fit", 1);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(windows().size(), 1u);
+
+    // Yes and saved: closes, and the active picture window is handed on (none left).
+    services.ui()
+        .expectMsgBoxContaining("speichern ?", MsgResult::Yes)
+        .expectSaveFile((dir / "keep.fit").string(), 1);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(windows().empty());
+    EXPECT_TRUE(fs::exists(dir / "keep.fit"));
+    EXPECT_EQ(mainWindowLink().ActivePicForm, nullptr);
+}
+
+TEST_F(PictureWindow, OpenCommandOpensEveryChosenFileWithTheNormalDisplay)
+{
+    savePicture("a.fit");
+    savePicture("b.fit");
+    savePicture("c.fit");
+    settings().ColTable = "Z";
+    settings().Inverse = true;
+    pictureDisplayLink().DisplayRange = 1;
+    std::string multi = dir.str();
+    for (const char* n : {"a.fit", "b.fit", "c.fit"})
+        multi += std::string(1, '\0') + n;
+    services.ui().expectOpenFile(multi);
+    mnuFileOpen_Click();
+    const auto w = windows();
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0]->document().frame().FileName, "a.fit");
+    EXPECT_EQ(w[2]->document().frame().FileName, "c.fit");
+    EXPECT_EQ(settings().ColTable, "Z");
+    EXPECT_TRUE(settings().Inverse);
+    EXPECT_EQ(pictureDisplayLink().DisplayRange, 1);
+    services.ui().expectOpenFileCancel();
+    mnuFileOpen_Click(); // silent
+}
+
+// Screenshots for the issue note (only when KOV_SCREENSHOT_DIR is set).
+TEST_F(PictureWindow, Screenshots)
+{
+    const char* out = std::getenv("KOV_SCREENSHOT_DIR");
+    if (!out)
+        GTEST_SKIP() << "KOV_SCREENSHOT_DIR not set";
+    main->resize(1000, 760);
+    CCDFrame f = testPicture(320, 240);
+    f.FileName = "M42.FIT";
+    f.Max = f.AutoMax;
+    f.Min = f.MinPix;
+    f.Log = -2.0f;
+    handOverFrame(f);
+    mainLink().pictureWindows->newPictureWindow();
+    FrmDocument* w = active();
+    ASSERT_NE(w, nullptr);
+    SetZoom("mnuZoom0100");
+    QApplication::processEvents();
+    main->grab().save(QString(out) + "/kovex_pic_100.png");
+    SetZoom("mnuZoom0800");
+    QApplication::processEvents();
+    main->grab().save(QString(out) + "/kovex_pic_zoom800.png");
+    SetZoom("mnuZoom0100");
+    settings().ColTable = "F";
+    SetCol();
+    QApplication::processEvents();
+    main->grab().save(QString(out) + "/kovex_pic_falsecolour.png");
+}
+
+} // namespace
+} // namespace kov
