@@ -1,0 +1,140 @@
+#include "frame/jpeg/jpeg_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/error.h"
+#include "frame/io/file_bytes.h"
+#include "frame/jpeg/jpeg_codec.h"
+#include "platform/services.h"
+
+namespace kov {
+namespace {
+
+void warn(const std::string& text)
+{
+    ui().msgBox({text, programTitle(), MsgButtons::Ok, MsgIcon::Exclamation, 1});
+}
+
+std::string errorSource()
+{
+    return programTitle() + ".mJPEGLibrary";
+}
+
+// Frees the codec state whatever way the procedure leaves.
+struct CodecGuard {
+    jpeg::CoreProperties& p;
+    ~CodecGuard() { jpeg::free(p); }
+};
+
+// Reads the parameters (from the file, or from memory when data is set), then
+// the whole picture into the bitmap.
+bool loadInto(cDIBSection& dib, const std::string& fileName, const uint8_t* data, std::size_t size)
+{
+    jpeg::CoreProperties p;
+    if (const int32_t rc = jpeg::init(p); rc != jpeg::kOk) {
+        warn("Failed to initialise the JPEG library: " + std::to_string(rc));
+        return false;
+    }
+    CodecGuard guard{p};
+    p.JPGFile = fileName;
+    const int32_t rc =
+        data ? jpeg::readMemory(p, data, size, jpeg::kReadParams) : jpeg::read(p, jpeg::kReadParams);
+    if (rc != jpeg::kOk) {
+        warn("Failed to read JPG");
+        return false;
+    }
+    p.JPGColor = p.JPGChannels == 1 ? jpeg::kColorGrey : jpeg::kColorYCbCr;
+    if (!dib.Create(p.JPGWidth, p.JPGHeight))
+        return false;
+    p.DIBWidth = p.JPGWidth;
+    p.DIBPadBytes = dib.BytesPerScanLine() - p.JPGWidth * 3;
+    p.DIBHeight = -p.JPGHeight;
+    p.DIBChannels = 3;
+    p.DIBBytes = dib.DIBSectionBitsPtr();
+    const int32_t whole =
+        data ? jpeg::readMemory(p, data, size, jpeg::kReadWholeImage) : jpeg::read(p, jpeg::kReadWholeImage);
+    if (whole != jpeg::kOk) {
+        warn("Cannot read Image Data from file.");
+        return false;
+    }
+    return true;
+}
+
+// The permissions new files get from the process's umask.
+mode_t defaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool LoadJpgFile(cDIBSection& dib, const std::string& fileName)
+{
+    return loadInto(dib, fileName, nullptr, 0);
+}
+
+bool LoadJpgBytes(cDIBSection& dib, const uint8_t* data, std::size_t size)
+{
+    return loadInto(dib, {}, data, size);
+}
+
+bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t quality)
+{
+    jpeg::CoreProperties p;
+    if (const int32_t rc = jpeg::init(p); rc != jpeg::kOk)
+        throw KovError(ErrJpegNotWritten, "Failed to initialise the JPEG library: " + std::to_string(rc),
+                       errorSource());
+    CodecGuard guard{p};
+
+    struct stat old {};
+    const bool existed = ::stat(fileName.c_str(), &old) == 0;
+    // A file that may not be replaced (read-only) stays as it is.
+    if (existed && (!S_ISREG(old.st_mode) || ::access(fileName.c_str(), W_OK) != 0))
+        throw KovError(ErrFileAccess, TextFileAccess, errorSource());
+
+    // Encode into a fresh file beside the target, so that the rename below is
+    // atomic and a failure leaves the old picture in place.
+    std::string temp = fileName + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        throw KovError(ErrJpegNotWritten, "Failed to save to JPG " + std::to_string(jpeg::kErrFile),
+                       errorSource());
+    ::close(fd);
+
+    const int32_t w = dib.Width();
+    const int32_t h = dib.Height();
+    p.DIBWidth = w;
+    p.DIBHeight = -h;
+    p.DIBBytes = const_cast<uint8_t*>(dib.DIBSectionBitsPtr()); // read only by the encoder
+    p.DIBPadBytes = dib.holdsBitmap() ? dib.BytesPerScanLine() - w * 3 : 0;
+    p.JPGFile = temp;
+    p.JPGWidth = w;
+    p.JPGHeight = h;
+    p.jquality = quality;
+    int32_t rc = jpeg::write(p, jpeg::kWriteWholeImage);
+    if (rc == jpeg::kOk && ::rename(temp.c_str(), fileName.c_str()) != 0)
+        rc = jpeg::kErrFile;
+    if (rc != jpeg::kOk) {
+        std::remove(temp.c_str());
+        throw KovError(ErrJpegNotWritten, "Failed to save to JPG " + std::to_string(rc), errorSource());
+    }
+    // Carried over as well as the platform allows; a failure here is not reported.
+    if (existed) {
+        (void)::chmod(fileName.c_str(), old.st_mode & 07777);
+        const timespec times[2] = {old.st_atim, old.st_mtim};
+        (void)::utimensat(AT_FDCWD, fileName.c_str(), times, 0);
+    } else {
+        (void)::chmod(fileName.c_str(), defaultFileMode());
+    }
+    return true;
+}
+
+} // namespace kov
