@@ -1,0 +1,237 @@
+#include "acquisition/progress/frm_msg.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "acquisition/progress/progress_logic.h"
+#include "acquisition/readout/acquisition_state.h"
+#include "core/ini/form_position.h"
+#include "core/ini/ini_access.h"
+#include "core/ini/widget_window.h"
+#include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
+#include "core/waits/wait.h"
+#include "platform/event_pump.h"
+#include "platform/services.h"
+
+namespace kov {
+namespace {
+
+int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::optional<int> storedTwips(const char* key, const std::string& fallback)
+{
+    const std::string text = ReadIni("WindowSize", key, fallback, false, false);
+    if (text.empty() || !IsNumeric(text))
+        return std::nullopt;
+    try {
+        return CLng(CDbl(text));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+FrmMsg::FrmMsg(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("frmMsg");
+    setWindowTitle("Meldung");
+    setFixedWidth(px(5850));
+
+    lblMsg_ = new QLabel("Meldung:", this);
+    lblMsg_->setObjectName("lblMsg");
+    lblMsg_->setFont(QFont("Arial", 14));
+    lblMsg_->setAlignment(Qt::AlignCenter);
+    place(lblMsg_, 0, 0, 5835, 330);
+
+    lblMsgTime_ = new QLabel("0", this);
+    lblMsgTime_->setObjectName("lblMsgTime");
+    lblMsgTime_->setFont(QFont("Arial", 96));
+    lblMsgTime_->setAlignment(Qt::AlignCenter);
+    place(lblMsgTime_, 120, 120, 5760, 2145);
+
+    lblEvent_ = new QLabel(this);
+    lblEvent_->setObjectName("lblEvent");
+    place(lblEvent_, 3840, 120, 1215, 255);
+
+    label1_ = new QLabel("Belichtung:", this);
+    label1_->setObjectName("Label1");
+    place(label1_, 0, 2040, 855, 255);
+    progressBar1_ = new QProgressBar(this);
+    progressBar1_->setObjectName("ProgressBar1");
+    progressBar1_->setRange(0, 100);
+    progressBar1_->setTextVisible(false);
+    place(progressBar1_, 840, 2040, 3495, 255);
+
+    label2_ = new QLabel("Serien:", this);
+    label2_->setObjectName("Label2");
+    place(label2_, 0, 2400, 855, 255);
+    progressBar2_ = new QProgressBar(this);
+    progressBar2_->setObjectName("ProgressBar2");
+    progressBar2_->setRange(0, 100);
+    progressBar2_->setTextVisible(false);
+    place(progressBar2_, 840, 2400, 3495, 255);
+
+    const char* captions[2] = {"&Beenden", "&Abbrechen"};
+    const char* tips[2] = {"Belichtung beenden und Bild auslesen", "Bricht die Belichtung oder Serie ab."};
+    for (int i = 0; i < 2; ++i) {
+        cmdButton_[i] = new QPushButton(captions[i], this);
+        cmdButton_[i]->setObjectName(QString("cmdButton(%1)").arg(i));
+        cmdButton_[i]->setToolTip(tips[i]);
+        connect(cmdButton_[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
+    }
+    place(cmdButton_[0], 4440, 1920, 1320, 405);
+    place(cmdButton_[1], 4440, 2400, 1335, 375);
+
+    lblFrmCaption_ = new QLabel("Meldung", this);
+    lblFrmCaption_->setObjectName("lblFrmCaption");
+    place(lblFrmCaption_, 120, 2640, 3015, 255);
+
+    formLoad();
+}
+
+FrmMsg::~FrmMsg()
+{
+    // A window that goes without its creator's unload must not stay the stop channel.
+    if (commonState().objMsgForm == this)
+        commonState().objMsgForm = nullptr;
+}
+
+void FrmMsg::formLoad()
+{
+    // The window is as high as the lower button reaches, plus a margin.
+    setFixedHeight(px(405 + 2400 + 400));
+    lblEvent_->clear();
+
+    WidgetWindow window(this);
+    const int left = storedTwips("Msg_Left", "0").value_or(0);
+    const int mainHeight = mainFrameInfo() ? mainFrameInfo()->heightTwips() : 0;
+    const int formHeight = height() * kTwipsPerPixel;
+    const int lowest = msgFormTop(mainHeight, formHeight, std::nullopt);
+    const int top = msgFormTop(mainHeight, formHeight, storedTwips("Msg_Top", CStr(lowest)));
+    window.setLeft(left);
+    window.setTop(std::max(top, 0));
+
+    const bool series = acquisitionState().SerienRest >= 1;
+    label2_->setVisible(series);
+    progressBar2_->setVisible(series);
+    progressBar1_->setValue(0);
+    progressBar2_->setValue(0);
+    eventPump().processEvents();
+}
+
+std::string FrmMsg::lblMsg() const
+{
+    return lblMsg_->text().toStdString();
+}
+
+void FrmMsg::setLblMsg(const std::string& text)
+{
+    lblMsg_->setText(qs(text));
+    changeForm();
+}
+
+std::string FrmMsg::lblMsgTime() const
+{
+    return lblMsgTime_->text().toStdString();
+}
+
+void FrmMsg::setLblMsgTime(const std::string& text)
+{
+    lblMsgTime_->setText(qs(text));
+    changeForm();
+}
+
+std::string FrmMsg::lblEvent() const
+{
+    return lblEvent_->text().toStdString();
+}
+
+void FrmMsg::setLblEvent(const std::string& text)
+{
+    lblEvent_->setText(qs(text));
+}
+
+void FrmMsg::cmdButton_Click(int index)
+{
+    const char* text = index == 0 ? kExposureStopped : kExposureAborted;
+    setLblMsg(text);
+    setLblEvent(text);
+}
+
+void FrmMsg::changeForm()
+{
+    const auto& a = acquisitionState();
+    const ProgressBarValues v =
+        changeFormValues(lblMsg(), lblMsgTime(), a.IntTime, a.SerienRest, settings().SerienAnzahl);
+    if (v.takeFocus && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (v.bar1)
+        progressBar1_->setValue(*v.bar1);
+    if (v.bar2)
+        progressBar2_->setValue(*v.bar2);
+}
+
+void FrmMsg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    lblMsg_->move((width() - lblMsg_->width()) / 2, lblMsg_->y());
+    lblMsgTime_->move((width() - lblMsgTime_->width()) / 2, lblMsgTime_->y());
+}
+
+void FrmMsg::savePosition()
+{
+    WidgetWindow window(this);
+    FormPosition(window, 3);
+}
+
+void FrmMsg::closeEvent(QCloseEvent* event)
+{
+    savePosition();
+    if (!unloading_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void FrmMsg::unload()
+{
+    unloading_ = true;
+    close();
+}
+
+ScopedMsgForm::ScopedMsgForm(QWidget* parent) : form_(std::make_unique<FrmMsg>(parent))
+{
+    commonState().objMsgForm = form_.get();
+    form_->show();
+}
+
+ScopedMsgForm::~ScopedMsgForm()
+{
+    if (commonState().objMsgForm == form_.get())
+        commonState().objMsgForm = nullptr;
+    form_->unload();
+}
+
+} // namespace kov

@@ -1,0 +1,73 @@
+#pragma once
+// frmMsg, the progress window ("Meldung") of a long camera run: the current
+// step, the seconds left in large digits, a bar for the exposure and one for
+// the series, and the buttons "&Beenden" and "&Abbrechen". Its label lblEvent
+// is the stop channel that the waits read. It closes only when its creator
+// unloads it; the user's close box only saves its position.
+#include <QWidget>
+#include <memory>
+
+#include "core/waits/common_state.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace kov {
+
+class FrmMsg : public QWidget, public ProgressWindow {
+public:
+    explicit FrmMsg(QWidget* parent = nullptr);
+    ~FrmMsg() override;
+
+    // ProgressWindow: the labels as the waits and the sequences use them.
+    std::string lblMsg() const override;
+    void setLblMsg(const std::string& text) override;
+    std::string lblMsgTime() const override;
+    void setLblMsgTime(const std::string& text) override;
+    std::string lblEvent() const override;
+    void setLblEvent(const std::string& text) override;
+
+    // The creator's unload: saves the position and closes the window.
+    void unload();
+    // cmdButton(index) clicked: 0 ends the exposure now, 1 cancels.
+    void cmdButton_Click(int index);
+    // Redraws the two bars from the labels.
+    void changeForm();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void formLoad();
+    void savePosition();
+
+    QLabel* lblMsg_;
+    QLabel* lblMsgTime_;
+    QLabel* lblEvent_;
+    QLabel* label1_;
+    QProgressBar* progressBar1_;
+    QLabel* label2_;
+    QProgressBar* progressBar2_;
+    QPushButton* cmdButton_[2];
+    QLabel* lblFrmCaption_;
+    bool unloading_ = false;
+};
+
+// A progress window for the time of a run: created, shown and entered as
+// objMsgForm; unloaded and objMsgForm cleared again when the run ends, on
+// every way out.
+class ScopedMsgForm {
+public:
+    explicit ScopedMsgForm(QWidget* parent = nullptr);
+    ~ScopedMsgForm();
+    ScopedMsgForm(const ScopedMsgForm&) = delete;
+    ScopedMsgForm& operator=(const ScopedMsgForm&) = delete;
+    FrmMsg& form() { return *form_; }
+
+private:
+    std::unique_ptr<FrmMsg> form_;
+};
+
+} // namespace kov

@@ -1,0 +1,45 @@
+#pragma once
+// Program-wide state of the exposure road: the exposure time of the next
+// picture, the dark switch, the guiding partner link, the camera window's poll
+// timer, and the readout window last sent to the camera.
+#include <cstdint>
+#include <memory>
+
+#include "camera/talvo/talvo.h"
+#include "core/program.h"
+#include "core/waits/perf_time.h"
+
+namespace kov {
+
+class TimerSeam;
+
+// The guiding partner program's automation object as the exposer uses it: two
+// members set by name. A partner that has gone away raises KovError.
+class GuidingPartner {
+public:
+    virtual ~GuidingPartner() = default;
+    // The time on the performance clock from which the guider pauses.
+    virtual void setGClientBreakTime(PerfSeconds time) = 0;
+    virtual void setGClientBreak(bool on) = 0;
+};
+
+struct AcquisitionState {
+    float IntTime = 0;        // exposure time of the next picture, seconds
+    bool NoShutterAc = false; // dark exposure: the shutter stays closed
+    int16_t SerienRest = 0;   // pictures left in a running series, 0 outside one
+    // The guide exposure time the partner sent, seconds (raised to at least 4 by an exposure).
+    double GClientGuideTime = 0;
+    // The partner's automation object while it is connected as guider.
+    std::shared_ptr<GuidingPartner> objGuiderPartner;
+    // The camera window's camera poll, while the camera window exists.
+    TimerSeam* CamTimer1 = nullptr;
+    // The window of the last readout.
+    ReadoutParams KafReadout{};
+};
+
+inline AcquisitionState& acquisitionState()
+{
+    return program().get<AcquisitionState>();
+}
+
+} // namespace kov

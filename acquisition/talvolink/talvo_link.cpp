@@ -1,0 +1,177 @@
+#include "acquisition/talvolink/talvo_link.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/error.h"
+#include "core/program.h"
+
+namespace kov {
+namespace {
+
+constexpr const char* kLibraryName = "libtalvo.so";
+
+// The folder of the running program file: the libraries are installed with
+// the program (KOVALO_HOME only moves the settings).
+std::string executableDir()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string shownName(const TalvoLink& link)
+{
+    return link.libraryPath.empty() ? std::string(kLibraryName) : link.libraryPath;
+}
+
+void* openLibrary(TalvoLink& link)
+{
+    if (link.handle)
+        return link.handle;
+    void* handle = nullptr;
+    if (!link.libraryPath.empty()) {
+        handle = dlopen(link.libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    } else {
+        const std::string dir = executableDir();
+        if (!dir.empty()) {
+            const std::string beside = dir + "/" + kLibraryName;
+            if (access(beside.c_str(), F_OK) == 0)
+                handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+        if (!handle)
+            handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!handle)
+        throw KovError(ErrTalvoFileNotFound, "Datei nicht gefunden: " + shownName(link), "talvo");
+    // The library binds its USB driver while it loads and cannot fail the load
+    // itself; without the driver it is of no use, so it counts as missing.
+    auto bound = reinterpret_cast<decltype(&::talvo_driver_bound)>(dlsym(handle, "talvo_driver_bound"));
+    if (!bound || bound() == 0) {
+        dlclose(handle);
+        throw KovError(ErrTalvoFileNotFound,
+                       "Datei nicht gefunden: " + shownName(link) + " (USB-Treiber nicht geladen)", "talvo");
+    }
+    link.handle = handle;
+    return handle;
+}
+
+template <typename Fn> Fn bind(Fn& slot, const char* name)
+{
+    if (slot)
+        return slot;
+    auto& link = talvoLink();
+    void* sym = dlsym(openLibrary(link), name);
+    if (!sym) {
+        throw KovError(ErrTalvoEntryPointNotFound,
+                       std::string("DLL-Einsprungpunkt ") + name + " in " + shownName(link) +
+                           " nicht gefunden",
+                       "talvo");
+    }
+    slot = reinterpret_cast<Fn>(sym);
+    return slot;
+}
+
+#define KOV_CALL(name) bind(talvoLink().name, #name)
+
+} // namespace
+
+TalvoLink::~TalvoLink()
+{
+    if (handle)
+        dlclose(handle);
+}
+
+TalvoLink& talvoLink()
+{
+    return program().get<TalvoLink>();
+}
+
+void loadTalvoLibrary()
+{
+    openLibrary(talvoLink());
+}
+
+namespace talvo {
+
+uint8_t USB_Open(uint8_t which)
+{
+    return KOV_CALL(USB_Open)(which);
+}
+uint8_t USB_Close()
+{
+    return KOV_CALL(USB_Close)();
+}
+uint8_t USB_ClearBuffer()
+{
+    return KOV_CALL(USB_ClearBuffer)();
+}
+uint8_t USB_TestOn()
+{
+    return KOV_CALL(USB_TestOn)();
+}
+uint8_t USB_TestOff()
+{
+    return KOV_CALL(USB_TestOff)();
+}
+uint8_t USB_AmpOn()
+{
+    return KOV_CALL(USB_AmpOn)();
+}
+uint8_t USB_AmpOff()
+{
+    return KOV_CALL(USB_AmpOff)();
+}
+uint8_t USB_OpenShutter()
+{
+    return KOV_CALL(USB_OpenShutter)();
+}
+uint8_t USB_CloseShutter()
+{
+    return KOV_CALL(USB_CloseShutter)();
+}
+uint8_t USB_SetEEPROM(uint8_t address, uint8_t value)
+{
+    return KOV_CALL(USB_SetEEPROM)(address, value);
+}
+uint8_t USB_GetWaitCycle(double& cycles)
+{
+    return KOV_CALL(USB_GetWaitCycle)(&cycles);
+}
+uint8_t USB_GetVersion(uint8_t& version)
+{
+    return KOV_CALL(USB_GetVersion)(&version);
+}
+int32_t USB_GetDllVersion()
+{
+    return KOV_CALL(USB_GetDllVersion)();
+}
+uint8_t USB_GetSettings(uint8_t* block)
+{
+    return KOV_CALL(USB_GetSettings)(block);
+}
+uint8_t USB_SetPhysicalChipsize(int16_t width, int16_t height)
+{
+    return KOV_CALL(USB_SetPhysicalChipsize)(width, height);
+}
+uint8_t USB_ClearChip(uint8_t mode)
+{
+    return KOV_CALL(USB_ClearChip)(mode);
+}
+uint8_t USB_GetTemperature(double setpoint, double& temperature, uint8_t& level)
+{
+    return KOV_CALL(USB_GetTemperature)(setpoint, &temperature, &level);
+}
+uint8_t USB_GetAkkuSpannung(double& volts)
+{
+    return KOV_CALL(USB_GetAkkuSpannung)(&volts);
+}
+int32_t kaf_readout(ReadoutParams& params, float* image, uint8_t test)
+{
+    return KOV_CALL(kaf_readout)(&params, image, test);
+}
+
+} // namespace talvo
+} // namespace kov
