@@ -104,6 +104,16 @@ void convert32(size_t count, bool floating, float bscale, float bzero, const uin
             out[i] = out[i] * bscale + bzero;
 }
 
+// Infinite values (IEEE data, or a scaling that overflows single precision)
+// become the largest finite ones, so the statistics and the display always work
+// on finite ranges; NaN (a blank pixel) stays NaN.
+void limitToFinite(float* p, size_t n)
+{
+    constexpr float big = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < n; ++i)
+        p[i] = p[i] > big ? big : (p[i] < -big ? -big : p[i]);
+}
+
 // Reads the data unit band by band straight into the frame's pixels, so the
 // samples are converted while they are still in the cache. Memory for the
 // pixels is taken only when the stream holds all the data the header announces.
@@ -140,6 +150,7 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel)
         } else if (!FITByte2Float(frame.Width, rows, sample, frame.BSCALE, frame.BZERO, dst, band.get())) {
             fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
         }
+        limitToFinite(dst, static_cast<size_t>(rows) * static_cast<size_t>(frame.Width));
         y += rows;
     }
     frame.PicType = pictype::Single;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "frame/fits/fits_parse.h"
@@ -124,6 +125,11 @@ TEST_F(FitsReader, Bitpix)
              std::string("\x3f\xc0\x00\x00\xc0\x00\x00\x00", 8));
     EXPECT_EQ(r.pixel(0, 0), 4.0f); // 1.5 * 2 + 1
     EXPECT_EQ(r.pixel(1, 0), -3.0f);
+
+    // Infinite values become the largest finite ones, so statistics and display stay finite.
+    r = with("-32", {}, std::string("\x7f\x80\x00\x00\xff\x80\x00\x00", 8));
+    EXPECT_EQ(r.pixel(0, 0), std::numeric_limits<float>::max());
+    EXPECT_EQ(r.pixel(1, 0), -std::numeric_limits<float>::max());
 
     r = with("12", {}, be16({7, 8})); // not a FITS value: read as 16-bit data
     EXPECT_EQ(r.pixel(1, 0), 8.0f);
