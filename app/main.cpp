@@ -48,12 +48,10 @@ int main(int argc, char** argv)
         kov::ui().message(e.description());
         return 1;
     }
+    if (mainWindow)
+        mainWindow->setOnUnloaded([&app] { app.quit(); });
     switch (end) {
     case kov::StartEnd::Done:
-        QObject::connect(&app, &QApplication::lastWindowClosed, &app, [&] {
-            if (mainWindow && mainWindow->unloaded())
-                app.quit();
-        });
         break;
     case kov::StartEnd::Embedding:
         // Started for an automation client: the window stays hidden until an inner window shows.

@@ -507,6 +507,8 @@ void FrmMain::closeEvent(QCloseEvent* event)
                     g.height() * kTwipsPerPixel});
     unloaded_ = true;
     event->accept();
+    if (onUnloaded_)
+        onUnloaded_();
 }
 
 void FrmMain::dragEnterEvent(QDragEnterEvent* event)

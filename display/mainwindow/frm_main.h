@@ -4,6 +4,7 @@
 // menu commands are plain code (startup_sequence.h, frame_logic.h,
 // main_menus.h); this class wires them to the widgets.
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     StatusClock& statusClock() { return *clock_; }
     // Whether the last close request was carried out (not refused by an inner window).
     bool unloaded() const { return unloaded_; }
+    // Runs after the unload (the program ends then).
+    void setOnUnloaded(std::function<void()> f) { onUnloaded_ = std::move(f); }
 
     void mnuWindowCascade_Click();
     void mnuWindowTileHorizontal_Click();
@@ -73,6 +76,7 @@ private:
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
     bool unloaded_ = false;
+    std::function<void()> onUnloaded_;
 };
 
 } // namespace kov

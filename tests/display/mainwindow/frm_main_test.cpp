@@ -101,9 +101,12 @@ TEST_F(StartupFixture, CloseAsksEveryInnerWindowFirstAndOneRefusalKeepsAllOpen)
     b->deleteLater();
     w.mdiArea()->removeSubWindow(b);
     w.mdiArea()->addSubWindow(c)->show();
+    int ended = 0;
+    w.setOnUnloaded([&ended] { ++ended; });
     EXPECT_TRUE(w.close());
     EXPECT_EQ(log, (std::vector<std::string>{"ask a", "ask c", "close a", "close c"}));
     EXPECT_TRUE(w.unloaded());
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(StartupFixture, WindowArrangementAndScreenPreset)
