@@ -204,11 +204,15 @@ void parseCard(CCDFrame& frame, std::string_view card)
             (obs ? frame.UT : frame.FileTime) = seconds;
         break;
     }
-    case Field::TimeObs:
-        // The time of day only; the date comes from DATE-OBS.
-        if (auto t = parseFitsTime(text))
+    case Field::TimeObs: {
+        // The time of day only; the date comes from DATE-OBS. A full date and
+        // time given here gives its time.
+        const std::string_view time =
+            text.size() >= 19 && text[10] == 'T' ? std::string_view(text).substr(11) : std::string_view(text);
+        if (auto t = parseFitsTime(time))
             frame.UT = *t;
         break;
+    }
     case Field::UT:
         if (frame.UT == 0)
             if (auto t = parseFitsTime(text))

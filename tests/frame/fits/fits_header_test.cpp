@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "frame/fits/fits_header.h"
 #include "frame/header/comment_lines.h"
@@ -91,6 +92,17 @@ TEST_F(FitsHeader, OrderZerosAndDates)
     // ASCII only.
     EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](char c) { return c >= 0x20 && c < 0x7F; }));
     EXPECT_EQ(h.substr(h.size() - 80, 3), "END");
+}
+
+TEST_F(FitsHeader, NumbersWithAPointUnderADecimalComma)
+{
+    ScopedDecimalChar comma(',');
+    CCDFrame f = frame();
+    f.EXPOSURE = 1.5f;
+    f.JD = 2460385.25;
+    CreateFitHeader(f);
+    EXPECT_EQ(cardOf(f, "EXPOSURE")->substr(10, 20), std::string(17, ' ') + "1.5");
+    EXPECT_EQ(cardOf(f, "JD")->substr(10, 20), std::string(10, ' ') + "2460385.25");
 }
 
 TEST_F(FitsHeader, Groups)

@@ -234,6 +234,10 @@ TEST_F(FitsReader, KeywordParser)
     EXPECT_EQ(f.DateObs, march14);
     EXPECT_EQ(f.UT, 79200.0); // TIME-OBS: the time of day only
 
+    f = parse({card("TIME-OBS", "'2005-03-14T22:30:00'")});
+    EXPECT_EQ(f.DateObs, 0.0);
+    EXPECT_EQ(f.UT, 81000.0);
+
     f = parse({card("DATE-OBS", "'14/03/05'")});
     EXPECT_EQ(f.DateObs, march14);
     int16_t y1999 = 1999;
