@@ -9,6 +9,7 @@
 #include "core/entry/command_line.h"
 #include "platform/process_launcher.h"
 #include "platform/services.h"
+#include "platform/system/single_instance.h"
 
 namespace kov {
 
@@ -45,6 +46,10 @@ bool restartAfterModelChange()
     auto& close = portSettingLinks().closeMainWindow;
     if (!close || !close())
         return false;
+    // This copy is ending: its claim goes now, so the new copy does not ask
+    // whether to start beside it.
+    if (auto* lock = dynamic_cast<LockFileInstance*>(services().instance.get()))
+        lock->release();
     const std::string program = restartProgram();
     return !program.empty() && processLauncher().start(program, restartArguments(commandLine().arguments));
 }

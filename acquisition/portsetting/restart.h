@@ -15,9 +15,10 @@ std::vector<std::string> restartArguments(const std::vector<std::string>& argume
 std::string restartProgram();
 
 // Closes the main window through its hook (which saves the settings with the
-// new model) and, when it closed, starts the program again through the process
-// launcher with an argument vector. False when the main window refused to
-// close, there is none, or the start failed.
+// new model) and, when it closed, gives up this copy's single-instance claim
+// and starts the program again through the process launcher with an argument
+// vector. False when the main window refused to close, there is none, or the
+// start failed.
 bool restartAfterModelChange();
 
 } // namespace kov

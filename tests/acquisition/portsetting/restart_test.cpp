@@ -1,5 +1,6 @@
 #include "acquisition/portsetting/restart.h"
 #include "core/entry/command_line.h"
+#include "platform/system/single_instance.h"
 #include "tests/acquisition/portsetting/portsetting_fixture.h"
 
 namespace kov::test {
@@ -28,6 +29,17 @@ TEST_F(Restart, AnAcceptedModelChangeClosesTheMainWindowAndStartsTheProgramAgain
     EXPECT_TRUE(launch.program.starts_with("/"));
     // The model switch would override the new choice; everything else is kept, each argument whole.
     EXPECT_EQ(launch.arguments, (std::vector<std::string>{"/T", "/C", "other.ini", "/data/m 42.fit"}));
+}
+
+TEST_F(Restart, TheNewCopyFindsNoOtherCopyRunning)
+{
+    auto self = std::make_shared<LockFileInstance>(home.str(), "KovexRestart");
+    ASSERT_FALSE(self->anotherCopyRuns()); // this copy holds the claim
+    kov::services().instance = self;
+    portSettingLinks().closeMainWindow = [] { return true; };
+    ASSERT_TRUE(restartAfterModelChange());
+    LockFileInstance next(home.str(), "KovexRestart");
+    EXPECT_FALSE(next.anotherCopyRuns());
 }
 
 TEST_F(Restart, NothingStartsWhenTheMainWindowStaysOpen)
