@@ -1,0 +1,143 @@
+// The progress window: its controls, the stop buttons and the automation's
+// stop calls on the stop channel, the bars, and a close box that only saves
+// the position.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "acquisition/progress/frm_msg.h"
+#include "acquisition/progress/progress_logic.h"
+#include "acquisition/readout/acquisition_state.h"
+#include "core/error.h"
+#include "core/ini/ini_access.h"
+#include "core/program.h"
+#include "core/settings/settings.h"
+#include "core/waits/wait.h"
+#include "platform/testing/scoped_services.h"
+#include "tests/support/test_support.h"
+
+namespace kov::test {
+namespace {
+
+template <typename T> T* child(QWidget& w, const char* name)
+{
+    auto* c = w.findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+class Progress : public ::testing::Test {
+protected:
+    ScopedProgram program;
+    ScopedServices services;
+    TempDir dir;
+    ScopedIniFile ini{(dir / "Kovex.ini").string()};
+};
+
+TEST_F(Progress, ControlsAndButtonsWriteTheStopChannel)
+{
+    FrmMsg form;
+    EXPECT_EQ(form.windowTitle(), "Meldung");
+    EXPECT_EQ(child<QLabel>(form, "lblMsg")->text(), "Meldung:");
+    EXPECT_EQ(child<QLabel>(form, "lblMsgTime")->text(), "0");
+    EXPECT_EQ(child<QLabel>(form, "lblEvent")->text(), "");
+    EXPECT_EQ(child<QPushButton>(form, "cmdButton(0)")->text(), "&Beenden");
+    EXPECT_EQ(child<QPushButton>(form, "cmdButton(1)")->toolTip(), "Bricht die Belichtung oder Serie ab.");
+    EXPECT_FALSE(child<QLabel>(form, "Label2")->isVisibleTo(&form)); // no series running
+
+    child<QPushButton>(form, "cmdButton(0)")->click();
+    EXPECT_EQ(form.lblEvent(), kExposureStopped);
+    EXPECT_EQ(form.lblMsg(), kExposureStopped);
+    child<QPushButton>(form, "cmdButton(1)")->click();
+    EXPECT_EQ(form.lblEvent(), kExposureAborted);
+}
+
+TEST_F(Progress, AutomationStopsReachTheChannelOnlyWithAWindow)
+{
+    EXPECT_EQ(extcontrol::StopExp(), 0); // no window: nothing
+    {
+        ScopedMsgForm run;
+        EXPECT_EQ(commonState().objMsgForm, &run.form());
+        EXPECT_EQ(extcontrol::StopExp(), 0);
+        EXPECT_EQ(run.form().lblEvent(), kExposureStopped);
+        EXPECT_EQ(run.form().lblMsg(), "Meldung:"); // the label only
+        EXPECT_EQ(extcontrol::CancelExp(), 0);
+        EXPECT_EQ(run.form().lblEvent(), kExposureAborted);
+    }
+    EXPECT_EQ(commonState().objMsgForm, nullptr);
+}
+
+TEST_F(Progress, ButtonDuringAWaitEndsIt)
+{
+    ScopedMsgForm run;
+    services.clock().onSleep([&](int) {
+        if (services.clock().sleptMs() >= 3000)
+            child<QPushButton>(run.form(), "cmdButton(1)")->click();
+    });
+    EXPECT_THROW(
+        {
+            try {
+                WaitCountdown(60000, true, "Integration");
+            } catch (const KovError& e) {
+                EXPECT_EQ(e.number(), 1004);
+                EXPECT_EQ(e.description(), kExposureAborted);
+                throw;
+            }
+        },
+        KovError);
+    EXPECT_LT(services.clock().sleptMs(), 3100);
+}
+
+TEST_F(Progress, Bars)
+{
+    struct Case {
+        const char* msg;
+        const char* time;
+        float intTime;
+        int rest, count;
+        std::optional<int> bar1, bar2;
+    };
+    const Case cases[] = {
+        {"Integration : ", "30", 60, 3, 10, 50, 75}, // series: 2 whole pictures and half of this one to come
+        {"Integration : ", "15", 60, 0, 4, 75, 75},  // single picture: both bars alike
+        {"Serie PAUSE", "10", 60, 3, 10, 0, {}},     // pause between pictures
+        {"Integration : ", "", 60, 0, 4, 0, {}},     // readout: no seconds
+        {"Shutdown : ", "10", 2, 0, 4, {}, {}},      // countdown longer than the exposure
+        {"Integration : ", "abc", 60, 0, 4, {}, {}}, // no number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.msg) + "/" + c.time);
+        const auto v = changeFormValues(c.msg, c.time, c.intTime, c.rest, c.count);
+        EXPECT_EQ(v.bar1, c.bar1);
+        EXPECT_EQ(v.bar2, c.bar2);
+    }
+
+    acquisitionState().IntTime = 60;
+    acquisitionState().SerienRest = 3;
+    settings().SerienAnzahl = 10;
+    FrmMsg form;
+    EXPECT_TRUE(child<QLabel>(form, "Label2")->isVisibleTo(&form));
+    form.setLblMsg("Integration : ");
+    form.setLblMsgTime("30");
+    EXPECT_EQ(child<QProgressBar>(form, "ProgressBar1")->value(), 50);
+    EXPECT_EQ(child<QProgressBar>(form, "ProgressBar2")->value(), 75);
+}
+
+TEST_F(Progress, CloseBoxOnlySavesThePositionAndTheTopStaysAboveTheLowest)
+{
+    EXPECT_EQ(msgFormTop(9000, 3200, 9999), 9000 - 3200 - 1600);
+    EXPECT_EQ(msgFormTop(9000, 3200, 1000), 1000);
+    EXPECT_EQ(msgFormTop(9000, 3200, std::nullopt), 4200);
+
+    auto form = std::make_unique<FrmMsg>();
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(ReadIni("WindowSize", "Msg_Top", "", false, false).empty());
+    form->unload();
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace
+} // namespace kov::test
