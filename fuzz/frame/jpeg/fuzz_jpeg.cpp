@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-
-#include <QGuiApplication>
+#include <optional>
+#include <string>
 
 #include "core/program.h"
 #include "display/jpegimport/jpeg_import.h"
 #include "frame/jpeg/jpeg_files.h"
 #include "platform/services.h"
-#include "platform/testing/scoped_services.h"
+#include "platform/ui_port.h"
 
 namespace {
 
@@ -29,6 +29,31 @@ int64_t claimedPixels(const uint8_t* data, size_t size)
     return 0;
 }
 
+// Counts the messages and answers every dialog with its first button.
+class CountingUi : public kov::UiPort {
+public:
+    int messages = 0;
+    kov::MsgResult msgBox(const kov::MsgBoxRequest&) override
+    {
+        ++messages;
+        return kov::MsgResult::Ok;
+    }
+    std::optional<std::string> inputBox(const kov::InputBoxRequest&) override { return std::nullopt; }
+    std::optional<kov::FileDialogResult> openFile(const kov::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<kov::FileDialogResult> saveFile(const kov::FileDialogRequest&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseDirectory(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<uint32_t> chooseColor(uint32_t) override { return std::nullopt; }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -36,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (claimedPixels(data, size) > kMaxPixels)
         return 0;
     kov::ScopedProgram program;
-    kov::ScopedServices services;
-    services.ui().autoAcknowledge(true);
+    auto ui = std::make_shared<CountingUi>();
+    kov::services().ui = ui;
     kov::cDIBSection dib;
     if (kov::LoadJpgBytes(dib, data, size)) {
         if (!dib.holdsBitmap() || dib.Width() <= 0 || dib.Height() <= 0)
@@ -46,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kov::fillFrameFromDib(dib, frame);
         if (frame.Width != dib.Width() || frame.Height != 3 * dib.Height())
             std::abort();
-    } else if (services.ui().messages().size() != 1) {
+    } else if (ui->messages != 1) {
         std::abort(); // a refused picture shows exactly one message
     }
     return 0;
