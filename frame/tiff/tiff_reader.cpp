@@ -161,6 +161,9 @@ void readTif(CCDFrame& f, ByteSource& src)
     f.Height = static_cast<int32_t>(height);
     f.Width = static_cast<int32_t>(width);
 
+    if (const TiffEntry* strips = findTag(273, entries); strips && strips->count > 1)
+        throw KovError(1011, "TIFF mit mehreren Strips werden nicht unterstützt");
+
     Layout l;
     l.width = f.Width;
     l.height = f.Height;
@@ -190,8 +193,6 @@ void readTif(CCDFrame& f, ByteSource& src)
         if (byteCount == 0)
             byteCount = uint64_t{width} * height * 3;
     }
-    if (const TiffEntry* strips = findTag(273, entries); strips && strips->count > 1)
-        throw KovError(1011, "TIFF mit mehreren Strips werden nicht unterstützt");
     if (f.Width <= 0 || f.Height <= 0 ||
         (f.PiCount == 3 && f.Height > std::numeric_limits<int32_t>::max() / 3))
         throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange);
