@@ -45,11 +45,13 @@ FrmDirs::FrmDirs(QWidget* parent) : QDialog(parent)
         label->setObjectName(indexed("lblDir", i));
         txtDir_[i] = new QLineEdit(QString::fromStdString(dirs[i]), this);
         txtDir_[i]->setObjectName(indexed("txtDir", i));
+        txtDir_[i]->setMinimumWidth(320);
         installFileNameKeyFilter(txtDir_[i], true);
         onLostFocus(txtDir_[i], [this, i] { txtDir_LostFocus(i); });
         auto* select = new QPushButton("...", this);
         select->setObjectName(indexed("cmdSelDir", i));
         select->setAutoDefault(false);
+        select->setFixedWidth(32);
         connect(select, &QPushButton::clicked, this, [this, i] { cmdSelDir_Click(i); });
         rows->addWidget(label, i, 0);
         rows->addWidget(txtDir_[i], i, 1);
@@ -61,6 +63,7 @@ FrmDirs::FrmDirs(QWidget* parent) : QDialog(parent)
     prefix->addWidget(new QLabel(q("Prefix Bilddateien:"), this));
     txtPrefix_ = new QLineEdit(QString::fromStdString(settings().FilePrefix), this);
     txtPrefix_->setObjectName("txtPrefix");
+    txtPrefix_->setFixedWidth(80);
     // The prefix becomes part of a file name: the path separator cannot be typed.
     new KeyPressFilter(txtPrefix_, [](int key) { return key == '/' ? 0 : key; });
     onLostFocus(txtPrefix_, [this] { txtPrefix_LostFocus(); });
