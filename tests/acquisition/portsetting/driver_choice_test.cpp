@@ -42,6 +42,17 @@ TEST_F(DriverChoice, DriverTypeWithoutADriverOpensTheChooserAndItsCancelMeansNoT
     EXPECT_EQ(settings().ScopeType, 0);
 }
 
+TEST_F(DriverChoice, DriverTypeStoredWithoutADriverAsksForOneAtLoad)
+{
+    settings().ScopeType = 1;
+    answer = ascom::kSimulatorProgId;
+    FrmPortSetting d;
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(child<QRadioButton>(d, "optTeleskopType(1)")->isChecked());
+    EXPECT_FALSE(child<QGroupBox>(d, "fraParkposi")->isHidden());
+    EXPECT_EQ(settings().AscomScopeName, "Kovalo.Simulator");
+}
+
 TEST_F(DriverChoice, DriverTypeWithAChosenDriverTakesIt)
 {
     answer = ascom::kLx200SimProgId;
