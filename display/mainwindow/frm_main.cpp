@@ -154,6 +154,21 @@ FrmMain::FrmMain()
         return forms;
     };
     buildMenus();
+    MainWindowServices& services = mainLink().window;
+    services.addInnerWindow = [this](QWidget* w) { mdi_->addSubWindow(w)->show(); };
+    services.connectMenuItem = [this](const std::string& name, std::function<void()> command) {
+        if (QAction* a = action(name)) {
+            a->disconnect(this);
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [command] { command(); });
+        }
+    };
+    services.setMenuChecked = [this](const std::string& name, bool checked) {
+        if (QAction* a = action(name)) {
+            a->setCheckable(true);
+            a->setChecked(checked);
+        }
+    };
     mainMenuChecks().changed = [this] { syncChecks(); };
     syncChecks();
     resize(11980 / kTwipsPerPixel, 8980 / kTwipsPerPixel);
@@ -162,6 +177,7 @@ FrmMain::FrmMain()
 FrmMain::~FrmMain()
 {
     mainMenuChecks().changed = nullptr;
+    mainLink().window = {};
     mainCaption().show = nullptr;
     mainWindowLink().openForms = nullptr;
     if (commonState().sbStatusBar == bar_.get())

@@ -13,6 +13,8 @@
 
 #include "core/program.h"
 
+class QWidget;
+
 namespace kov {
 
 class TimerSeam;
@@ -47,8 +49,20 @@ struct MainWindowHooks {
     std::function<void(const std::string& zoomItem)> SetZoom;
 };
 
+// What the main window offers the parts that come later, while it exists
+// (all empty before and after).
+struct MainWindowServices {
+    // Puts a window inside the main window (a picture, camera, focus or guide window) and shows it.
+    std::function<void(QWidget* window)> addInnerWindow;
+    // Enables a menu item by its control name ("mnuZoom0200") and gives it its command.
+    std::function<void(const std::string& item, std::function<void()> command)> connectMenuItem;
+    // Sets or clears a menu item's check mark ("mnuCamSetup", "mnuTeleskop", "mnuColBW" ...).
+    std::function<void(const std::string& item, bool checked)> setMenuChecked;
+};
+
 struct MainLink {
     MainWindowHooks hooks;
+    MainWindowServices window;
     std::shared_ptr<PictureWindowFactory> pictureWindows;
     // The main window's one-second status-bar clock, while the main window exists.
     TimerSeam* Timer1 = nullptr;

@@ -138,6 +138,24 @@ TEST_F(StartupFixture, WindowArrangementAndScreenPreset)
     EXPECT_EQ(w.size(), QSize(640, 480));
 }
 
+TEST_F(StartupFixture, LaterPartsPlugIntoTheMenusAndTheInnerArea)
+{
+    {
+        FrmMain w;
+        int zoomed = 0;
+        mainLink().window.connectMenuItem("mnuZoom0200", [&zoomed] { ++zoomed; });
+        ASSERT_TRUE(w.action("mnuZoom0200")->isEnabled());
+        w.action("mnuZoom0200")->trigger();
+        EXPECT_EQ(zoomed, 1);
+        mainLink().window.setMenuChecked("mnuCamSetup", true);
+        EXPECT_TRUE(w.action("mnuCamSetup")->isChecked());
+        std::vector<std::string> log;
+        mainLink().window.addInnerWindow(new Inner(true, log, "p"));
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    }
+    EXPECT_FALSE(mainLink().window.addInnerWindow); // gone with the window
+}
+
 TEST_F(StartupFixture, StatusReportFailureIsReported)
 {
     FrmMain w;
