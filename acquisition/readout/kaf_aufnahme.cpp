@@ -255,6 +255,9 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear)
     }
 
     status("Auslesen der Bilddaten ...");
+    // A window whose end lies before its start has no pixels to read.
+    if (frame.Width <= 0 || frame.Height <= 0)
+        throw KovError(9, "Index außerhalb des gültigen Bereichs", "KafAufnahme");
     frame.resizePicture(frame.Width, frame.Height);
     int32_t readMs = 0;
     double waitCycles = 0;

@@ -168,6 +168,11 @@ TEST_F(CameraReadout, WindowFromZeroEqualsWindowFromOneAndTheMinimumExposureHold
     EXPECT_EQ(f.Height, 80);
     EXPECT_EQ(g_params.startPixel, 17);
     EXPECT_FLOAT_EQ(f.EXPOSURE, 0.5f);
+
+    g_calls.clear();
+    const CCDFrame reversed = ReadoutPicture(100, 1, 50, 80, true, false); // end before start
+    EXPECT_EQ(reversed.ValidMarker[0], 9);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter"}));
 }
 
 TEST_F(CameraReadout, DarkKeepsTheShutterClosedButClosesItAfterwards)
