@@ -221,7 +221,7 @@ void FrmMsg::unload()
     close();
 }
 
-ScopedMsgForm::ScopedMsgForm(QWidget* parent) : form_(std::make_unique<FrmMsg>(parent))
+ScopedMsgForm::ScopedMsgForm() : form_(std::make_unique<FrmMsg>())
 {
     commonState().objMsgForm = form_.get();
     form_->show();

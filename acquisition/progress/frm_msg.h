@@ -57,10 +57,10 @@ private:
 
 // A progress window for the time of a run: created, shown and entered as
 // objMsgForm; unloaded and objMsgForm cleared again when the run ends, on
-// every way out.
+// every way out. The window is top-level: it belongs to the run alone.
 class ScopedMsgForm {
 public:
-    explicit ScopedMsgForm(QWidget* parent = nullptr);
+    ScopedMsgForm();
     ~ScopedMsgForm();
     ScopedMsgForm(const ScopedMsgForm&) = delete;
     ScopedMsgForm& operator=(const ScopedMsgForm&) = delete;
