@@ -50,7 +50,6 @@ void BM_FramesOperation(benchmark::State& state)
 }
 BENCHMARK(BM_FramesOperation)->Arg(11)->Arg(12)->Arg(13)->Arg(15)->Arg(16)->Unit(benchmark::kMillisecond);
 
-
 // setMaxMin alone, to subtract from the figures above.
 void BM_SetMaxMin(benchmark::State& state)
 {
