@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <limits>
 
@@ -85,17 +86,30 @@ void flatField(float* a, const float* flat, std::size_t w, std::size_t h)
     double sum = 0;
     std::size_t lit = 0;
     for (std::size_t y = 0; y < h; ++y) {
-        // Per-row float sums keep the loop vectorisable; the rows add up in double.
+        // Independent float lanes per row keep the sum vectorisable without
+        // reordering one long chain; the rows add up in double.
+        constexpr std::size_t kLanes = 16;
         const float* rf = flat + y * w;
-        float rowSum = 0;
-        std::size_t rowLit = 0;
-        for (std::size_t x = 0; x < w; ++x) {
-            const bool on = rf[x] > 0.0f;
-            rowSum += on ? rf[x] : 0.0f;
-            rowLit += on ? 1 : 0;
+        float lane[kLanes] = {};
+        uint32_t lanesLit[kLanes] = {};
+        std::size_t x = 0;
+        for (; x + kLanes <= w; x += kLanes)
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                const bool on = rf[x + k] > 0.0f;
+                lane[k] += on ? rf[x + k] : 0.0f;
+                lanesLit[k] += on ? 1u : 0u;
+            }
+        double rowSum = 0;
+        for (; x < w; ++x)
+            if (rf[x] > 0.0f) {
+                rowSum += rf[x];
+                ++lit;
+            }
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            rowSum += lane[k];
+            lit += lanesLit[k];
         }
         sum += rowSum;
-        lit += rowLit;
     }
     if (lit == 0 || n == 0)
         return;
