@@ -141,6 +141,17 @@ TEST_F(FramesOperationTest, FlatFieldScalesByTheFlatsMeanAndLeavesDeadFlatPixels
     EXPECT_EQ(pixelsOf(picture), (std::vector<float>{1000, 1000, 500, 800, 77, -5}));
     EXPECT_FLOAT_EQ(picture.MaxPix, 1000);
 
+    // A wider row: 10 flat pixels of 50, 9 of 150 and a dead one.
+    std::vector<float> wideFlat(20, 0.0f);
+    for (int x = 0; x < 19; ++x)
+        wideFlat[x] = x % 2 == 0 ? 50.0f : 150.0f;
+    CCDFrame wide = frameOf(20, 1, std::vector<float>(20, 100.0f));
+    ASSERT_TRUE(CCDFramesOperation(wide, frameOf(20, 1, wideFlat), 16, factor, false));
+    const float mean = 1850.0f / 19.0f;
+    for (int x = 0; x < 19; ++x)
+        EXPECT_FLOAT_EQ(wide.pixels()[x], 100.0f * mean / wideFlat[x]) << x;
+    EXPECT_EQ(wide.pixels()[19], 100.0f);
+
     // An evenly lit flat changes nothing; a flat without light changes nothing either.
     CCDFrame same = frameOf(2, 1, {3, 9});
     ASSERT_TRUE(CCDFramesOperation(same, frameOf(2, 1, {7, 7}), 16, factor, true));
