@@ -484,7 +484,8 @@ void FrmMain::mnuStatusBericht_Click()
 void FrmMain::mnuPorts_Click()
 {
     mnuPortsDialog();
-    if (dialogState().DialogOK)
+    // The dialog's own restart may have closed the main window already.
+    if (dialogState().DialogOK && !unloaded_)
         close();
 }
 
