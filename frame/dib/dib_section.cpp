@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainter>
 
 #include "core/error.h"
 #include "platform/services.h"
@@ -142,10 +143,9 @@ void cDIBSection::PaintPicture(QImage& target, int32_t left, int32_t top, int32_
         std::memcpy(part.scanLine(y), bits_.constScanLine(h - 1 - (srcTop + y)) + std::ptrdiff_t{srcLeft} * 3,
                     std::size_t(width) * 3);
     if (target.format() != QImage::Format_BGR888) {
-        const QImage converted = part.convertToFormat(target.format());
-        for (int32_t y = 0; y < height; ++y)
-            std::memcpy(target.scanLine(top + y) + std::ptrdiff_t{left} * (target.depth() / 8),
-                        converted.constScanLine(y), std::size_t(width) * (target.depth() / 8));
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(left, top, part);
         return;
     }
     for (int32_t y = 0; y < height; ++y)
