@@ -238,6 +238,22 @@ void SetCol()
     callPicOperation(w, "RefreshPicture");
 }
 
+std::string mnuColTable_Click(const std::string& letter)
+{
+    const std::string item = SetColMenuFlag(letter);
+    SetCol();
+    return item;
+}
+
+void mnuInverse_Click(bool checked)
+{
+    auto& s = settings();
+    s.Inverse = checked;
+    if (PicWindow* w = activePicWindow(); w && w->tag() == kTagCamera)
+        s.CapInverse = s.Inverse;
+    SetCol();
+}
+
 std::string SetZoom(const std::string& strC)
 {
     const auto factor = zoomFactorOfName(strC);

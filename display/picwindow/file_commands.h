@@ -37,6 +37,15 @@ bool mnuFileSaveAs_Click();
 // program's colour table and inversion (redrawing it only when needed).
 void SetCol();
 
+// A colour-table menu item: stores the letter (SetColMenuFlag), then SetCol.
+// Returns the item to tick.
+std::string mnuColTable_Click(const std::string& letter);
+
+// The inversion menu item and panel button with the new check mark: Inverse
+// follows it; while the camera window (Tag "1") is active, later camera
+// pictures start that way too (CapInverse); then SetCol.
+void mnuInverse_Click(bool checked);
+
 // SetZoom without the menu's check marks: the factor of the item name strC
 // ("mnuZoom0000" counts as 100) goes to the active window when it is a
 // picture window (Tag "2") and the factor is one of the menu's. Returns the

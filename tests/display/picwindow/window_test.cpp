@@ -381,6 +381,7 @@ TEST_F(PictureWindow, Screenshots)
     SetZoom("mnuZoom0100");
     QApplication::processEvents();
     main->grab().save(QString(out) + "/kovex_pic_100.png");
+    w->document().setViewCenter(240, 60); // the star (row 180 of 240, counted from the top) in the middle
     SetZoom("mnuZoom0800");
     QApplication::processEvents();
     main->grab().save(QString(out) + "/kovex_pic_zoom800.png");
@@ -389,6 +390,27 @@ TEST_F(PictureWindow, Screenshots)
     SetCol();
     QApplication::processEvents();
     main->grab().save(QString(out) + "/kovex_pic_falsecolour.png");
+}
+
+} // namespace
+} // namespace kov
+
+namespace kov {
+namespace {
+
+TEST_F(PictureWindow, ColourTableAndInversionReachTheActivePicture)
+{
+    openPictureFile(savePicture("c.fit"));
+    FrmDocument* w = active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(mnuColTable_Click("F"), "mnuColFalschFarben");
+    EXPECT_EQ(w->document().frame().ColTable, "F");
+    const QRgb dark = w->renderedPicture().pixel(0, 47);
+    mnuInverse_Click(true);
+    EXPECT_TRUE(w->document().frame().Inv);
+    EXPECT_FALSE(settings().CapInverse); // a picture window is active, not the camera window
+    EXPECT_NE(w->renderedPicture().pixel(0, 47), dark);
+    EXPECT_EQ(displayState().DisplayPalette[0], (PaletteEntry{255, 255, 250}));
 }
 
 } // namespace
