@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/main_link.h"
+#include "display/picwindow/frm_document.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<kov::FrmMain> mainWindow;
     // The windows of other parts that the main window opens, wired before it loads.
+    kov::installPictureWindows();
     kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
