@@ -29,6 +29,8 @@ public:
     bool acceptDisclaimer = true;
     // The camera the device settings dialog chooses (99: none).
     int32_t chosenCamera = 22;
+    // The picture window fails while it opens.
+    bool pictureFails = false;
 
     void showSplashModal() override
     {
@@ -61,6 +63,8 @@ public:
     {
         calls.push_back("picture");
         pictures.push_back(path);
+        if (pictureFails)
+            throw std::runtime_error("picture window failed");
     }
     void setBusyPointer(bool) override {}
 };

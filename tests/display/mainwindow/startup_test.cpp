@@ -149,6 +149,12 @@ TEST_F(StartupFixture, PictureFileOpensInsteadOfTheCameraWindow)
     EXPECT_EQ(start({"/data/m42/t1.fit"}), StartEnd::Done);
     EXPECT_EQ(windows_.pictures, std::vector<std::string>{"/data/m42/t1.fit"});
     EXPECT_EQ(callList().find("cameraWindow"), std::string::npos);
+
+    // A picture window that fails while it opens falls back to the camera window.
+    windows_.calls.clear();
+    windows_.pictureFails = true;
+    checkCommandLine(parseCommandLine({"/data/m42/t2.fit"}), windows_);
+    EXPECT_EQ(callList(), "picture cameraWindow");
 }
 
 TEST_F(StartupFixture, NoticeStaysOneSecondWhenNoSplashIsOne)
