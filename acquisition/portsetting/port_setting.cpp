@@ -27,16 +27,6 @@ template <typename F> void skipErrors(const char* step, F&& f)
     }
 }
 
-// The telescope layer reads its own copy of the telescope settings.
-void shareScopeSettings()
-{
-    const Settings& s = settings();
-    ScopeSettings& t = scopeSettings();
-    t.ScopeType = s.ScopeType;
-    t.AscomScopeName = s.AscomScopeName;
-    t.AscomParkAlt = static_cast<float>(s.AscomParkAlt);
-}
-
 bool handBoxOpen()
 {
     const auto& links = portSettingLinks();
@@ -173,7 +163,6 @@ void PortSetting::cmdAscomSetting_Click()
     } catch (const std::exception& e) {
         writeTraceFile(std::string("frmPortSetting.cmdAscomSetting_Click: ") + e.what());
         s.AscomScopeName.clear();
-        shareScopeSettings();
         ui().message("ASCOM ist nicht installiert!\rWeitere Info siehe https://ascom-standards.org");
         return;
     }
@@ -181,7 +170,6 @@ void PortSetting::cmdAscomSetting_Click()
     if (answer.empty() || answer == s.AscomScopeName)
         return;
     s.AscomScopeName = answer;
-    shareScopeSettings();
     // The hand box disconnects the old driver as it goes; then the driver is released.
     if (handBoxOpen())
         unloadHandBox();
@@ -253,7 +241,6 @@ bool PortSetting::cmdEnd_Click()
         }
         s.AscomParkAlt = parkAlt;
         s.AscomParkAtz = parkAtz;
-        shareScopeSettings();
         return true;
     } catch (const std::exception& e) {
         const auto* kov = dynamic_cast<const KovError*>(&e);

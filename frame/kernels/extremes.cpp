@@ -92,8 +92,9 @@ AutoLimits GetAutoMinMax(const float* pixels, int32_t width, int32_t height, flo
         const float* p = pixels + start;
         for (std::size_t i = 0; i < m; ++i) {
             float b = (p[i] - flo) * scale;
-            b = b < 0.0f ? 0.0f : b;
-            b = b > static_cast<float>(kBins - 1) ? static_cast<float>(kBins - 1) : b;
+            // Written so that NaN (0 x infinity when the range is tiny) lands in bin 0.
+            b = b >= 0.0f ? b : 0.0f;
+            b = b <= static_cast<float>(kBins - 1) ? b : static_cast<float>(kBins - 1);
             idx[i] = p[i] == p[i] ? static_cast<int32_t>(b) : kBins;
         }
         for (std::size_t i = 0; i < m; ++i)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 #include "telescope/astro/ast_time.h"
@@ -117,7 +118,7 @@ void Scope_Park(bool bShowErrors)
         sidereal = LocalSiderealTime(clock()).DayFraction * 24.0;
     s.ScopeRAHours = sidereal;
     const double latitude = obj().SiteLatitude();
-    double de = (std::fabs(latitude) - 90.0) + scopeSettings().AscomParkAlt;
+    double de = (std::fabs(latitude) - 90.0) + settings().AscomParkAlt;
     if (latitude < 0)
         de = -de;
     s.ScopeDEDeg = de;

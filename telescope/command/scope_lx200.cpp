@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
 #include "platform/services.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_guard.h"
@@ -128,7 +129,7 @@ void Scope_SetRate(uint8_t bRate)
     guardedVoid(Show::Box, [&] {
         if (Scope_IsNotLX200())
             return;
-        const uint8_t rate = bRate == 0 ? scopeSettings().Speed : bRate;
+        const uint8_t rate = bRate == 0 ? settings().Speed : bRate;
         static const char* const kRates[] = {"RG", "RC", "RM", "RS"};
         if (rate >= 1 && rate <= 4)
             obj().CommandBlind(kRates[rate - 1]);

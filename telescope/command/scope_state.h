@@ -1,8 +1,9 @@
 #pragma once
 // The program's one telescope: the driver object the hand box holds, the
 // helper conversions, the shared target position and the emulated move
-// rates, reached through scopeState(). The settings the telescope commands
-// read are in ScopeSettings until the settings model fills them.
+// rates, reached through scopeState(). The telescope settings themselves
+// ([System] ScopeType, AscomScopeName, AscomParkAlt, [Teleskop] Speed, ...)
+// are fields of the settings record.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,23 +24,9 @@ struct ScopeState {
     bool ScopeConnected = false;
 };
 
-// [System] ScopeType, AscomScopeName, AscomParkAlt and [Teleskop] Speed, MoveArt, MoveTime.
-struct ScopeSettings {
-    int32_t ScopeType = 0; // 0 no telescope, 1 a telescope driver
-    std::string AscomScopeName;
-    float AscomParkAlt = 10.0f; // degrees
-    uint8_t Speed = 2;          // 1 Guide, 2 Center, 3 Find, 4 Slew
-    uint8_t MoveArt = 0;
-    float MoveTime = 4.0f;
-};
-
 inline ScopeState& scopeState()
 {
     return program().get<ScopeState>();
-}
-inline ScopeSettings& scopeSettings()
-{
-    return program().get<ScopeSettings>();
 }
 
 } // namespace kov

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "core/settings/settings.h"
 #include "platform/ascom/chooser_dialog.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/ascom/driver_profile.h"
@@ -62,8 +63,8 @@ TEST_F(DriverChoice, DriverTypeWithAChosenDriverTakesIt)
     EXPECT_EQ(settings().AscomScopeName, "Kovalo.LX200"); // at once, as the chooser answers
     click(d, "cmdEnd");
     EXPECT_EQ(settings().ScopeType, 1);
-    EXPECT_EQ(scopeSettings().ScopeType, 1);
-    EXPECT_EQ(scopeSettings().AscomScopeName, "Kovalo.LX200");
+    EXPECT_EQ(settings().ScopeType, 1);
+    EXPECT_EQ(settings().AscomScopeName, "Kovalo.LX200");
 }
 
 TEST_F(DriverChoice, CancellingTheChooserKeepsTheDriverAndItsConnection)
@@ -93,7 +94,7 @@ TEST_F(DriverChoice, AnotherDriverClosesTheHandBoxAndReleasesTheOldDriver)
     FrmPortSetting d;
     click(d, "cmdAscomSetting");
     EXPECT_EQ(settings().AscomScopeName, answer);
-    EXPECT_EQ(scopeSettings().AscomScopeName, answer);
+    EXPECT_EQ(settings().AscomScopeName, answer);
     EXPECT_EQ(handBoxUnloads, 1);
     EXPECT_EQ(scopeState().ScopeObj, nullptr);
     click(d, "cmdCancel"); // the driver name was taken at once

@@ -77,3 +77,13 @@ TEST(GetAutoMinMax, FlatPictureAndOverlappingCuts)
     const AutoLimits o = GetAutoMinMax(ramp.data(), 10, 10, 99, 0, 80, 80);
     EXPECT_LE(o.autoMin, o.autoMax);
 }
+
+TEST(GetAutoMinMax, TinyRangeDoesNotOverflowTheBinScale)
+{
+    // A range below about 1e-34 makes the bin scale infinite; no value may index
+    // outside the histogram.
+    std::vector<float> p = {1e-38f, 2e-38f, 3e-38f, 1e-38f, 0.0f, 1e-38f};
+    const AutoLimits r = GetAutoMinMax(p.data(), 3, 2, 3e-38f, 0.0f, 1.0f, 1.0f);
+    EXPECT_LE(r.autoMax, 3e-38f);
+    EXPECT_GE(r.autoMin, 0.0f);
+}

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
 #include "platform/ascom/ascom_error.h"
 #include "scope_fixture.h"
 #include "telescope/astro/ast_time.h"
@@ -133,7 +134,7 @@ TEST_F(ScopeTest, ParkGoesToTheMeridianAtTheParkAltitude)
         ascom::SimOptions o;
         o.latitude = c.latitude;
         auto scope = open(o);
-        scopeSettings().AscomParkAlt = c.parkAlt;
+        settings().AscomParkAlt = c.parkAlt;
         const double meridian = scope->SiderealTime();
         Scope_Park(true);
         EXPECT_DOUBLE_EQ(scopeState().ScopeDEDeg, c.de) << c.latitude;

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
 #include "scope_fixture.h"
 
 namespace kov::test {
@@ -53,6 +54,7 @@ TEST_F(ScopeTest, Lx200CommandsReachTheMountAsListed)
          ""},
         {"stored rate",
          [] {
+             settings().Speed = 2; // [Teleskop] Speed: Center
              Scope_SetRate(0);
              return std::string();
          },
