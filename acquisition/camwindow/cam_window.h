@@ -1,0 +1,131 @@
+#pragma once
+// The camera window frmCamOption as plain state and rules: its controls'
+// contents, the load (opens the camera), activation, binning changes, caption,
+// status messages, locking around a run, and the unload (cooler off, camera
+// closed). It is a picture-holding window: the protocol works on objCCDFrame.
+// The Qt window (frm_cam_option.h) shows these fields and calls the handlers;
+// after every change it is told through `changed`.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acquisition/campoll/cam_poll.h"
+#include "core/paths/pic_windows.h"
+#include "display/picwindow/pic_protocol.h"
+#include "frame/record/ccd_frame.h"
+
+namespace kov {
+
+class TimerSeam;
+
+// The rendered preview as the window shows it; absent in headless use.
+class PreviewSurface {
+public:
+    virtual ~PreviewSurface() = default;
+    virtual void render(CCDFrame& frame, bool bPrint) = 0;
+    virtual void saveBitmap(const std::string& path, bool jpeg) = 0;
+};
+
+class CamWindow : public CamPollView, public PicForm, public PicWindow, public PicWindowHolder {
+public:
+    CamWindow();
+    ~CamWindow() override;
+    CamWindow(const CamWindow&) = delete;
+    CamWindow& operator=(const CamWindow&) = delete;
+
+    // ---- controls (what the Qt window shows) ----
+    std::string Caption = "Kamera";
+    std::string lblMsg;
+    bool lblMsgBold = false;
+    std::vector<std::string> lstMsg;         // newest first
+    std::array<std::string, 4> StatusBar1{}; // panels 1 to 3
+    std::string lblIstTemp;
+    int pgbPower = 0;
+    bool chkTalvoCooling = false;
+    std::string txtCCDTemp;
+    std::vector<std::string> cboBinning;
+    int cboBinningIndex = -1;
+    std::string txtX1, txtY1, txtX2, txtY2, txtFX, txtFY;
+    bool fraChipTempVisible = true;
+    bool startButtonsEnabled = true;
+    bool busyPointer = false;
+
+    // ---- pictures ----
+    CCDFrame objCCDFrame;
+    CCDFrame objDarkFrame, objDarkFrameSub, objFlatFrame, objFlatFrameSub;
+    // The last picture the window took, wherever it went (the status line and
+    // the focus centre describe it).
+    CCDFrame lastPicture;
+
+    // ---- lifecycle ----
+    void Form_Load();
+    void Form_Activate();
+    // False when the user cancelled the close.
+    bool Form_Unload();
+    bool loaded() const { return timer_ != nullptr; }
+
+    // ---- public procedures ----
+    void SetXYSettings();
+    void setBinningValue();
+    void fillBinnings();
+    // The binning list's choice: the entry becomes the current binning.
+    void cboBinning_Click(int index);
+    void setFormCaption();
+    void showCapMsg(std::string strMsg, bool blnWithMsgBox, bool blnFett) override;
+    void MenueVisible(bool isVisible);
+    void lstMsg_Click(int index);
+    void cmdMsgClear_Click();
+
+    // ---- camera poll ----
+    CamPoll& poll() { return poll_; }
+    TimerSeam* timer1() { return timer_.get(); }
+    bool chkTalvoCoolingTicked() const override { return chkTalvoCooling; }
+    void setLblIstTemp(const std::string& text) override;
+    void setPgbPower(int level) override;
+    void setStatusPanel3(const std::string& text) override;
+
+    // ---- PicForm ----
+    std::string tag() const override { return kTagCamera; }
+    std::string caption() const override { return Caption; }
+    void activate() override;
+
+    // ---- picture-window protocol ----
+    PicWindow& picWindow() override { return *this; }
+    bool offers(PicOp op) const override { return op != PicOp::PicZoom; }
+    void getPicValues(PicValues& values) override;
+    void setPicValues(const PicValues& values) override;
+    void RefreshPicture(bool bPrint) override;
+    void writeCCDFrame(const std::string& strFileName) override;
+    void SaveAsBMP(const std::string& strFileName) override;
+    void SaveAsJPG(const std::string& strFileName) override;
+    void getNewPicWindow() override;
+    void getSubPicWindow() override;
+    void setMinMaxRange() override;
+    bool FormPicFunctions(int32_t code) override;
+    void setPicture2Temp() override;
+
+    // ---- what the Qt window and the main window supply ----
+    std::function<void()> changed;                 // redraw the controls
+    std::function<void(bool)> setMainMenusEnabled; // the main window's top menus
+    std::function<bool()> saveAs;                  // main window's save-as; false when cancelled
+    std::function<void()> activateWindow;          // bring the Qt window to the front
+    PreviewSurface* preview = nullptr;
+    // The mini histogram of a new preview (empty until the histogram exists).
+    std::function<void(const CCDFrame&)> paintMiniHistogram;
+
+private:
+    void notify();
+    CamPoll poll_;
+    std::unique_ptr<TimerSeam> timer_;
+};
+
+// The sub-frame boxes' whole-number values (a text that is no number counts 0).
+struct SubFrame {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+SubFrame subFrameOf(const CamWindow& w);
+
+} // namespace kov
