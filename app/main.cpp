@@ -6,6 +6,7 @@
 
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
+#include "acquisition/portsetting/restart.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
 #include "core/error.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // The windows of other parts that the main window opens, wired before it loads.
     kov::installPictureWindows();
     kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
+    kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
     ports.telescopeMenuChecked = [&] {

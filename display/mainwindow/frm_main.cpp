@@ -484,8 +484,13 @@ void FrmMain::mnuStatusBericht_Click()
 void FrmMain::mnuPorts_Click()
 {
     mnuPortsDialog();
-    // The dialog's own restart may have closed the main window already.
-    if (dialogState().DialogOK && !unloaded_)
+    // The dialog's own restart may have closed the main window already. A new model
+    // takes effect only in a new run: start one when the program can, else just end.
+    if (!dialogState().DialogOK || unloaded_)
+        return;
+    if (auto& restart = mainLink().hooks.restartAfterModelChange)
+        restart();
+    if (!unloaded_)
         close();
 }
 

@@ -43,6 +43,9 @@ struct MainWindowHooks {
     std::function<void()> showCameraWindow; // frmCamOption, modeless, with the focus
     std::function<void()> showPortSetting;  // frmPortSetting, modal
     std::function<void()> showTelescope;    // frmTeleskopMini, modeless, with the focus
+    // After a change of the camera model: closes the main window (saving the new model)
+    // and starts the program again; false when the main window stayed open.
+    std::function<bool()> restartAfterModelChange;
     // Display panel steps of the start-up (colour table letter, palette, zoom item).
     std::function<void(const std::string& colTable)> SetColMenuFlag;
     std::function<void()> BuildColorTable;
