@@ -43,6 +43,11 @@ void PictureImage::setPicture(const QImage& image)
     update();
 }
 
+QImage PictureImage::takePicture()
+{
+    return painter_.takePicture();
+}
+
 void PictureImage::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
@@ -149,6 +154,11 @@ void FrmDocument::setRenderedPicture(const QImage& image, bool image2)
 {
     if (!image2) // a picture window has no second picture
         image_->setPicture(image);
+}
+
+QImage FrmDocument::takeRenderedPicture(bool image2)
+{
+    return image2 ? QImage() : image_->takePicture();
 }
 
 QImage FrmDocument::renderedPicture() const

@@ -23,6 +23,7 @@ public:
     explicit PictureImage(QWidget* parent);
     void setPicture(const QImage& image);
     const QImage& picture() const { return painter_.picture(); }
+    QImage takePicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +66,7 @@ public:
     // RenderTarget
     void setRenderedPicture(const QImage& image, bool image2) override;
     QImage renderedPicture() const override;
+    QImage takeRenderedPicture(bool image2) override;
 
     QString statusPanel2() const;
 

@@ -1,7 +1,10 @@
 #include "display/render/colour_render.h"
 
+#include "display/render/bin_index.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kov {
@@ -16,33 +19,6 @@ uint8_t clampRound(double v)
     if (v > 255)
         return 255;
     return static_cast<uint8_t>(std::nearbyint(v));
-}
-
-struct BinMap {
-    float lo = 0;
-    float scale = 0;
-    double step = 0; // value per bin
-    int32_t operator()(float p) const
-    {
-        float f = (p - lo) * scale + 0.5f;
-        f = f > 0.0f ? f : 0.0f;
-        f = f < kLastBin ? f : kLastBin;
-        return static_cast<int32_t>(f);
-    }
-    double value(int b) const { return double(lo) + b * step; }
-};
-
-// One channel of one plane through an 8-bit table into byte `shift` of each record.
-void channelPass(const float* plane, int32_t width, int32_t h, const BinMap& map, const uint8_t* table,
-                 int shift, uint32_t* out, std::ptrdiff_t outStride)
-{
-    const uint32_t mask = ~(0xFFu << shift);
-    for (int32_t y = 0; y < h; ++y) {
-        const float* src = plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        uint32_t* dst = out + static_cast<std::ptrdiff_t>(h - 1 - y) * outStride;
-        for (int32_t x = 0; x < width; ++x)
-            dst[x] = (dst[x] & mask) | (uint32_t(table[map(src[x])]) << shift);
-    }
 }
 
 } // namespace
@@ -72,42 +48,55 @@ bool renderColourPlanes(const CCDFrame& frame, int32_t planeHeight, const Colour
 
     const double lo = std::min(double(frame.MinPix), double(frame.Min));
     const double hi = std::max(double(frame.MaxPix), double(frame.Max));
-    BinMap map;
-    map.lo = static_cast<float>(lo);
-    map.step = hi > lo ? (hi - lo) / kLastBin : 0.0;
-    map.scale = hi > lo ? static_cast<float>(kLastBin / (hi - lo)) : 0.0f;
+    const double step = hi > lo ? (hi - lo) / kLastBin : 0.0;
+    const float scale = hi > lo ? static_cast<float>(kLastBin / (hi - lo)) : 0.0f;
+    const float loF = static_cast<float>(lo);
 
+    // Channel values of every bin, then each channel's bytes with its factor;
+    // NaN samples (index kColourBins) give 0.
     std::vector<double> v(kColourBins);
     for (int b = 0; b < kColourBins; ++b)
-        v[b] = colourChannelValue(map.value(b), frame.Max, frame.Min, frame.Log);
+        v[b] = colourChannelValue(lo + b * step, frame.Max, frame.Min, frame.Log);
+    auto channelTable = [&](float factor) {
+        std::vector<uint8_t> t(kColourBins + 1, 0);
+        for (int b = 0; b < kColourBins; ++b)
+            t[b] = clampRound(v[b] * factor);
+        return t;
+    };
+    const std::vector<uint8_t> red = channelTable(factors.red);
+    const std::vector<uint8_t> blue = channelTable(factors.blue);
+    const std::vector<uint8_t> green = channelTable(factors.green);
+    // Two green planes: the mean of both values, then the factor.
+    std::vector<float> half(kColourBins + 1, 0.0f);
+    if (planes == 4)
+        for (int b = 0; b < kColourBins; ++b)
+            half[b] = static_cast<float>(v[b] * 0.5 * factors.green);
 
-    std::vector<uint8_t> table(kColourBins);
     const float* px = frame.pixels();
     const std::size_t planeSize = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    auto pass = [&](float factor, const float* plane, int shift) {
-        for (int b = 0; b < kColourBins; ++b)
-            table[b] = clampRound(v[b] * factor);
-        channelPass(plane, w, h, map, table.data(), shift, out, outStride);
-    };
-    pass(factors.red, px, 16);
-    pass(factors.blue, px + 2 * planeSize, 0);
-    if (planes == 3) {
-        pass(factors.green, px + planeSize, 8);
-        return true;
-    }
-    // Two green planes: the mean of both values, then the factor.
-    std::vector<float> half(kColourBins);
-    for (int b = 0; b < kColourBins; ++b)
-        half[b] = static_cast<float>(v[b] * 0.5 * factors.green);
-    const float* g1 = px + planeSize;
-    const float* g2 = px + 3 * planeSize;
+    std::vector<int32_t> ir(w), ig(w), ib(w), ig2(planes == 4 ? w : 0);
+    constexpr float kNoLimit = std::numeric_limits<float>::infinity();
     for (int32_t y = 0; y < h; ++y) {
-        const float* a = g1 + static_cast<std::size_t>(y) * w;
-        const float* c = g2 + static_cast<std::size_t>(y) * w;
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        binIndexRow(px + row, w, loF, scale, kColourBins - 1, ir.data(), kColourBins, kNoLimit,
+                    kColourBins - 1);
+        binIndexRow(px + planeSize + row, w, loF, scale, kColourBins - 1, ig.data(), kColourBins, kNoLimit,
+                    kColourBins - 1);
+        binIndexRow(px + 2 * planeSize + row, w, loF, scale, kColourBins - 1, ib.data(), kColourBins,
+                    kNoLimit, kColourBins - 1);
         uint32_t* dst = out + static_cast<std::ptrdiff_t>(h - 1 - y) * outStride;
-        for (int32_t x = 0; x < w; ++x)
-            dst[x] = (dst[x] & 0xFFFF00FFu) |
-                     (uint32_t(clampRound(double(half[map(a[x])]) + half[map(c[x])])) << 8);
+        if (planes == 3) {
+            for (int32_t x = 0; x < w; ++x)
+                dst[x] = 0xFF000000u | (uint32_t(red[ir[x]]) << 16) | (uint32_t(green[ig[x]]) << 8) |
+                         uint32_t(blue[ib[x]]);
+        } else {
+            binIndexRow(px + 3 * planeSize + row, w, loF, scale, kColourBins - 1, ig2.data(), kColourBins,
+                        kNoLimit, kColourBins - 1);
+            for (int32_t x = 0; x < w; ++x)
+                dst[x] = 0xFF000000u | (uint32_t(red[ir[x]]) << 16) |
+                         (uint32_t(clampRound(double(half[ig[x]]) + half[ig2[x]])) << 8) |
+                         uint32_t(blue[ib[x]]);
+        }
     }
     return true;
 }

@@ -1,7 +1,10 @@
 #include "display/render/grey_render.h"
 
+#include "display/render/bin_index.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kov {
@@ -22,28 +25,32 @@ int levelOf(double g)
     return static_cast<int>(std::clamp(v, 0.0, 255.0));
 }
 
-// One pass over the picture through a table of bin colours: bin = (P - lo) * scale
-// rounded and clamped to the table; NaN and the limit are selects, not branches
-// that depend on the data's history.
+// The picture through a table of kGreyBins display levels followed by the
+// level for the limit (255, index kGreyBins) and for NaN (256, index
+// kGreyBins + 1), then through the palette. Both tables are small enough to
+// stay in the first-level cache, which is what the lookups cost.
 void mapThroughTable(const float* pixels, int32_t width, int32_t height, float lo, float scale, float limit,
-                     const uint32_t* table, uint32_t top, uint32_t nan, uint32_t* out,
-                     std::ptrdiff_t outStride)
+                     const uint16_t* levels, const Palette& palette, uint32_t* out, std::ptrdiff_t outStride)
 {
-    const bool useLimit = limit < 1e30f;
+    uint32_t colours[kPaletteEntries];
+    for (int k = 0; k < kPaletteEntries; ++k)
+        colours[k] = packColour(palette[k]);
+    std::vector<int32_t> idx(static_cast<std::size_t>(width));
     for (int32_t y = 0; y < height; ++y) {
         const float* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         uint32_t* dst = out + static_cast<std::ptrdiff_t>(height - 1 - y) * outStride;
-        for (int32_t x = 0; x < width; ++x) {
-            const float p = src[x];
-            float f = (p - lo) * scale + 0.5f;
-            f = f > 0.0f ? f : 0.0f; // NaN becomes 0 here, replaced below
-            f = f < kLastBin ? f : kLastBin;
-            uint32_t c = table[static_cast<int32_t>(f)];
-            if (useLimit)
-                c = p >= limit ? top : c;
-            dst[x] = p == p ? c : nan;
-        }
+        binIndexRow(src, width, lo, scale, kGreyBins - 1, idx.data(), kGreyBins + 1, limit, kGreyBins);
+        for (int32_t x = 0; x < width; ++x)
+            dst[x] = colours[levels[idx[x]]];
     }
+}
+
+std::vector<uint16_t> levelTable()
+{
+    std::vector<uint16_t> table(kGreyBins + 2);
+    table[kGreyBins] = 255;
+    table[kGreyBins + 1] = 256;
+    return table;
 }
 
 } // namespace
@@ -69,14 +76,13 @@ void GetBMPfromCCD(const float* pixels, int32_t width, int32_t height, float dis
     float r = displayMax - displayMin;
     if (r == 0 || !std::isfinite(r))
         r = 65536;
-    std::vector<uint32_t> table(kGreyBins);
+    std::vector<uint16_t> table = levelTable();
     for (int b = 0; b < kGreyBins; ++b)
-        table[b] = packColour(palette[levelOf(gammaCurve(double(b) / kLastBin, gamma))]);
+        table[b] = static_cast<uint16_t>(levelOf(gammaCurve(double(b) / kLastBin, gamma)));
     // A negative range (black point above white point) runs the table backwards:
     // the clamp then holds u in 0 ... 1 all the same.
     const float scale = kLastBin / r;
-    mapThroughTable(pixels, width, height, displayMin, scale, limit, table.data(), packColour(palette[255]),
-                    packColour(palette[256]), out, outStride);
+    mapThroughTable(pixels, width, height, displayMin, scale, limit, table.data(), palette, out, outStride);
 }
 
 void GetHistBMPfromCCD(const float* pixels, int32_t width, int32_t height, float dataMax, float dataMin,
@@ -89,15 +95,16 @@ void GetHistBMPfromCCD(const float* pixels, int32_t width, int32_t height, float
     if (!(r > 0) || !std::isfinite(r))
         r = 1;
     const float scale = kLastBin / r;
-    std::vector<uint32_t> count(kGreyBins, 0);
-    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float p = pixels[i];
-        float f = (p - lo) * scale + 0.5f;
-        f = f > 0.0f ? f : 0.0f;
-        f = f < kLastBin ? f : kLastBin;
-        count[static_cast<int32_t>(f)] += p == p ? 1u : 0u;
+    // NaN pixels land in the extra last slot and are not counted.
+    std::vector<uint32_t> count(kGreyBins + 1, 0);
+    std::vector<int32_t> idx(static_cast<std::size_t>(width));
+    for (int32_t y = 0; y < height; ++y) {
+        binIndexRow(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, lo, scale,
+                    kGreyBins - 1, idx.data(), kGreyBins, std::numeric_limits<float>::infinity(), 0);
+        for (int32_t x = 0; x < width; ++x)
+            ++count[idx[x]];
     }
+    count[kGreyBins] = 0;
     uint64_t total = 0;
     for (uint32_t c : count)
         total += c;
@@ -108,16 +115,15 @@ void GetHistBMPfromCCD(const float* pixels, int32_t width, int32_t height, float
             break;
         }
     }
-    std::vector<uint32_t> table(kGreyBins);
+    std::vector<uint16_t> table = levelTable();
     uint64_t cum = 0;
     const double span = total > first ? double(total - first) : 1.0;
     for (int b = 0; b < kGreyBins; ++b) {
         cum += count[b];
         const double g = cum > first ? double(cum - first) / span : 0.0;
-        table[b] = packColour(palette[levelOf(g)]);
+        table[b] = static_cast<uint16_t>(levelOf(g));
     }
-    mapThroughTable(pixels, width, height, lo, scale, limit, table.data(), packColour(palette[255]),
-                    packColour(palette[256]), out, outStride);
+    mapThroughTable(pixels, width, height, lo, scale, limit, table.data(), palette, out, outStride);
 }
 
 } // namespace kov

@@ -1,5 +1,6 @@
 #include "display/render/render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -107,15 +108,15 @@ PrintRect printLayout(double pageWidthMm, int pictureWidth, int pictureHeight)
     return r;
 }
 
-void setBMPfromCCD(CCDFrame& frame, QImage& image)
+bool setBMPfromCCD(CCDFrame& frame, QImage& image)
 {
     try {
         if (IsFrameEmpty(frame))
-            return;
+            return false;
         const float limit = frame.ColTable == "E" ? settings().ExpTestLimit : kNoLimit;
         frame.DisplayRange = pictureDisplayLink().DisplayRange;
         if (image.width() != frame.Width || image.height() != frame.Height)
-            return;
+            return false;
         const Palette& palette = displayState().DisplayPalette;
         if (frame.DisplayRange == displayrange::Histogram)
             GetHistBMPfromCCD(frame.pixels(), frame.Width, frame.Height, frame.MaxPix + 1, frame.MinPix + 1,
@@ -123,44 +124,58 @@ void setBMPfromCCD(CCDFrame& frame, QImage& image)
         else
             GetBMPfromCCD(frame.pixels(), frame.Width, frame.Height, frame.Max, frame.Min, frame.Log, limit,
                           palette, bits(image), strideWords(image));
+        return true;
     } catch (const std::exception& e) {
         ShowModuleError("setBMPfromCCD", e.what());
     }
+    return false;
 }
 
-void steBMPfromColCCD(const CCDFrame& frame, QImage& image)
+bool steBMPfromColCCD(const CCDFrame& frame, QImage& image)
 {
     try {
         if (IsFrameEmpty(frame))
-            return;
+            return false;
         if (frame.PiCount != 3 && frame.PiCount != 4)
             throw KovError{err::HeaderOrFile, "Kein Farb-Bild geladen!", "steBMPfromColCCD"};
         const int32_t h = colourPlaneHeight(frame);
         if (image.width() != frame.Width || image.height() < h)
-            return;
+            return false;
         const auto& s = settings();
         ColourFactors f{s.RotFaktor, s.GruenFaktor, s.BlauFaktor};
         // The planes fill the bottom h rows of the shown picture.
         uint32_t* out = bits(image) + static_cast<std::ptrdiff_t>(image.height() - h) * strideWords(image);
-        renderColourPlanes(frame, h, f, out, strideWords(image));
+        return renderColourPlanes(frame, h, f, out, strideWords(image));
     } catch (const std::exception& e) {
         ShowModuleError("steBMPfromColCCD", e.what());
     }
+    return false;
 }
 
-QImage renderFrame(CCDFrame& frame)
+QImage renderFrame(CCDFrame& frame, QImage surface)
 {
     const int32_t h = displayHeight(frame);
     if (frame.Width <= 0 || h <= 0)
         throw KovError{ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "RePaintPic"};
-    QImage image(frame.Width, h, QImage::Format_RGB32);
+    QImage image = surface.size() == QSize(frame.Width, h) && surface.format() == QImage::Format_RGB32
+                       ? std::move(surface)
+                       : QImage(frame.Width, h, QImage::Format_RGB32);
     if (image.isNull())
         throw KovError{7, "Nicht genügend Speicher", "RePaintPic"};
-    image.fill(kBlankSurface);
-    if (frame.PiCount <= 1)
-        setBMPfromCCD(frame, image);
-    else
-        steBMPfromColCCD(frame, image);
+    // The blank surface only where no renderer draws: filling a whole frame
+    // first would cost as much as drawing it.
+    if (frame.PiCount <= 1) {
+        if (!setBMPfromCCD(frame, image))
+            image.fill(kBlankSurface);
+        return image;
+    }
+    if (steBMPfromColCCD(frame, image)) {
+        const int32_t undrawn = h - colourPlaneHeight(frame);
+        for (int32_t y = 0; y < undrawn; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(image.scanLine(y)), image.width(), kBlankSurface);
+    } else {
+        image.fill(kBlankSurface);
+    }
     return image;
 }
 
@@ -168,8 +183,10 @@ void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2
 {
     BusyCursor busy;
     StatusNote note;
+    QImage previous = target.takeRenderedPicture(bImage2);
     try {
-        QImage image = renderFrame(frame);
+        QImage image = renderFrame(frame, previous);
+        previous = QImage();
         target.setRenderedPicture(image, bImage2);
         if (bPrint) {
             auto printer = renderHooks().printer;
@@ -178,6 +195,9 @@ void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2
             printer->printPicture(target.renderedPicture());
         }
     } catch (const std::exception& e) {
+        // The window keeps the picture it had.
+        if (!previous.isNull())
+            target.setRenderedPicture(previous, bImage2);
         ShowModuleError("RePaintPic", e.what());
     }
 }

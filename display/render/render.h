@@ -23,6 +23,9 @@ public:
     virtual void setRenderedPicture(const QImage& image, bool image2) = 0;
     // The picture Image1 shows (printed by RePaintPic with bPrint).
     virtual QImage renderedPicture() const = 0;
+    // Hands the picture back to be drawn over (no new surface for a picture of
+    // the same size); the target shows nothing until setRenderedPicture.
+    virtual QImage takeRenderedPicture(bool image2) { return {}; }
 };
 
 // Prints one picture; the page layout is printLayout().
@@ -71,13 +74,15 @@ inline constexpr uint32_t kBlankSurface = 0xFFF0F0F0u;
 // Grey renderer: the frame's display bitmap through DisplayPalette into `image`
 // (Width x Height). Takes the program-wide display-range mode (the display
 // panel's, pictureDisplayLink().DisplayRange) into the frame.
-// Errors: the module error box "setBMPfromCCD"; the image keeps what it had.
-void setBMPfromCCD(CCDFrame& frame, QImage& image);
+// Errors: the module error box "setBMPfromCCD". True when every pixel of the
+// image was drawn; otherwise the image holds what it had (or a part drawn).
+bool setBMPfromCCD(CCDFrame& frame, QImage& image);
 
 // Colour renderer: error 9999 "Kein Farb-Bild geladen!" for a frame that has
 // neither three nor four planes, shown in the module error box
-// "steBMPfromColCCD"; the image keeps what it had.
-void steBMPfromColCCD(const CCDFrame& frame, QImage& image);
+// "steBMPfromColCCD". True when the planes were drawn (into the bottom rows
+// of the image: every row when the plane height is the display height).
+bool steBMPfromColCCD(const CCDFrame& frame, QImage& image);
 
 // Renders `frame` and hands the picture to the target (Image2 when bImage2),
 // then prints Image1's picture when bPrint. Status panel 1 shows
@@ -86,6 +91,8 @@ void steBMPfromColCCD(const CCDFrame& frame, QImage& image);
 void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2);
 
 // The picture alone, without target, status text or printing (tests, saving).
-QImage renderFrame(CCDFrame& frame);
+// A surface of the right size that nobody else holds is drawn over instead
+// of taking a new one.
+QImage renderFrame(CCDFrame& frame, QImage surface = {});
 
 } // namespace kov

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <QPainter>
@@ -54,6 +55,12 @@ void ZoomPainter::setPicture(const QImage& picture)
 {
     picture_ = picture;
     reduced_ = QImage();
+}
+
+QImage ZoomPainter::takePicture()
+{
+    reduced_ = QImage();
+    return std::exchange(picture_, QImage());
 }
 
 void ZoomPainter::paint(QPainter& painter, const QRect& exposed, const QPointF& origin, const QSizeF& shown)

@@ -31,6 +31,8 @@ class ZoomPainter {
 public:
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
+    // Gives the picture up (to be drawn over); nothing is painted until the next one.
+    QImage takePicture();
 
     // Paints the exposed part of the picture shown at `origin` in size `shown`.
     void paint(QPainter& painter, const QRect& exposed, const QPointF& origin, const QSizeF& shown);

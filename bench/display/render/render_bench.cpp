@@ -1,5 +1,6 @@
 // Rendering the largest chip's frame (3072 x 2048) with range, gamma and colour
 // table, and painting its visible part at the zoom extremes.
+#include <cstring>
 #include <random>
 
 #include <QApplication>
@@ -48,8 +49,9 @@ void BM_RenderGreyGammaFalseColour(benchmark::State& state)
     kov::BuildColorTable();
     kov::CCDFrame f = starField(1);
     f.Log = -2.0f;
+    QImage img; // drawn over from the second render on, as a window's picture is
     for (auto _ : state) {
-        QImage img = kov::renderFrame(f);
+        img = kov::renderFrame(f, std::move(img));
         benchmark::DoNotOptimize(img.constBits());
     }
 }
@@ -62,8 +64,9 @@ void BM_RenderGreyHistogram(benchmark::State& state)
     kov::BuildColorTable();
     kov::pictureDisplayLink().DisplayRange = kov::displayrange::Histogram;
     kov::CCDFrame f = starField(1);
+    QImage img; // drawn over from the second render on, as a window's picture is
     for (auto _ : state) {
-        QImage img = kov::renderFrame(f);
+        img = kov::renderFrame(f, std::move(img));
         benchmark::DoNotOptimize(img.constBits());
     }
 }
@@ -76,12 +79,27 @@ void BM_RenderColourGamma(benchmark::State& state)
     s.RotFaktor = s.GruenFaktor = s.BlauFaktor = 1;
     kov::CCDFrame f = starField(3);
     f.Log = 1.5f;
+    QImage img; // drawn over from the second render on, as a window's picture is
     for (auto _ : state) {
-        QImage img = kov::renderFrame(f);
+        img = kov::renderFrame(f, std::move(img));
         benchmark::DoNotOptimize(img.constBits());
     }
 }
 BENCHMARK(BM_RenderColourGamma)->Unit(benchmark::kMillisecond);
+
+// The floor on this machine: copying the frame's bytes into a picture of the
+// same size (no mapping at all), to read the render times against.
+void BM_CopyBaseline(benchmark::State& state)
+{
+    kov::ScopedProgram program;
+    kov::CCDFrame f = starField(1);
+    QImage img(kW, kH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        std::memcpy(img.bits(), f.pixels(), f.Pixels.size() * sizeof(float));
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond);
 
 // One paint of a 1200 x 800 view at the given zoom (percent).
 void BM_PaintView(benchmark::State& state)
