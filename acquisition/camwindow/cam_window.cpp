@@ -124,9 +124,10 @@ void CamWindow::Form_Load()
             if (!mainWindowLink().mnuDemoChecked) {
                 ui().message("Treiber für USB-Kamera nicht gefunden. \rDemomodus wird aktiviert!");
                 setDemoMode();
-                cameraConnectionState().Version = 255;
-                fillBinnings();
             }
+            // Already in demo mode the list is filled too: pictures need a binning.
+            cameraConnectionState().Version = 255;
+            fillBinnings();
         }
     } catch (const KovError& e) {
         ShowModuleError("Load_CamWindow", e.description());

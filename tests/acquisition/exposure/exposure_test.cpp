@@ -24,7 +24,7 @@ protected:
         s.SerienFileFormat = 1;
         s.IntTimer = 1;
         acquisitionState().IntTime = 1;
-        // A demo sky with one bright star at column 101, row 51 (1-based).
+        // A demo sky with one bright star at column 100, row 50.
         CCDFrame& demo = frameGlobals().objCCDDemoFrame;
         demo.resizePicture(3072, 2048);
         demo.mutablePixels()[50 * 3072 + 100] = 5000;
@@ -65,8 +65,9 @@ TEST_F(ExposureTest, PreviewStaysInTheWindowAndSetsTheFocusCentreFromTheBrightes
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(hasMsg("Integration Vorschau! (Demo!)"));
     EXPECT_TRUE(hasMsg("BildWerte: Min:"));
-    EXPECT_EQ(w.txtFX, "101");
-    EXPECT_EQ(w.StatusBar1[2].rfind("MaxWert: X=101 Y=51 V=5000 Schwerpunkt X=", 0), 0u) << w.StatusBar1[2];
+    EXPECT_EQ(w.txtFX, "100"); // the frame's maximum position
+    EXPECT_EQ(w.txtFY, "50");
+    EXPECT_EQ(w.StatusBar1[2], "MaxWert: X=100 Y=50 V=5000 Schwerpunkt X=100 Y=50");
     EXPECT_EQ(statusBar.panels[1], "Fertig!");
     EXPECT_TRUE(w.startButtonsEnabled);
     EXPECT_EQ(camWindowState().ExpCounter, 1);
@@ -162,8 +163,10 @@ TEST_F(ExposureTest, ASubFrameDarkIsCutFromTheFullDarkAndSubtracted)
     w.txtY2 = "51";
     cmdPicStart_Click(w, 2);
     ASSERT_EQ(windows, 1);
-    EXPECT_FLOAT_EQ(opened.pixel(0, 0), 4990.f);
+    // Demo pictures start at the demo sky's first pixel (0 there).
+    EXPECT_FLOAT_EQ(opened.pixel(0, 0), -10.f);
     EXPECT_EQ(opened.ExpFlags & 16, 16);
+    EXPECT_EQ(opened.CommentLines.at(static_cast<size_t>(opened.CommentCount)), "DarkFile: /darks/d.fit");
 }
 
 TEST_F(ExposureTest, RunningMeanOfASeriesAndItsComments)

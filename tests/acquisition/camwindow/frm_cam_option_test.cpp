@@ -1,0 +1,58 @@
+// The Qt camera window: its controls carry their names, the load fills them,
+// "Vorschau" shows a picture in Image1, and a cancelled close keeps it open.
+#include "acquisition/camwindow/frm_cam_option.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/settings/settings.h"
+#include "frame/record/frame_globals.h"
+#include "tests/acquisition/camwindow/cam_fixture.h"
+
+namespace kov::test {
+namespace {
+
+using FrmCamOptionTest = CamTest;
+
+TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
+{
+    setDemo(true);
+    acquisitionState().IntTime = 1;
+    settings().Integrationszeit = 1;
+    settings().IntTimer = 1;
+    CCDFrame& demo = frameGlobals().objCCDDemoFrame;
+    demo.resizePicture(3072, 2048);
+    demo.mutablePixels()[50 * 3072 + 100] = 5000;
+    demo.markValid();
+    FrmCamOption w;
+    w.load();
+    for (const char* name :
+         {"TabStrip1", "chkTalvoCooling", "txtCCDTemp", "lblIstTemp", "pgbPower", "cboBinning",
+          "cboIntegration", "lblMsg", "lstMsg", "Image1", "StatusBar1", "txtX1", "txtFY"})
+        EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(w.findChild<QComboBox*>("cboBinning")->count(), 2);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Kamera: TALVO6303 (1x1) ");
+    auto buttons = w.findChildren<QPushButton*>("cmdPicStart");
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->text(), "Vorschau");
+    buttons[0]->click();
+    const QLabel* image = w.findChild<QLabel*>("Image1");
+    EXPECT_FALSE(image->pixmap().isNull());
+    EXPECT_TRUE(w.logic().objCCDFrame.holdsPicture());
+
+    w.logic().objCCDFrame.Modified = true;
+    services.ui().expectMsgBoxContaining("Vorschaubild speichern", MsgResult::Cancel);
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    EXPECT_FALSE(close.isAccepted());
+    services.ui().expectMsgBoxContaining("Vorschaubild speichern", MsgResult::No);
+    QCloseEvent close2;
+    QApplication::sendEvent(&w, &close2);
+    EXPECT_TRUE(close2.isAccepted());
+}
+
+} // namespace
+} // namespace kov::test
