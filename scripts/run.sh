@@ -6,7 +6,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kovalo-ccache}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target kovex
 

@@ -12,7 +12,6 @@ PRESETS=${KOV_TEST_PRESETS:-"release asan"}
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kovalo-runtime.XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kovalo-ccache}
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
