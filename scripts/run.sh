@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
+# Let the compiler cache serve other checkouts of the same sources too.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target kovex
 

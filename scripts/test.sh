@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
+# Let the compiler cache serve other checkouts of the same sources too.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+
 JOBS=$(nproc)
 PRESETS=${KOV_TEST_PRESETS:-"release asan"}
 export QT_QPA_PLATFORM=offscreen
