@@ -354,6 +354,7 @@ void CamWindow::setPgbPower(int level)
 void CamWindow::setStatusPanel3(const std::string& text)
 {
     StatusBar1[3] = text;
+    notify();
 }
 
 void CamWindow::activate()
