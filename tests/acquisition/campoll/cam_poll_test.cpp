@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/input_checks.h"
 #include "frame/record/frame_globals.h"
+#include "platform/sound/sound_player.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
@@ -149,6 +150,22 @@ TEST_F(CamPollTest, TheCountdownRunsOutAndClosesTheProgram)
     poll.Timer1_Timer();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(mainLink().ShutdownNachSerie);
+}
+
+} // namespace
+} // namespace kov::test
+
+namespace kov::test {
+namespace {
+
+TEST_F(CamPollTest, LowVoltageSoundEverySixthPoll)
+{
+    ScopedRecordingSound sound;
+    settings().Sound = 1; // the beep: no sound files needed
+    cam.volts = 11.2;
+    for (int i = 0; i < 12; ++i)
+        poll.TalvoControl();
+    EXPECT_EQ(sound.player().names(), (std::vector<std::string>{"BEEP", "BEEP"}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
+#include "platform/sound/sound_player.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
@@ -194,6 +195,24 @@ TEST_F(ExposureTest, RunningMeanOfASeriesAndItsComments)
     EXPECT_FLOAT_EQ(p.pixel(0, 0), 6.f);
     EXPECT_EQ(p.CommentLines.at(static_cast<size_t>(p.CommentCount)),
               "Gemitteltes Bild aus Serienaufnahmen 'Bild-Nr.: 3'");
+}
+
+} // namespace
+} // namespace kov::test
+
+namespace kov::test {
+namespace {
+
+TEST_F(ExposureTest, StartSoundOnlyAboveTwoSeconds)
+{
+    ScopedRecordingSound sound;
+    settings().Sound = 1; // the beep: no sound files needed
+    acquisitionState().IntTime = 2.0f;
+    cmdPicStart_Click(w, 0);
+    EXPECT_EQ(sound.player().names().size(), 1u); // the readout's end sound only
+    acquisitionState().IntTime = 2.5f;
+    cmdPicStart_Click(w, 0);
+    EXPECT_EQ(sound.player().names().size(), 3u); // start and end sound
 }
 
 } // namespace
