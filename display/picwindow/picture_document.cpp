@@ -7,6 +7,7 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "display/picsave/picture_save.h"
 #include "display/picwindow/file_commands.h"
 #include "display/render/color_table.h"
 #include "frame/io/picture_files.h"
@@ -163,15 +164,19 @@ void PictureDocument::writeCCDFrame(const std::string& strFileName)
                        "writeCCDFrame"};
 }
 
-void PictureDocument::SaveAsBMP(const std::string&)
+void PictureDocument::SaveAsBMP(const std::string& strFileName)
 {
-    // The displayed picture as a bitmap file comes with the bitmap files.
-    ui().message("Speichern als BMP ist noch nicht möglich!");
+    // Errors go to the caller, which shows them with its own module name.
+    SaveFrameAsBMP(frame_, strFileName);
 }
 
-void PictureDocument::SaveAsJPG(const std::string&)
+void PictureDocument::SaveAsJPG(const std::string& strFileName)
 {
-    ui().message("Speichern als JPEG ist noch nicht möglich!");
+    try {
+        SaveFrameAsJPG(frame_, strFileName);
+    } catch (const KovError& e) {
+        ui().msgBox({e.description(), {}, MsgButtons::Ok, MsgIcon::Critical, 1});
+    }
 }
 
 void PictureDocument::PicZoom()

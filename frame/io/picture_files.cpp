@@ -138,7 +138,7 @@ bool SaveCCDFrame(CCDFrame& frame, const std::string& path)
         auto& link = pictureDisplayLink();
         auto& save = ext == ".BMP" ? link.SaveAsBMP : link.SaveAsJPG;
         if (save)
-            save(path);
+            save(frame, path);
         else
             ui().message(ext == ".BMP" ? "Speichern als BMP ist noch nicht möglich!"
                                        : "Speichern als JPEG ist noch nicht möglich!");

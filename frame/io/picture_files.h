@@ -20,9 +20,9 @@ struct PictureDisplayLink {
     // The display-range mode of the active picture (0 Max/Min, 1 automatic,
     // 2 histogram, 3 CCD); a loaded frame with its own display settings sets it.
     int32_t DisplayRange = 0;
-    // SaveAsBMP / SaveAsJPG on the active picture window: the picture as displayed.
-    std::function<void(const std::string& path)> SaveAsBMP;
-    std::function<void(const std::string& path)> SaveAsJPG;
+    // Writes the frame as it is displayed (a bitmap, not the pixel values).
+    std::function<void(CCDFrame& frame, const std::string& path)> SaveAsBMP;
+    std::function<void(CCDFrame& frame, const std::string& path)> SaveAsJPG;
     // Decodes a JPEG file into a complete colour frame; may throw KovError.
     std::function<CCDFrame(const std::string& path)> CCDFrameFromJPG;
 };

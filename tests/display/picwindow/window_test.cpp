@@ -264,10 +264,19 @@ TEST_F(PictureWindow, SaveAsAndQuicksave)
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back().defaultText, "NoName01");
 
-    // BMP and JPEG say that they are not possible yet.
-    services.ui().expectSaveFile((dir / "m42.bmp").string(), 2);
-    services.ui().expectMsgBoxContaining("Speichern als BMP ist noch nicht möglich!", MsgResult::Ok);
+    // BMP and JPEG write the displayed picture, which loads again; the frame stays unsaved.
+    for (const auto& [name, filter] : {std::pair{"m42.bmp", 2}, std::pair{"m42.jpg", 3}}) {
+        services.ui().expectSaveFile((dir / name).string(), filter);
+        EXPECT_FALSE(mnuFileSaveAs_Click());
+        QImage saved(QString::fromStdString((dir / name).string()));
+        ASSERT_FALSE(saved.isNull()) << name;
+        EXPECT_EQ(saved.size(), QSize(64, 48)) << name;
+    }
+    // A JPEG that cannot be written says why, with the critical icon.
+    services.ui().expectSaveFile("/nonexistent-dir/m42.jpg", 3);
+    services.ui().expectMsgBox(MsgResult::Ok);
     EXPECT_FALSE(mnuFileSaveAs_Click());
+    EXPECT_EQ(services.ui().transcript().back().icon, MsgIcon::Critical);
 
     // Quick save of a named picture whose file exists asks first.
     services.ui().expectMsgBoxContaining("Datei existiert bereits! Überschreiben?", MsgResult::Cancel);

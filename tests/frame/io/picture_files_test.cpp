@@ -106,8 +106,8 @@ TEST_F(PictureFilesTest, BmpAndJpegSaveTheDisplayedPicture)
     EXPECT_EQ(messages().back(), "Speichern als JPEG ist noch nicht möglich!");
 
     std::vector<std::string> calls;
-    pictureDisplayLink().SaveAsBMP = [&](const std::string& p) { calls.push_back("bmp " + p); };
-    pictureDisplayLink().SaveAsJPG = [&](const std::string& p) { calls.push_back("jpg " + p); };
+    pictureDisplayLink().SaveAsBMP = [&](CCDFrame&, const std::string& p) { calls.push_back("bmp " + p); };
+    pictureDisplayLink().SaveAsJPG = [&](CCDFrame&, const std::string& p) { calls.push_back("jpg " + p); };
     SaveCCDFrame(f, path("s.BMP"));
     SaveCCDFrame(f, path("s.jpg"));
     EXPECT_EQ(calls, (std::vector<std::string>{"bmp " + path("s.BMP"), "jpg " + path("s.jpg")}));
