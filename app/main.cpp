@@ -10,9 +10,13 @@
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
 #include "core/error.h"
+#include "display/jpegimport/jpeg_import.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/main_link.h"
+#include "display/mainwindow/picture_menus.h"
+#include "display/picsave/picture_save.h"
 #include "display/picwindow/frm_document.h"
+#include "frame/io/picture_files.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
 
@@ -31,6 +35,14 @@ int main(int argc, char** argv)
     std::unique_ptr<kov::FrmMain> mainWindow;
     // The windows of other parts that the main window opens, wired before it loads.
     kov::installPictureWindows();
+    kov::installJpegImport();
+    // A frame saved as BMP or JPEG is written as displayed.
+    kov::pictureDisplayLink().SaveAsBMP = [](kov::CCDFrame& f, const std::string& p) {
+        kov::SaveFrameAsBMP(f, p);
+    };
+    kov::pictureDisplayLink().SaveAsJPG = [](kov::CCDFrame& f, const std::string& p) {
+        kov::SaveFrameAsJPG(f, p);
+    };
     kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
@@ -43,6 +55,7 @@ int main(int argc, char** argv)
     try {
         const bool started = kov::Main([&] {
             mainWindow = std::make_unique<kov::FrmMain>();
+            kov::connectPictureMenus(*mainWindow);
             end = mainWindow->load(kov::commandLine());
         });
         if (!started)

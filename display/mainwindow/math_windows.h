@@ -1,0 +1,23 @@
+#pragma once
+// The open picture windows as the picture arithmetic dialog sees them, and the
+// dialog itself. Apart from the menu wiring because the dialog's and the
+// picture windows' value records share a name.
+#include <functional>
+
+class QWidget;
+
+namespace kov {
+
+struct CCDFrame;
+class PicForm;
+
+// Installs the arithmetic dialogs and fills their window link from the main window's open
+// windows; frameOf gives a window's frame, or null for a window the dialog
+// does not offer.
+void installMathWindows(std::function<const CCDFrame*(PicForm*)> frameOf);
+void clearMathWindows();
+
+// Shows the two-picture arithmetic dialog modally.
+void showMathDialog(QWidget* parent);
+
+} // namespace kov

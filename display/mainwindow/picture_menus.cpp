@@ -1,0 +1,173 @@
+#include "display/mainwindow/picture_menus.h"
+
+#include <QAction>
+#include <string>
+#include <vector>
+
+#include "core/paths/pic_windows.h"
+#include "core/waits/common_state.h"
+#include "display/mainwindow/frm_main.h"
+#include "display/mainwindow/main_link.h"
+#include "display/mainwindow/math_windows.h"
+#include "display/picwindow/file_commands.h"
+#include "display/picwindow/frm_document.h"
+#include "display/picwindow/pic_protocol.h"
+#include "display/render/render.h"
+#include "frame/math/math_state.h"
+#include "frame/ops/new_picture.h"
+#include "frame/record/frame_globals.h"
+#include "frame/stats/frame_stats.h"
+#include "platform/services.h"
+
+namespace kov {
+
+namespace {
+
+// The zoom items of the main menu and of the picture popup, as factors of 100.
+const char* const kZoomFactors[] = {"0100", "0200", "0300", "0400", "0500", "0600", "0700", "0800",
+                                    "0900", "1000", "1100", "1200", "1300", "1400", "1500", "1600",
+                                    "0050", "0033", "0025", "0020", "0017", "0014", "0013", "0011",
+                                    "0010", "0009", "0008", "0007", "0006"};
+
+void quicksave()
+{
+    if (callPicOperation(activePicWindow(), "Quicksave").status != PicCallStatus::Done)
+        ui().message("Quicksave hier nicht möglich!");
+}
+
+void refreshValues()
+{
+    MainWindowLink& link = mainWindowLink();
+    if (link.RefreshValues)
+        link.RefreshValues(link.ActivePicForm);
+}
+
+// A flip, turn or one-picture arithmetic on the active picture window.
+void picFunction(int32_t code)
+{
+    PicCallArgs args;
+    args.code = code;
+    const PicCallResult r = callPicOperation(activePicWindow(), "FormPicFunctions", args);
+    if (r.status == PicCallStatus::Failed)
+        ui().message(r.error);
+    refreshValues();
+}
+
+// "Mehrbildberechnung": the dialog leaves the second picture in objCCDTempFrame
+// and the operation in nMathOperation; the active picture window combines them
+// there, and the result opens as a new unnamed picture window.
+void mnuMathMultiPic_Click(QWidget* parent)
+{
+    showMathDialog(parent);
+    FrameGlobals& g = frameGlobals();
+    if (IsFrameEmpty(g.objCCDTempFrame))
+        return;
+    PicCallArgs args;
+    args.code = mathState().nMathOperation;
+    const PicCallResult r = callPicOperation(activePicWindow(), "FormPicFunctions", args);
+    if (r.status == PicCallStatus::Failed)
+        ui().message(r.error);
+    if (r.status != PicCallStatus::Done || !r.result)
+        return;
+    CCDFrame& result = g.objCCDTempFrame;
+    if (result.MaxPix - result.MinPix == 0) {
+        ui().message("Alle Bilder habe den selben Wert, daher kann das Bild wird nicht dargestellt werden !");
+        return;
+    }
+    result.FileName = nextNoNameFileName();
+    result.Modified = true;
+    g.NewPicFileName = std::string(TempFrameName);
+    if (auto& show = newPictureLink().showNewPicWindow)
+        show();
+}
+
+} // namespace
+
+void connectPictureMenus(FrmMain& window)
+{
+    MainWindowServices& s = mainLink().window;
+    if (!s.connectMenuItem)
+        return;
+    s.connectMenuItem("mnuFileOpen", [] { mnuFileOpen_Click(); });
+    for (const char* name : {"mnuFileSaveAs", "mnuPicSaveAs"})
+        s.connectMenuItem(name, [] { mnuFileSaveAs_Click(); });
+    for (const char* name : {"mnuFileSave", "mnuPicSave"})
+        s.connectMenuItem(name, [] { quicksave(); });
+    s.connectMenuItem("mnuFilePrint", [] {
+        PicCallArgs args;
+        args.bPrint = true;
+        callPicOperation(activePicWindow(), "RefreshPicture", args);
+    });
+
+    // The zoom items tick the main-menu item SetZoom chose, and only that one.
+    auto zoomTo = [&window](const std::string& item) {
+        const std::string ticked = SetZoom(item);
+        if (ticked.empty())
+            return;
+        for (const char* f : kZoomFactors)
+            if (QAction* a = window.action(std::string("mnuZoom") + f)) {
+                a->setCheckable(true);
+                a->setChecked(ticked == a->objectName().toStdString());
+            }
+    };
+    for (const char* f : kZoomFactors) {
+        for (const std::string prefix : {"mnuZoom", "mnuZoomPic"}) {
+            const std::string name = prefix + f;
+            if (window.action(name))
+                // The popup's items zoom by the main menu's item of the same factor.
+                s.connectMenuItem(name, [zoomTo, f] { zoomTo(std::string("mnuZoom") + f); });
+        }
+    }
+    for (const char* name : {"mnuZoomplus", "mnuZoomPicplus"})
+        s.connectMenuItem(name, [] { mnuZoomplus_Click(); });
+    for (const char* name : {"mnuZoomminus", "mnuZoomPicminus"})
+        s.connectMenuItem(name, [] { mnuZoomminus_Click(); });
+
+    const std::pair<const char*, const char*> tables[] = {
+        {"mnuColBW", "S"},     {"mnuColGreen", "G"},        {"mnuCollRot", "R"},
+        {"mnuColZunder", "Z"}, {"mnuColFalschFarben", "F"}, {"mnuColExposerTest", "E"}};
+    for (const auto& [name, letter] : tables) {
+        const std::string l = letter;
+        s.connectMenuItem(name, [&window, l, tables] {
+            const std::string ticked = mnuColTable_Click(l);
+            for (const auto& t : tables)
+                if (QAction* a = window.action(t.first)) {
+                    a->setCheckable(true);
+                    a->setChecked(ticked == t.first);
+                }
+        });
+    }
+    s.connectMenuItem("mnuInverse", [&window] {
+        QAction* a = window.action("mnuInverse");
+        mnuInverse_Click(a && a->isChecked());
+    });
+
+    // Flips, turns and the one-picture arithmetic.
+    const std::pair<const char*, int32_t> functions[] = {
+        {"mnuFlipV", 0},      {"mnuFlipH", 1},   {"mnuFlipHV", 2},     {"mnuFlipL", 3},   {"mnuFlipR", 4},
+        {"mnuMathOffset", 8}, {"mnuMathDiv", 9}, {"mnuMathMulti", 10}, {"mnuMathInv", 17}};
+    for (const auto& [name, code] : functions) {
+        const int32_t c = code;
+        s.connectMenuItem(name, [c] { picFunction(c); });
+    }
+    s.connectMenuItem("mnuMathMultiPic", [&window] { mnuMathMultiPic_Click(&window); });
+    installMathWindows([](PicForm* f) -> const CCDFrame* {
+        auto* d = dynamic_cast<FrmDocument*>(f);
+        return d ? &d->document().frame() : nullptr;
+    });
+
+    // The rendering reads and writes the main window's status panel 1.
+    RenderHooks& hooks = renderHooks();
+    hooks.statusText = [&window] { return window.panelText(1).toStdString(); };
+    hooks.setStatusText = [](const std::string& text) {
+        if (StatusBar* bar = commonState().sbStatusBar)
+            bar->setPanelText(1, text);
+    };
+    QObject::connect(&window, &QObject::destroyed, [] {
+        renderHooks().statusText = nullptr;
+        renderHooks().setStatusText = nullptr;
+        clearMathWindows();
+    });
+}
+
+} // namespace kov
