@@ -1,14 +1,8 @@
 #include "frame/fits/fits_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
+#include "frame/io/file_bytes.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "core/entry/entry.h"
@@ -81,82 +75,6 @@ void chooseFitsScaling(CCDFrame& frame)
     frame.BZERO = static_cast<float>(static_cast<double>(bscale) * 32768.0 + lo);
 }
 
-namespace {
-
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-std::string errnoText(const char* what, const std::string& file)
-{
-    return std::string(what) + " " + file + ": " + std::strerror(errno);
-}
-
-// Writes all pieces to a temporary file beside the target and renames it over the
-// target (keeping an existing file's permissions). Throws on failure, leaving the
-// target untouched.
-void replaceFileWith(const std::string& fileName, const iovec* pieces, int count)
-{
-    std::filesystem::path target(fileName);
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        auto resolved = std::filesystem::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            throw KovError(err::HeaderOrFile, "Keine Datei: " + fileName);
-        mode = st.st_mode & 07777;
-    }
-    std::string tmp = target.string() + ".tmpXXXXXX";
-    FdCloser out;
-    out.fd = ::mkstemp(tmp.data());
-    if (out.fd < 0)
-        throw KovError(err::HeaderOrFile, errnoText("Datei kann nicht angelegt werden:", fileName));
-    try {
-        std::vector<iovec> rest(pieces, pieces + count);
-        size_t first = 0;
-        while (first < rest.size()) {
-            const ssize_t w = ::writev(out.fd, rest.data() + first, static_cast<int>(rest.size() - first));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                throw KovError(err::HeaderOrFile, errnoText("Fehler beim Schreiben der Datei", fileName));
-            size_t done = static_cast<size_t>(w);
-            while (first < rest.size() && done >= rest[first].iov_len)
-                done -= rest[first++].iov_len;
-            if (first < rest.size()) {
-                rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + done;
-                rest[first].iov_len -= done;
-            }
-        }
-        // No fsync: every write and close error is seen here, and the rename that
-        // replaces an old file lets the file system put the data on disk first
-        // (ext4, xfs and btrfs do for a rename over an existing file).
-        if (::fchmod(out.fd, mode) != 0)
-            throw KovError(err::HeaderOrFile, errnoText("Fehler beim Schreiben der Datei", fileName));
-        const int fd = out.fd;
-        out.fd = -1;
-        if (::close(fd) != 0)
-            throw KovError(err::HeaderOrFile, errnoText("Fehler beim Schreiben der Datei", fileName));
-        if (::rename(tmp.c_str(), target.c_str()) != 0)
-            throw KovError(err::HeaderOrFile, errnoText("Datei kann nicht ersetzt werden:", fileName));
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        throw;
-    }
-}
-
-} // namespace
-
 bool WriteFIT(CCDFrame& frame, const std::string& fileName)
 {
     bool flipped = false;
@@ -193,10 +111,9 @@ bool WriteFIT(CCDFrame& frame, const std::string& fileName)
 
         static const char zeros[FitsBlockLength] = {};
         const size_t pad = (FitsBlockLength - dataBytes % FitsBlockLength) % FitsBlockLength;
-        const iovec pieces[3] = {{const_cast<char*>(header.data()), header.size()},
-                                 {data.get(), dataBytes},
-                                 {const_cast<char*>(zeros), pad}};
-        replaceFileWith(fileName, pieces, pad ? 3 : 2);
+        const std::string_view pieces[3] = {
+            header, {reinterpret_cast<const char*>(data.get()), dataBytes}, {zeros, pad}};
+        replaceFile(fileName, pieces);
         return true;
     } catch (const std::exception& e) {
         if (flipped) {
