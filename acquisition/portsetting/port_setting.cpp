@@ -2,7 +2,7 @@
 
 #include "acquisition/portsetting/camera_state.h"
 #include "acquisition/portsetting/port_links.h"
-#include "acquisition/portsetting/talvo_test_commands.h"
+#include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
 #include "core/dialogs/dialog_state.h"
 #include "core/entry/trace.h"

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "acquisition/portsetting/talvo_test_commands.h"
 #include "camera/talvo/talvo.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "tests/acquisition/portsetting/portsetting_fixture.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "acquisition/portsetting/camera_state.h"
-#include "acquisition/portsetting/talvo_test_commands.h"
+#include "acquisition/talvolink/talvo_link.h"
 #include "tests/acquisition/portsetting/portsetting_fixture.h"
 
 namespace kov::test {
@@ -201,13 +201,13 @@ uint8_t rec(int i)
 
 TEST_F(Model, TestButtonsAppearOnDoubleClickAndSendTheirCommands)
 {
-    auto& c = talvoTestCommands();
-    c.testOn = [] { return rec(0); };
-    c.testOff = [] { return rec(1); };
-    c.ampOn = [] { return rec(2); };
-    c.ampOff = [] { return rec(3); };
-    c.openShutter = [] { return rec(4); };
-    c.closeShutter = [] { return rec(5); };
+    auto& c = talvoLink();
+    c.USB_TestOn = [] { return rec(0); };
+    c.USB_TestOff = [] { return rec(1); };
+    c.USB_AmpOn = [] { return rec(2); };
+    c.USB_AmpOff = [] { return rec(3); };
+    c.USB_OpenShutter = [] { return rec(4); };
+    c.USB_CloseShutter = [] { return rec(5); };
     std::fill(std::begin(g_calls), std::end(g_calls), 0);
     FrmPortSetting d;
     QTest::mouseDClick(child<QLabel>(d, "lblVersion"), Qt::LeftButton);
@@ -224,7 +224,7 @@ TEST_F(Model, TestButtonsAppearOnDoubleClickAndSendTheirCommands)
 
 TEST_F(Model, ATestButtonWithoutTheCameraLibraryReportsTheMissingDriver)
 {
-    talvoTestCommands().libraryPath = home.str() + "/libtalvo.so"; // not there
+    talvoLink().libraryPath = home.str() + "/libtalvo.so"; // not there
     FrmPortSetting d;
     QTest::mouseDClick(child<QLabel>(d, "lblVersion"), Qt::LeftButton);
     services.ui().expectMsgBox(MsgResult::Ok);
