@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
 #include "acquisition/portsetting/restart.h"
@@ -34,7 +35,9 @@ int main(int argc, char** argv)
 
     std::unique_ptr<kov::FrmMain> mainWindow;
     // The windows of other parts that the main window opens, wired before it loads.
+    kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
+    kov::installCameraWindow();
     kov::installJpegImport();
     // A frame saved as BMP or JPEG is written as displayed.
     kov::pictureDisplayLink().SaveAsBMP = [](kov::CCDFrame& f, const std::string& p) {

@@ -1,5 +1,7 @@
 #include "acquisition/camwindow/frm_cam_option.h"
 
+#include "core/waits/qt_controls.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,16 +43,6 @@ template <class T> T* named(T* w, const char* name)
     return w;
 }
 
-class LineEditControl : public TextControl {
-public:
-    explicit LineEditControl(QLineEdit* e) : e_(e) {}
-    std::string text() const override { return e_->text().toStdString(); }
-    void setText(const std::string& t) override { e_->setText(q(t)); }
-    void setFocus() override { e_->setFocus(); }
-
-private:
-    QLineEdit* e_;
-};
 } // namespace
 
 FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_unique<CamWindow>())

@@ -1,7 +1,6 @@
 #pragma once
 // The open picture windows as the picture arithmetic dialog sees them, and the
-// dialog itself. Apart from the menu wiring because the dialog's and the
-// picture windows' value records share a name.
+// dialog itself.
 #include <functional>
 
 class QWidget;

@@ -24,7 +24,7 @@ std::vector<MathPicture*> openPictures()
 
 } // namespace
 
-PicValues getPicValues(const MathPicture& window)
+MathPicValues getPicValues(const MathPicture& window)
 {
     const CCDFrame& f = window.picture();
     return {f.FileName, f.MinPix, f.MaxPix};
@@ -41,7 +41,7 @@ void setForms2Combo(std::vector<std::string>& list, const std::string& basisCapt
     for (MathPicture* window : openPictures()) {
         if (!window || !offered(*window) || window->caption() == basisCaption)
             continue;
-        const PicValues values = getPicValues(*window);
+        const MathPicValues values = getPicValues(*window);
         if (values.MaxPix - values.MinPix > 0)
             list.push_back(window->caption());
     }

@@ -38,12 +38,12 @@ inline MathWindowsLink& mathWindowsLink()
 }
 
 // getPicValues of a window: the values the dialog reads.
-struct PicValues {
+struct MathPicValues {
     std::string FileName;
     float MinPix = 0;
     float MaxPix = 0;
 };
-PicValues getPicValues(const MathPicture& window);
+MathPicValues getPicValues(const MathPicture& window);
 // setPicture2Temp of a window: a copy of its frame into objCCDTempFrame.
 void setPicture2Temp(const MathPicture& window);
 
