@@ -34,7 +34,10 @@ public:
     bool start(int port)
     {
         proc_.setProgram(QStandardPaths::findExecutable("indiserver"));
-        proc_.setArguments({"-p", QString::number(port), "indi_simulator_telescope"});
+        // Each server gets its own local socket too, so servers of tests running
+        // side by side do not collide on the default one.
+        proc_.setArguments({"-p", QString::number(port), "-u",
+                            QString("/tmp/kovtest-indiserver-%1").arg(port), "indi_simulator_telescope"});
         proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc_.start();
         if (!proc_.waitForStarted(5000))
