@@ -42,7 +42,8 @@ std::string splashWarningText();
 std::string splashCompanyText();
 
 inline constexpr const char* kSplashProductName = "Kovalo";
-inline constexpr const char* kSplashPlatform = "Windows XP";
+// The platform line names the system the program runs on.
+inline constexpr const char* kSplashPlatform = "Linux";
 
 // What each mode shows.
 struct SplashLayout {

@@ -80,7 +80,7 @@ TEST_F(SplashTest, EachModeShowsItsControls)
         EXPECT_FALSE(child<QCheckBox>(w, "chkNoSplash")->isChecked());
         EXPECT_EQ(!child<QLabel>(w, "lblStarttext")->isHidden(), c.start) << c.mode;
         EXPECT_NE(child<QLabel>(w, "lblVersion")->text().indexOf("Dll: V2.0"), -1);
-        EXPECT_EQ(child<QLabel>(w, "lblPlatform")->text(), "Windows XP");
+        EXPECT_EQ(child<QLabel>(w, "lblPlatform")->text(), "Linux");
     }
 }
 
