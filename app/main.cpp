@@ -18,12 +18,14 @@
 #include "display/picsave/picture_save.h"
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
+#include "frame/record/pixel_buffer.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    kov::keepFrameMemory();
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
     kov::installProductionServices();

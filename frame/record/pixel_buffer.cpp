@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace kov {
+
+void keepFrameMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
 
 void PixelBuffer::allocate(int32_t w, int32_t h)
 {

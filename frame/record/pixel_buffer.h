@@ -9,6 +9,12 @@
 
 namespace kov {
 
+// Picture arrays of tens of megabytes come and go with every new picture. By
+// default the C library maps each one freshly and the first touch of every page
+// costs a fault (about as long as the picture work itself); keeping freed arrays
+// in the heap lets the next picture reuse them. Called once at program start.
+void keepFrameMemory();
+
 class PixelBuffer {
 public:
     PixelBuffer() = default;

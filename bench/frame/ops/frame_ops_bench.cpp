@@ -43,9 +43,11 @@ void BM_FlipInPlace(benchmark::State& state)
 }
 BENCHMARK(BM_FlipInPlace)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A quarter turn into the hand-over frame of a new window (no window installed).
+// A quarter turn into the hand-over frame of a new window (no window installed),
+// with the program's allocator setting for picture arrays.
 void BM_QuarterTurn(benchmark::State& state)
 {
+    kov::keepFrameMemory();
     kov::ScopedProgram program;
     kov::CCDFrame f = chipPicture();
     const int32_t mode = static_cast<int32_t>(state.range(0));
