@@ -1,4 +1,5 @@
 #include "core/dialogs/frm_cap_setting.h"
+#include "core/dialogs/dialog_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,19 +18,6 @@
 #include "core/waits/qt_controls.h"
 
 namespace kov {
-namespace {
-
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
-}
-
-} // namespace
 
 FrmCapSetting::FrmCapSetting(QWidget* parent) : QDialog(parent)
 {
