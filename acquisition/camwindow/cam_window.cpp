@@ -78,6 +78,11 @@ CamWindow::~CamWindow()
         mainWindowLink().ActivePicForm = nullptr;
 }
 
+std::string CamWindow::handleText() const
+{
+    return std::to_string(reinterpret_cast<uintptr_t>(this));
+}
+
 void CamWindow::notify()
 {
     if (changed)

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "acquisition/campoll/cam_poll.h"
+#include "acquisition/camwindow/correction_tab.h"
+#include "acquisition/camwindow/exposure_settings.h"
+#include "acquisition/camwindow/preview_frame.h"
 #include "core/paths/pic_windows.h"
 #include "display/picwindow/pic_protocol.h"
 #include "frame/record/ccd_frame.h"
@@ -27,6 +30,8 @@ public:
     virtual ~PreviewSurface() = default;
     virtual void render(CCDFrame& frame, bool bPrint) = 0;
     virtual void saveBitmap(const std::string& path, bool jpeg) = 0;
+    // Image2: the mini histogram's chart, rendered and stretched to the control.
+    virtual void renderMiniHistogram(CCDFrame& chart) = 0;
 };
 
 class CamWindow : public CamPollView, public PicForm, public PicWindow, public PicWindowHolder {
@@ -113,8 +118,13 @@ public:
     std::function<bool()> saveAs;                  // main window's save-as; false when cancelled
     std::function<void()> activateWindow;          // bring the Qt window to the front
     PreviewSurface* preview = nullptr;
-    // The mini histogram of a new preview (empty until the histogram exists).
-    std::function<void(const CCDFrame&)> paintMiniHistogram;
+    // The window's handle as text (the histogram's source).
+    std::string handleText() const;
+
+    // ---- the tabs' and the preview's own state and rules ----
+    CorrectionTab korr{*this};
+    ExposureSettingsTab aufnahme{*this};
+    PreviewFrame vorschau{*this};
 
 private:
     void notify();

@@ -126,6 +126,11 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
     image1_->setAlignment(Qt::AlignCenter);
     image1_->setStyleSheet("background: black");
     right->addWidget(image1_, 1);
+    image2_ = named(new QLabel, "Image2");
+    image2_->setToolTip("Histogramm (zeigt Helligkeitsverteilung)");
+    image2_->setFixedSize(128, 40);
+    image2_->setStyleSheet("background: black");
+    right->addWidget(image2_);
     statusBar1_ = named(new QStatusBar, "StatusBar1");
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel;
@@ -249,6 +254,11 @@ void FrmCamOption::saveBitmap(const std::string& path, bool jpeg)
 {
     if (!rendered_.save(q(path), jpeg ? "JPG" : "BMP", jpeg ? 90 : -1))
         throw std::runtime_error("Datei kann nicht geschrieben werden: " + path);
+}
+
+void FrmCamOption::renderMiniHistogram(CCDFrame& chart)
+{
+    image2_->setPixmap(QPixmap::fromImage(renderFrame(chart).scaled(image2_->size())));
 }
 
 void FrmCamOption::resizeEvent(QResizeEvent* event)

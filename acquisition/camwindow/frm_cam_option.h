@@ -36,6 +36,7 @@ protected:
 private:
     void render(CCDFrame& frame, bool bPrint) override;
     void saveBitmap(const std::string& path, bool jpeg) override;
+    void renderMiniHistogram(CCDFrame& chart) override;
     void refresh();
     void showPreview();
 
@@ -54,6 +55,7 @@ private:
     QLabel* lblMsg_;
     QListWidget* lstMsg_;
     QLabel* image1_;
+    QLabel* image2_;
     QStatusBar* statusBar1_;
     std::array<QLabel*, 3> panels_{};
     bool refreshing_ = false;

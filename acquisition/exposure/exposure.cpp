@@ -4,6 +4,7 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/mini_hist.h"
 #include "acquisition/progress/frm_msg.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "acquisition/readout/readout.h"
@@ -15,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
 #include "core/waits/wait.h"
+#include "display/histogram/histogram.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
@@ -64,39 +66,6 @@ std::string maxValueLine(const CCDFrame& f)
            " Schwerpunkt X=" + CStrDouble(Round(f.CenterX, 3)) + " Y=" + CStrDouble(Round(f.CenterY, 3));
 }
 
-bool CheckDark(CamWindow& w)
-{
-    auto& st = camWindowState();
-    if (!st.DFCheck)
-        return true;
-    if (w.objDarkFrame.holdsPicture() && w.objDarkFrame.Width == st.AktMaxX &&
-        w.objDarkFrame.Height == st.AktMaxY)
-        return true;
-    ui().msgBox(
-        {"Das Dunkelbild passt nicht zur Größe der Aufnahme!\r\rDunkelbild: " + CStr(w.objDarkFrame.Width) +
-             "x" + CStr(w.objDarkFrame.Height) + "\rAufname:   " + CStr(st.AktMaxX) + "x" + CStr(st.AktMaxY) +
-             "\r\rDie Dunkelbildoption wurde deaktiviert!",
-         "", MsgButtons::Ok, MsgIcon::Critical, 1});
-    st.DFCheck = false;
-    return false;
-}
-
-bool setAutoKorr(CamWindow&)
-{
-    return true;
-}
-
-void setFocusCenter(CamWindow& w, bool blnFromMaxValue)
-{
-    if (!blnFromMaxValue || !w.objCCDFrame.holdsPicture())
-        return;
-    auto& st = camWindowState();
-    st.FocusX = static_cast<int16_t>(w.objCCDFrame.MaxX);
-    st.FocusY = static_cast<int16_t>(w.objCCDFrame.MaxY);
-    w.txtFX = CStr(st.FocusX);
-    w.txtFY = CStr(st.FocusY);
-}
-
 bool cmdPicStart_Click(CamWindow& w, int16_t index)
 {
     auto& st = camWindowState();
@@ -105,7 +74,7 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
     if (st.ExposureRunning)
         return false;
     try {
-        if (!CheckDark(w) || !setAutoKorr(w))
+        if (!w.korr.CheckDark() || !w.korr.setAutoKorr())
             return false;
         Flag running(st.ExposureRunning);
         auto& acq = acquisitionState();
@@ -135,10 +104,8 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
         // when it went to its own window.
         const CCDFrame& shown = index == 0 ? w.objCCDFrame : w.lastPicture;
         if ((index == 0 || index == 1) && settings().CenterfromMaxPosi && shown.holdsPicture()) {
-            st.FocusX = static_cast<int16_t>(shown.MaxX);
-            st.FocusY = static_cast<int16_t>(shown.MaxY);
-            w.txtFX = CStr(st.FocusX);
-            w.txtFY = CStr(st.FocusY);
+            int32_t x = shown.MaxX, y = shown.MaxY;
+            w.vorschau.setFocusCenter(false, x, y, true);
         }
         w.StatusBar1[2] = maxValueLine(shown);
         return true;
@@ -220,13 +187,15 @@ void EinzelBild(CamWindow& w, bool blnWithDoc, bool blnCorrections, bool blnGuid
             w.setFormCaption();
             if (auto* bar = commonState().sbStatusBar)
                 bar->setPanelText(1, "Erstelle Histogramm");
-            if (w.paintMiniHistogram)
-                w.paintMiniHistogram(w.objCCDFrame);
+            CalcMiniHistogram(w.objCCDFrame, w.handleText());
+            PaintMiniHist(w);
             if (auto* bar = commonState().sbStatusBar)
                 bar->setPanelText(1, "Fertig!");
         }
-        if ((st.FocusX == 0 || st.FocusY == 0) && !sub)
-            setFocusCenter(w, true);
+        if ((st.FocusX == 0 || st.FocusY == 0) && !sub) {
+            int32_t x = 0, y = 0;
+            w.vorschau.setFocusCenter(true, x, y, true);
+        }
     } catch (const KovError& e) {
         if (e.number() != 364)
             ShowModuleError("EinzelBild", e.description());

@@ -29,15 +29,6 @@ void EinzelBild(CamWindow& w, bool blnWithDoc, bool blnCorrections, bool blnGuid
 // The status line of panel 2 for a picture: maximum position and value, centroid.
 std::string maxValueLine(const CCDFrame& frame);
 
-// ---- what the correction and focus parts offer the start (the least needed) ----
-// The active dark frame fits the picture size of the current binning; otherwise
-// the message, the dark option off, and false.
-bool CheckDark(CamWindow& w);
-// The automatic choice of the dark frame; true when the exposure may start.
-bool setAutoKorr(CamWindow& w);
-// Moves the focus centre to the brightest pixel of the window's picture.
-void setFocusCenter(CamWindow& w, bool blnFromMaxValue);
-
 // The dark, flat and combination steps on the new picture; false when the
 // picture was discarded (a size that does not fit).
 bool applyCorrections(CamWindow& w, CCDFrame& picture, const CCDFrame& previous, int32_t x1, int32_t x2,

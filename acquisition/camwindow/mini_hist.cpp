@@ -1,0 +1,9 @@
+#include "acquisition/camwindow/mini_hist.h"
+
+#include "acquisition/camwindow/cam_window.h"
+
+namespace kov {
+
+void PaintMiniHist(CamWindow&) {}
+
+} // namespace kov
