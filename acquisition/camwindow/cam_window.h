@@ -16,6 +16,7 @@
 #include "acquisition/camwindow/correction_tab.h"
 #include "acquisition/camwindow/exposure_settings.h"
 #include "acquisition/camwindow/preview_frame.h"
+#include "acquisition/camwindow/series_run.h"
 #include "core/paths/pic_windows.h"
 #include "display/picwindow/pic_protocol.h"
 #include "frame/record/ccd_frame.h"
@@ -125,6 +126,7 @@ public:
     CorrectionTab korr{*this};
     ExposureSettingsTab aufnahme{*this};
     PreviewFrame vorschau{*this};
+    SeriesTab serien{*this};
 
 private:
     void notify();

@@ -1,0 +1,5 @@
+#include "acquisition/camwindow/series_run.h"
+
+#include "acquisition/camwindow/cam_window.h"
+
+namespace kov {} // namespace kov
