@@ -95,7 +95,8 @@ FrmAstHeader::FrmAstHeader(const HeaderFields& f, const std::string& title, QWid
     lbldY_ = label("lbldY");
     Row(g, 0) << "Max:" << lblMaximum_ << "Min:" << lblMinimum_;
     Row(g, 1) << "DateiType:" << lblType_;
-    Row(g, 2) << "Bildgröße:" << "X:" << lbldX_ << "Y:" << lbldY_;
+    Row(g, 2) << "Bildgröße:"
+              << "X:" << lbldX_ << "Y:" << lbldY_;
 
     g = group(left, "Kamera:");
     txtInstrument_ = box("txtInstrument");
@@ -107,8 +108,8 @@ FrmAstHeader::FrmAstHeader(const HeaderFields& f, const std::string& title, QWid
     txtTransfer_ = boxes("txtTransfer");
     txtTemperatur_ = box("txtTemperatur");
     Row(g, 0) << "Kamera:" << txtInstrument_;
-    Row(g, 1) << "Integration:" << txtIntegration_[0] << "h" << txtIntegration_[1] << "m" << txtIntegration_[2]
-              << "s";
+    Row(g, 1) << "Integration:" << txtIntegration_[0] << "h" << txtIntegration_[1] << "m"
+              << txtIntegration_[2] << "s";
     Row(g, 2) << "Transfer:" << txtTransfer_[0] << "h" << txtTransfer_[1] << "m" << txtTransfer_[2] << "s";
     Row(g, 3) << "Temperatur:" << txtTemperatur_ << cmbKelvin_;
 
@@ -123,7 +124,8 @@ FrmAstHeader::FrmAstHeader(const HeaderFields& f, const std::string& title, QWid
     Row(g, 0) << "Objekt:" << txtObject_;
     Row(g, 1) << "Rektaszension:" << txtRektas_[0] << "h" << txtRektas_[1] << "m" << txtRektas_[2] << "s";
     Row(g, 2) << "Deklination:" << txtDeklin_[0] << "°" << txtDeklin_[1] << "'" << txtDeklin_[2] << "\"";
-    Row(g, 3) << "Bildfeldrotation:" << txtImagRot_[0] << "°" << txtImagRot_[1] << "'" << txtImagRot_[2] << "\"";
+    Row(g, 3) << "Bildfeldrotation:" << txtImagRot_[0] << "°" << txtImagRot_[1] << "'" << txtImagRot_[2]
+              << "\"";
     Row(g, 4) << "Pixelbreite:" << txtPxWidth_[0] << "°" << txtPxWidth_[1] << "'" << txtPxWidth_[2] << "\"";
     Row(g, 5) << "Pixelverhältnis:" << lblPxRtDiv_ << ":" << lblPxRtDis_;
 

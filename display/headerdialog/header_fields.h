@@ -38,7 +38,8 @@ struct HeaderFields {
 };
 
 // The extra line of the error box when a value cannot be shown or read back.
-inline constexpr const char* TextHeaderError = "Fehler aufgetreten! Bitte prüfen Sie Ihre Haedereinstellungen!";
+inline constexpr const char* TextHeaderError =
+    "Fehler aufgetreten! Bitte prüfen Sie Ihre Haedereinstellungen!";
 
 // Opening: a PreviewFactor of 0 becomes 1 in the frame, then every box is
 // filled. A value that cannot be shown reports the error box ("ShowHeader")
