@@ -1,11 +1,14 @@
 #include "acquisition/camwindow/cam_window.h"
 
+#include <cmath>
+
 #include "acquisition/camconnect/cam_connect.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/portsetting/camera_state.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
+#include "core/entry/entry.h"
 #include "core/entry/error_box.h"
 #include "core/entry/trace.h"
 #include "core/error.h"
@@ -29,6 +32,7 @@ namespace kov {
 
 namespace {
 constexpr double kCoolerOff = 60.0;
+constexpr int kKeyF1 = 112;
 
 const BinningInfo* currentBinning()
 {
@@ -94,6 +98,8 @@ void CamWindow::Form_Load()
     if (auto& set = mainLink().window.setMenuChecked)
         set("mnuCamSetup", true);
     try {
+        if (restorePosition)
+            restorePosition();
         mainWindowLink().ActivePicForm = this;
         auto& s = settings();
         const auto& tables = cameraTables();
@@ -112,7 +118,10 @@ void CamWindow::Form_Load()
         };
         setFormCaption();
         SetXYSettings();
+        RefreshPicture(false);
         notify();
+        if (showWindow)
+            showWindow();
         showCapMsg(modelName() + " bereit!", false, false);
         try {
             if (talvo::USB_Open(s.USB_Number ? 1 : 0) != 1)
@@ -186,14 +195,7 @@ bool CamWindow::Form_Unload()
         if (timer_)
             timer_->setInterval(0);
         WaitCountdown(400, false, "");
-        auto& st = camWindowState();
-        const SubFrame sf = subFrameOf(*this);
-        st.AusschnittX1 = static_cast<int16_t>(sf.x1);
-        st.AusschnittY1 = static_cast<int16_t>(sf.y1);
-        st.AusschnittX2 = static_cast<int16_t>(sf.x2);
-        st.AusschnittY2 = static_cast<int16_t>(sf.y2);
-        st.FocusX = static_cast<int16_t>(boxValue(txtFX));
-        st.FocusY = static_cast<int16_t>(boxValue(txtFY));
+        vorschau.setSysprobPosition();
         ActivateOtherPicWindow(Caption);
         if (mainWindowLink().ActivePicForm == this)
             mainWindowLink().ActivePicForm = nullptr;
@@ -257,6 +259,9 @@ void CamWindow::setBinningValue()
     txtY1 = place(rY1, H);
     txtY2 = place(rY2, H);
     txtFY = place(rFY, H);
+    vorschau.setSysprobPosition();
+    vorschau.RefreshAusschnitt();
+    vorschau.NewFocusFrame();
     setFormCaption();
     showCapMsg(modelName() + ":" + CStr(bin->BinX) + "x" + CStr(bin->BinY) + "(" + CStr(st.AktMaxX) + ":" +
                    CStr(st.AktMaxY) + ")",
@@ -343,6 +348,34 @@ void CamWindow::cmdMsgClear_Click()
 {
     lstMsg.clear();
     notify();
+}
+
+void CamWindow::cmdHinweisMaxMin_Click()
+{
+    cmdHinweisMaxMin = msgAreaGrown() ? ">" : "<";
+    notify();
+}
+
+int CamWindow::Form_KeyDown(int keyCode)
+{
+    if (keyCode != kKeyF1)
+        return keyCode;
+    ShowHelp("_schnellstart\\schnellstart.htm");
+    return 0;
+}
+
+int CamWindow::previewHeight(int width) const
+{
+    const auto& t = cameraTables();
+    const KameraInfo* cam = t.current();
+    if (!cam || !t.hasCamera(t.AktTyp))
+        return width;
+    const auto& row = t.BinTable.at(static_cast<size_t>(t.AktTyp - t.FirstCamTyp));
+    if (row.empty() || row[0].Width <= 0 || cam->PixWidthX <= 0)
+        return width;
+    const double h =
+        static_cast<double>(width) * row[0].Height * cam->PixWidthY / (row[0].Width * cam->PixWidthX);
+    return static_cast<int>(std::floor(h));
 }
 
 void CamWindow::setLblIstTemp(const std::string& text)

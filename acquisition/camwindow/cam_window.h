@@ -58,6 +58,7 @@ public:
     bool fraChipTempVisible = true;
     bool startButtonsEnabled = true;
     bool busyPointer = false;
+    std::string cmdHinweisMaxMin = ">"; // ">" message area narrow, "<" grown to the window's width
 
     // ---- pictures ----
     CCDFrame objCCDFrame;
@@ -84,6 +85,14 @@ public:
     void MenueVisible(bool isVisible);
     void lstMsg_Click(int index);
     void cmdMsgClear_Click();
+    // Grows the message area to the window's width or shrinks it back.
+    void cmdHinweisMaxMin_Click();
+    bool msgAreaGrown() const { return cmdHinweisMaxMin == "<"; }
+    // F1 opens the quick-start help; returns the key code left (0 = consumed).
+    int Form_KeyDown(int keyCode);
+    // The preview's height for a width: the chip's aspect ratio of binning mode
+    // 0, non-square pixels included (the width when no model is set).
+    int previewHeight(int width) const;
 
     // ---- camera poll ----
     CamPoll& poll() { return poll_; }
@@ -118,6 +127,8 @@ public:
     std::function<void(bool)> setMainMenusEnabled; // the main window's top menus
     std::function<bool()> saveAs;                  // main window's save-as; false when cancelled
     std::function<void()> activateWindow;          // bring the Qt window to the front
+    std::function<void()> restorePosition;         // the stored place and size (load)
+    std::function<void()> showWindow;              // shown before the camera is opened (load)
     PreviewSurface* preview = nullptr;
     // The window's handle as text (the histogram's source).
     std::string handleText() const;

@@ -87,6 +87,7 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
                          false, false);
         StartLock lock(w);
         w.setFormCaption();
+        w.vorschau.setSysprobPosition();
         std::unique_ptr<ScopedMsgForm> progress;
         if (acq.IntTime >= 5.0f)
             progress = std::make_unique<ScopedMsgForm>();
@@ -108,6 +109,8 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
             w.vorschau.setFocusCenter(false, x, y, true);
         }
         w.StatusBar1[2] = maxValueLine(shown);
+        w.vorschau.RefreshAusschnitt();
+        w.vorschau.NewFocusFrame();
         return true;
     } catch (...) {
         return true; // errors of the start itself end it without a message

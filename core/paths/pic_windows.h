@@ -27,6 +27,14 @@ public:
     virtual void activate() = 0;
 };
 
+// A window widget that is a picture-holding window through an object it owns
+// (the camera window keeps its rules apart from the widget).
+class PicFormWidget {
+public:
+    virtual ~PicFormWidget() = default;
+    virtual PicForm* picForm() = 0;
+};
+
 struct MainWindowLink {
     // The open child windows, first opened first.
     std::function<std::vector<PicForm*>()> openForms;

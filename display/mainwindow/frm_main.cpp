@@ -151,6 +151,8 @@ FrmMain::FrmMain()
         for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
             if (auto* f = dynamic_cast<PicForm*>(sub->widget()))
                 forms.push_back(f);
+            else if (auto* holder = dynamic_cast<PicFormWidget*>(sub->widget()))
+                forms.push_back(holder->picForm());
         return forms;
     };
     buildMenus();

@@ -6,12 +6,25 @@
 #include <vector>
 
 #include "core/paths/pic_windows.h"
+#include "core/program.h"
 #include "frame/mathdialog/frm_math.h"
 #include "frame/mathdialog/math_dialog.h"
 
 namespace kov {
 
 namespace {
+
+struct MathFrameSources {
+    std::vector<std::function<const CCDFrame*(PicForm*)>> sources;
+};
+
+const CCDFrame* extraFrameOf(PicForm* f)
+{
+    for (const auto& source : program().get<MathFrameSources>().sources)
+        if (const CCDFrame* frame = source ? source(f) : nullptr)
+            return frame;
+    return nullptr;
+}
 
 // An open picture window as the arithmetic dialog sees it. Looked up anew on
 // every call, so a closed window is never handed out.
@@ -30,7 +43,13 @@ private:
 // One adapter per open picture window, kept while the window is open.
 class MathWindows {
 public:
-    explicit MathWindows(std::function<const CCDFrame*(PicForm*)> frameOf) : frameOf_(std::move(frameOf)) {}
+    explicit MathWindows(std::function<const CCDFrame*(PicForm*)> frameOf) : installed_(std::move(frameOf))
+    {
+        frameOf_ = [this](PicForm* f) {
+            const CCDFrame* frame = installed_ ? installed_(f) : nullptr;
+            return frame ? frame : extraFrameOf(f);
+        };
+    }
     std::vector<MathPicture*> openPictures()
     {
         std::vector<MathPicture*> out;
@@ -65,6 +84,7 @@ private:
         kept.emplace(d, std::move(a));
         return p;
     }
+    std::function<const CCDFrame*(PicForm*)> installed_;
     std::function<const CCDFrame*(PicForm*)> frameOf_;
     std::map<PicForm*, std::unique_ptr<DocumentPicture>> adapters_;
 };
@@ -77,6 +97,11 @@ void installMathWindows(std::function<const CCDFrame*(PicForm*)> frameOf)
     auto windows = std::make_shared<MathWindows>(std::move(frameOf));
     mathWindowsLink() = {[windows] { return windows->openPictures(); },
                          [windows] { return windows->activePicture(); }};
+}
+
+void addMathFrameSource(std::function<const CCDFrame*(PicForm*)> frameOf)
+{
+    program().get<MathFrameSources>().sources.push_back(std::move(frameOf));
 }
 
 void clearMathWindows()

@@ -14,6 +14,9 @@ class PicForm;
 // windows; frameOf gives a window's frame, or null for a window the dialog
 // does not offer.
 void installMathWindows(std::function<const CCDFrame*(PicForm*)> frameOf);
+// A further kind of window whose frame the dialog offers (the camera window
+// registers itself when it opens); asked after the frameOf of the install.
+void addMathFrameSource(std::function<const CCDFrame*(PicForm*)> frameOf);
 void clearMathWindows();
 
 // Shows the two-picture arithmetic dialog modally.

@@ -144,5 +144,31 @@ TEST_F(CamWindowTest, TheTimerPollsTheCamera)
     EXPECT_EQ(w.lblIstTemp, "-12.3");
 }
 
+TEST_F(CamWindowTest, PreviewKeepsTheChipsAspectRatioWithNonSquarePixels)
+{
+    auto& cam = cameraTables().CamTable[0];
+    const auto& mode0 = cameraTables().BinTable[0][0];
+    cam.PixWidthX = 90;
+    cam.PixWidthY = 90;
+    EXPECT_EQ(w.previewHeight(768), 768 * mode0.Height / mode0.Width);
+    cam.PixWidthY = 180; // pixels twice as tall as wide
+    EXPECT_EQ(w.previewHeight(768), 2 * 768 * mode0.Height / mode0.Width);
+}
+
+TEST_F(CamWindowTest, MessageAreaGrowsAndShrinksAndF1OpensTheQuickStart)
+{
+    EXPECT_FALSE(w.msgAreaGrown());
+    w.cmdHinweisMaxMin_Click();
+    EXPECT_EQ(w.cmdHinweisMaxMin, "<");
+    w.cmdHinweisMaxMin_Click();
+    EXPECT_EQ(w.cmdHinweisMaxMin, ">");
+
+    EXPECT_EQ(w.Form_KeyDown(65), 65);
+    EXPECT_TRUE(services.launcher().launches().empty());
+    EXPECT_EQ(w.Form_KeyDown(112), 0);
+    ASSERT_EQ(services.launcher().launches().size(), 1u);
+    EXPECT_EQ(services.launcher().launches()[0].program, "xdg-open");
+}
+
 } // namespace
 } // namespace kov::test

@@ -59,6 +59,7 @@ TEST_F(ExposureTest, PreviewStaysInTheWindowAndSetsTheFocusCentreFromTheBrightes
 {
     int refreshed = 0;
     mainWindowLink().RefreshValues = [&](PicForm* f) { refreshed += f == &w; };
+    settings().CenterfromMaxPosi = true;
     ASSERT_TRUE(cmdPicStart_Click(w, 0));
     EXPECT_EQ(windows, 0);
     ASSERT_TRUE(w.objCCDFrame.holdsPicture());
