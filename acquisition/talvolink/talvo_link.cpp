@@ -1,26 +1,15 @@
 #include "acquisition/talvolink/talvo_link.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "core/error.h"
 #include "core/program.h"
+#include "platform/program_library.h"
 
 namespace kov {
 namespace {
 
 constexpr const char* kLibraryName = "libtalvo.so";
-
-// The folder of the running program file: the libraries are installed with
-// the program (KOVALO_HOME only moves the settings).
-std::string executableDir()
-{
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
 
 std::string shownName(const TalvoLink& link)
 {
@@ -31,19 +20,7 @@ void* openLibrary(TalvoLink& link)
 {
     if (link.handle)
         return link.handle;
-    void* handle = nullptr;
-    if (!link.libraryPath.empty()) {
-        handle = dlopen(link.libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    } else {
-        const std::string dir = executableDir();
-        if (!dir.empty()) {
-            const std::string beside = dir + "/" + kLibraryName;
-            if (access(beside.c_str(), F_OK) == 0)
-                handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-        }
-        if (!handle)
-            handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    }
+    void* handle = openProgramLibrary(link.libraryPath, kLibraryName);
     if (!handle)
         throw KovError(ErrTalvoFileNotFound, "Datei nicht gefunden: " + shownName(link), "talvo");
     // The library binds its USB driver while it loads and cannot fail the load

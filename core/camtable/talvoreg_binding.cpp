@@ -1,46 +1,25 @@
 #include "core/camtable/talvoreg_binding.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "core/error.h"
 #include "core/program.h"
+#include "platform/program_library.h"
 
 namespace kov {
 namespace {
 
 constexpr const char* kLibraryName = "libtalvoreg.so";
 
-// The folder of the running program file (not KOVALO_HOME: the libraries are
-// installed with the program, the settings may live elsewhere).
-std::string executableDir()
-{
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
 void* openLibrary(TalvoregBinding& b)
 {
-    if (b.handle)
-        return b.handle;
-    std::string shown = b.libraryPath.empty() ? std::string(kLibraryName) : b.libraryPath;
-    if (!b.libraryPath.empty()) {
-        b.handle = dlopen(b.libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    } else {
-        const std::string dir = executableDir();
-        if (!dir.empty()) {
-            const std::string beside = dir + "/" + kLibraryName;
-            if (access(beside.c_str(), F_OK) == 0)
-                b.handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-        }
-        if (!b.handle)
-            b.handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    }
     if (!b.handle)
-        throw KovError(ErrFileNotFound, "Datei nicht gefunden: " + shown, "talvoreg");
+        b.handle = openProgramLibrary(b.libraryPath, kLibraryName);
+    if (!b.handle)
+        throw KovError(ErrFileNotFound,
+                       "Datei nicht gefunden: " +
+                           (b.libraryPath.empty() ? std::string(kLibraryName) : b.libraryPath),
+                       "talvoreg");
     return b.handle;
 }
 
