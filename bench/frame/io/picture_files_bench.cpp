@@ -13,28 +13,9 @@
 #include "frame/io/picture_files.h"
 #include "frame/record/ccd_frame.h"
 #include "platform/services.h"
-#include "platform/ui_port.h"
+#include "platform/testing/fixed_answer_ui.h"
 
 namespace {
-
-class SilentUi : public kov::UiPort {
-public:
-    kov::MsgResult msgBox(const kov::MsgBoxRequest&) override { return kov::MsgResult::No; }
-    std::optional<std::string> inputBox(const kov::InputBoxRequest&) override { return std::nullopt; }
-    std::optional<kov::FileDialogResult> openFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<kov::FileDialogResult> saveFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseDirectory(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return std::nullopt; }
-};
 
 constexpr int32_t kW = 3072;
 constexpr int32_t kH = 2048;
@@ -66,7 +47,7 @@ std::string scratch(const char* ext)
 void save(benchmark::State& state, int32_t type, const char* ext)
 {
     kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<SilentUi>();
+    kov::services().ui = std::make_shared<kov::FixedAnswerUi>(kov::MsgResult::No);
     kov::CCDFrame f = cameraFrame(type);
     const std::string file = scratch(ext);
     for (auto _ : state)
@@ -78,7 +59,7 @@ void save(benchmark::State& state, int32_t type, const char* ext)
 void load(benchmark::State& state, int32_t type, const char* ext)
 {
     kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<SilentUi>();
+    kov::services().ui = std::make_shared<kov::FixedAnswerUi>(kov::MsgResult::No);
     kov::CCDFrame f = cameraFrame(type);
     const std::string file = scratch(ext);
     kov::SaveCCDFrame(f, file);

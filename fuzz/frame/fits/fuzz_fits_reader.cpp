@@ -11,36 +11,12 @@
 #include "frame/fits/fits_header.h"
 #include "frame/fits/fits_reader.h"
 #include "platform/services.h"
-#include "platform/ui_port.h"
-
-namespace {
-
-// Every message box is answered with OK, nothing else is ever asked.
-class OkUi : public kov::UiPort {
-public:
-    kov::MsgResult msgBox(const kov::MsgBoxRequest&) override { return kov::MsgResult::Ok; }
-    std::optional<std::string> inputBox(const kov::InputBoxRequest&) override { return std::nullopt; }
-    std::optional<kov::FileDialogResult> openFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<kov::FileDialogResult> saveFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseDirectory(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return std::nullopt; }
-};
-
-} // namespace
+#include "platform/testing/fixed_answer_ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<OkUi>();
+    kov::services().ui = std::make_shared<kov::FixedAnswerUi>();
 
     // The loader hands over a stream behind the first four bytes "SIMP"; other
     // inputs are taken as if they began with them, so every byte reaches the reader.

@@ -14,29 +14,9 @@
 #include "core/program.h"
 #include "frame/io/picture_files.h"
 #include "platform/services.h"
-#include "platform/ui_port.h"
+#include "platform/testing/fixed_answer_ui.h"
 
 namespace {
-
-// Every message box is answered with OK (the colour question thus with No).
-class OkUi : public kov::UiPort {
-public:
-    kov::MsgResult msgBox(const kov::MsgBoxRequest&) override { return kov::MsgResult::Ok; }
-    std::optional<std::string> inputBox(const kov::InputBoxRequest&) override { return std::nullopt; }
-    std::optional<kov::FileDialogResult> openFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<kov::FileDialogResult> saveFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseDirectory(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return std::nullopt; }
-};
 
 std::string scratchFile(const char* ext)
 {
@@ -58,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<OkUi>();
+    kov::services().ui = std::make_shared<kov::FixedAnswerUi>();
     const kov::CCDFrame frame = kov::LoadCCDFrame(file);
     std::remove(file.c_str());
 

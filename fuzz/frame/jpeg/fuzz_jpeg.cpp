@@ -11,7 +11,7 @@
 #include "display/jpegimport/jpeg_import.h"
 #include "frame/jpeg/jpeg_files.h"
 #include "platform/services.h"
-#include "platform/ui_port.h"
+#include "platform/testing/fixed_answer_ui.h"
 
 namespace {
 
@@ -29,31 +29,6 @@ int64_t claimedPixels(const uint8_t* data, size_t size)
     return 0;
 }
 
-// Counts the messages and answers every dialog with its first button.
-class CountingUi : public kov::UiPort {
-public:
-    int messages = 0;
-    kov::MsgResult msgBox(const kov::MsgBoxRequest&) override
-    {
-        ++messages;
-        return kov::MsgResult::Ok;
-    }
-    std::optional<std::string> inputBox(const kov::InputBoxRequest&) override { return std::nullopt; }
-    std::optional<kov::FileDialogResult> openFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<kov::FileDialogResult> saveFile(const kov::FileDialogRequest&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseDirectory(const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return std::nullopt; }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (claimedPixels(data, size) > kMaxPixels)
         return 0;
     kov::ScopedProgram program;
-    auto ui = std::make_shared<CountingUi>();
+    auto ui = std::make_shared<kov::FixedAnswerUi>();
     kov::services().ui = ui;
     kov::cDIBSection dib;
     if (kov::LoadJpgBytes(dib, data, size)) {
