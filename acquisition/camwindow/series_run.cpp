@@ -1,5 +1,419 @@
 #include "acquisition/camwindow/series_run.h"
 
-#include "acquisition/camwindow/cam_window.h"
+#include <algorithm>
 
-namespace kov {} // namespace kov
+#include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/series_files.h"
+#include "acquisition/exposure/exposure.h"
+#include "acquisition/readout/acquisition_state.h"
+#include "core/error.h"
+#include "core/numtext/numtext.h"
+#include "core/paths/event_sound.h"
+#include "core/paths/paths.h"
+#include "core/settings/settings.h"
+#include "core/waits/common_state.h"
+#include "core/waits/input_checks.h"
+#include "core/waits/wait.h"
+#include "display/picwindow/pic_protocol.h"
+#include "frame/header/comment_lines.h"
+#include "frame/io/picture_files.h"
+#include "platform/event_pump.h"
+#include "platform/services.h"
+#include "platform/ui_port.h"
+
+namespace kov {
+
+namespace {
+
+constexpr const char* kMosaicOnePicture =
+    "Die Mosaikaufnahme beinhaltet nur ein Bild, da die Werte 'Bilder/Position', 'Durchläufe', "
+    "'X-Schritte' und 'Y-Schritte' auf 1 stehen! Erhöhen sie min. einen dieser Werte";
+
+// A text field of the tab as the range checks see it.
+class FieldControl : public TextControl {
+public:
+    FieldControl(std::string& text, std::string& focus, const char* name)
+        : text_(text), focus_(focus), name_(name)
+    {
+    }
+    std::string text() const override { return text_; }
+    void setText(const std::string& text) override { text_ = text; }
+    void setFocus() override { focus_ = name_; }
+
+private:
+    std::string& text_;
+    std::string& focus_;
+    const char* name_;
+};
+
+int16_t wholeOf(const std::string& text)
+{
+    try {
+        return CInt(text);
+    } catch (const KovError&) {
+        return 0;
+    }
+}
+
+std::string extensionOf(const Settings& s)
+{
+    return s.SerienFileFormat < s.FileExt.size() ? s.FileExt[s.SerienFileFormat] : std::string("FIT");
+}
+
+// The picture window activated last, when it is a picture window ("2").
+PicForm* activePictureWindow()
+{
+    PicForm* f = mainWindowLink().ActivePicForm;
+    return f && f->tag() == kTagPicture ? f : nullptr;
+}
+
+void statusPanel1(const std::string& text)
+{
+    if (auto* bar = commonState().sbStatusBar)
+        bar->setPanelText(1, text);
+}
+
+} // namespace
+
+SeriesTab::SeriesTab(CamWindow& w) : w_(w) {}
+SeriesTab::~SeriesTab() = default;
+
+const std::vector<std::string>& SeriesTab::cboSAnzahlList()
+{
+    static const std::vector<std::string> list = {"1",   "2",   "3",   "4",   "5",   "6",  "8",
+                                                  "10",  "15",  "20",  "30",  "40",  "50", "60",
+                                                  "100", "150", "200", "300", "400", "500"};
+    return list;
+}
+
+const std::vector<std::string>& SeriesTab::cboSerienIntervalList()
+{
+    static const std::vector<std::string> list = {"0",   "1",   "2",   "3",   "4",    "5",   "10",
+                                                  "15",  "20",  "30",  "40",  "50",   "60",  "120",
+                                                  "180", "240", "300", "600", "1800", "3600"};
+    return list;
+}
+
+bool SeriesTab::startSerieEnabled(int index) const
+{
+    if (index < 0 || index > 2)
+        return false;
+    return w_.startButtonsEnabled || cmdStartSerie[static_cast<size_t>(index)] == kStopCaption;
+}
+
+int SeriesTab::cboSAnzahl_KeyPress(int& key)
+{
+    return NumKeyFilter(key, true, true);
+}
+
+void SeriesTab::cboSAnzahl_LostFocus()
+{
+    FieldControl box(cboSAnzahl, focusRequest, "cboSAnzahl");
+    CheckComboRange(box, 0, 32767);
+    settings().SerienAnzahl = wholeOf(cboSAnzahl);
+}
+
+void SeriesTab::cboSerienInterval_LostFocus()
+{
+    FieldControl box(cboSerienInterval, focusRequest, "cboSerienInterval");
+    CheckComboRange(box, 0, 32767);
+    settings().SerienInterval = wholeOf(cboSerienInterval);
+}
+
+int SeriesTab::txtSerienDir_KeyPress(int key)
+{
+    return FileNameKeyFilter(key, true);
+}
+
+void SeriesTab::txtSerienDir_LostFocus()
+{
+    if (!CheckDirName(txtSerienDir)) {
+        txtSerienDir = "/";
+        focusRequest = "txtSerienDir";
+        return;
+    }
+    settings().SerienPictures = txtSerienDir;
+}
+
+int SeriesTab::txtSubDir_KeyPress(int key)
+{
+    return FileNameKeyFilter(key, false);
+}
+
+void SeriesTab::cmdOpenSerie_Click()
+{
+    FileDialogRequest req;
+    req.title = "Festlegen des Serienverzeichnisses";
+    req.initialDir = settings().SerienPictures;
+    req.fileName = "00000001";
+    req.filters = {"Serienaufnahme (*)"};
+    req.filterIndex = 0;
+    req.mustExist = false;
+    req.confirmOverwrite = true;
+    const auto chosen = ui().openFile(req);
+    if (!chosen)
+        return;
+    txtSerienDir = GetPathOf(chosen->path);
+    if (settings().SetDirsAfterUse)
+        settings().SerienPictures = txtSerienDir;
+}
+
+void SeriesTab::chkParkScope_Click(bool ticked)
+{
+    chkParkScope = ticked;
+    w_.showCapMsg(std::string("Teleskopparken nach Serie : ") + (ticked ? "An" : "Aus"), false, false);
+}
+
+void SeriesTab::chkCooloff_Click(bool ticked)
+{
+    chkCooloff = ticked;
+    if (!ticked && chkShutdown)
+        chkShutdown_Click(false);
+    w_.showCapMsg(std::string("Kühlung aus nach Serie : ") + (ticked ? "An" : "Aus"), false, false);
+}
+
+void SeriesTab::chkShutdown_Click(bool ticked)
+{
+    chkShutdown = ticked;
+    if (ticked && !chkCooloff)
+        chkCooloff_Click(true);
+    w_.showCapMsg(std::string("Shutdown nach Serie : ") + (ticked ? "An" : "Aus"), false, false);
+}
+
+void SeriesTab::cboShutdown_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kShutdownModes.size()))
+        return;
+    cboShutdown = index;
+    settings().ShutdownMode = static_cast<uint8_t>(index);
+}
+
+void SeriesTab::loadFromSettings()
+{
+    const auto& s = settings();
+    cboMathFunktion = 0;
+    cboShutdown = s.ShutdownMode < kShutdownModes.size() ? s.ShutdownMode : 0;
+    cboSAnzahl = CStr(s.SerienAnzahl);
+    cboSerienInterval = CStr(s.SerienInterval);
+    txtSerienDir = s.SerienPictures;
+}
+
+PicForm* SeriesTab::LastPicWindow() const
+{
+    if (!lastPicWindow_ || !mainWindowLink().openForms)
+        return lastPicWindow_;
+    const auto forms = mainWindowLink().openForms();
+    return std::find(forms.begin(), forms.end(), lastPicWindow_) != forms.end() ? lastPicWindow_ : nullptr;
+}
+
+// Hides a window the run opened (when it is still open) and forgets it.
+void SeriesTab::forgetWindow(PicForm*& form)
+{
+    PicForm* f = form;
+    form = nullptr;
+    if (!f || !hidePicWindow)
+        return;
+    if (mainWindowLink().openForms) {
+        const auto forms = mainWindowLink().openForms();
+        if (std::find(forms.begin(), forms.end(), f) == forms.end())
+            return;
+    }
+    try {
+        hidePicWindow(f);
+    } catch (...) {
+    }
+}
+
+bool SeriesTab::stopChannelEmpty() const
+{
+    const ProgressWindow* p = commonState().objMsgForm;
+    return !p || p->lblEvent().empty();
+}
+
+// One sub-frame picture into its own window, placed over the preview; false
+// when nothing was read out.
+bool SeriesTab::takeSubPicture(const char* noDataMsg)
+{
+    PicForm* before = mainWindowLink().ActivePicForm;
+    EinzelBild(w_, true, true, false);
+    PicForm* opened = activePictureWindow();
+    lastPicWindow_ = opened != before ? opened : nullptr;
+    eventPump().processEvents();
+    if (noDataMsg) {
+        forgetWindow(prevSubPicWindow_);
+        if (!w_.lastPicture.holdsPicture()) {
+            w_.showCapMsg(noDataMsg, false, false);
+            return false;
+        }
+    }
+    if (lastPicWindow_ && placeOverPreview)
+        placeOverPreview(lastPicWindow_);
+    return true;
+}
+
+void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& remark)
+{
+    auto& s = settings();
+    auto& st = camWindowState();
+    auto& acq = acquisitionState();
+    dir = withSlash(dir);
+    int32_t n = 0;
+    bool sub = false;
+    if (mosaic) {
+        n = mosaik ? mosaik->mosaicCount() : 0;
+        if (n <= 0)
+            return;
+    } else {
+        n = s.SerienAnzahl;
+        sub = st.Ausschnitt;
+    }
+    const std::string ext = extensionOf(s);
+    struct EndSteps {
+        CamWindow& w;
+        ~EndSteps()
+        {
+            w.busyPointer = false;
+            try {
+                w.showCapMsg("", false, false);
+            } catch (...) {
+            }
+            camWindowState().SerieLaeuft = false;
+        }
+    };
+    if (n < 2 && !mosaic) {
+        w_.showCapMsg("SerienAnzahl muß mindestens auf 2 stehen!", true, false);
+        cboSAnzahl = "2";
+        focusRequest = "cboSAnzahl";
+        return;
+    }
+    EndSteps end{w_};
+    try {
+        if (n < 2)
+            w_.showCapMsg(kMosaicOnePicture, true, false);
+        w_.busyPointer = true;
+        int64_t m = 0;
+        if (!st.OnlyPreview) {
+            if (!CheckMakeDir(dir, false))
+                return;
+            dir = withSlash(dir);
+            m = highestSeriesNumber(filesInDirectory(dir), ext);
+            if (m + n > kSeriesNumberMax) {
+                ui().message("In diesem Verzeichnis kann keine Datei angelegt werden, da eine Datei " +
+                             seriesFileName("", m + 1, ext) + "existiert!");
+                return;
+            }
+        }
+        st.SerieLaeuft = true;
+        acq.SerienRest = static_cast<int16_t>(n);
+        for (int64_t i = m + 1; i <= m + n; ++i) {
+            const double t0 = secondsOfDay();
+            w_.showCapMsg("Serienbild " + CStr(i - m) + "/" + CStr(n), false, false);
+            if (sub) {
+                if (!takeSubPicture("Bildausschnitt wurde nicht ausgelesen!")) {
+                    st.SerieLaeuft = false;
+                    break;
+                }
+                prevSubPicWindow_ = lastPicWindow_;
+            } else {
+                if (mosaic)
+                    mosaik->MoveNextMosaik(static_cast<int32_t>(i - m - 1));
+                EinzelBild(w_, false, true, false);
+                if (!w_.objCCDFrame.holdsPicture()) {
+                    w_.showCapMsg("Bild wurde nicht ausgelesen!", false, false);
+                    st.SerieLaeuft = false;
+                    break;
+                }
+                if (mosaic)
+                    AddComment(w_.objCCDFrame, mosaik->mosaicComment());
+                if (!remark.empty())
+                    AddComment(w_.objCCDFrame, remark);
+                w_.objCCDFrame.AstroFlags = static_cast<int32_t>(i);
+            }
+            acq.SerienRest = static_cast<int16_t>(acq.SerienRest - 1);
+            statusPanel1("Speichern Bild-Nr. " + CStr(i));
+            if (!st.OnlyPreview) {
+                const std::string file = seriesFileName(dir, i, ext);
+                if (!sub) {
+                    SaveCCDFrame(w_.objCCDFrame, file);
+                } else if (PicForm* win = LastPicWindow();
+                           auto* holder = dynamic_cast<PicWindowHolder*>(win)) {
+                    holder->picWindow().writeCCDFrame(file);
+                } else {
+                    // No picture window to save through: the picture itself is saved.
+                    SaveCCDFrame(w_.lastPicture, file);
+                }
+                w_.showCapMsg("Gespeichert: " + file, false, false);
+            }
+            if (i != m + n) {
+                const int32_t pause = seriesPauseMs(s.SerienInterval, elapsedSeconds(t0, secondsOfDay()));
+                if (pause > 0) {
+                    w_.showCapMsg("Intervalpause!", false, false);
+                    WaitCountdown(pause, true, "Intervalpause");
+                }
+            }
+            st.SerieLaeuft = stopChannelEmpty() && st.SerieLaeuft;
+            if (!st.SerieLaeuft)
+                break;
+        }
+        PlayEventSound("Int_end");
+        w_.showCapMsg(st.SerieLaeuft ? "Serienaufnahme fertig!" : "Serienaufnahme gestoppt!", false, false);
+        if (mosaic)
+            mosaik->MoveNextMosaik(-1);
+    } catch (const KovError& e) {
+        PlayEventSound("Int_end");
+        if (e.number() == 1004)
+            w_.showCapMsg(e.description(), false, false);
+    } catch (const std::exception&) {
+        PlayEventSound("Int_end");
+    }
+}
+
+void SeriesTab::RepeatAufnahme()
+{
+    auto& s = settings();
+    auto& st = camWindowState();
+    const int32_t p = s.SerienInterval;
+    w_.busyPointer = true;
+    st.SerieLaeuft = true;
+    int32_t k = 0;
+    try {
+        do {
+            ++k;
+            std::string msg = "Wiederholung Nr.:  " + CStr(k);
+            if (s.SerienAnzahl > 0)
+                msg += " von: " + CStr(s.SerienAnzahl);
+            w_.showCapMsg(msg, false, false);
+            const double t0 = secondsOfDay();
+            if (st.Ausschnitt) {
+                forgetWindow(lastPicWindow_);
+                takeSubPicture(nullptr);
+            } else {
+                EinzelBild(w_, false, true, false);
+            }
+            if (k < s.SerienAnzahl || s.SerienAnzahl == 0) {
+                w_.showCapMsg("Intervallpause!", false, false);
+                eventPump().processEvents();
+                const int32_t pause = repeatPauseMs(p, elapsedSeconds(t0, secondsOfDay()));
+                if (pause > 0)
+                    WaitCountdown(pause, true, "Intervallpause");
+            }
+            st.SerieLaeuft = stopChannelEmpty() && st.SerieLaeuft;
+            w_.RefreshPicture(false);
+            // A repeat of a given count ends after its last picture.
+        } while (st.SerieLaeuft && (s.SerienAnzahl == 0 || k < s.SerienAnzahl));
+    } catch (...) {
+    }
+    w_.busyPointer = false;
+    w_.showCapMsg("", false, false);
+    if (k == s.SerienAnzahl) {
+        PlayEventSound("Int_end");
+        w_.showCapMsg("Repeat-Aufnahme fertig!", false, false);
+    } else {
+        w_.showCapMsg("Repeat-Aufnahme abgebrochen (siehe Statuszeile!)", false, false);
+    }
+    st.SerieLaeuft = false;
+    forgetWindow(lastPicWindow_);
+}
+
+} // namespace kov

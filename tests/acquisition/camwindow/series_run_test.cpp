@@ -1,0 +1,406 @@
+// Series, repeat and multi-series runs of the camera window in demo mode: the
+// numbering of series files, the kinds of a run, the Stop press, the stop
+// channel, the multi-series table and the steps after a run.
+#include "acquisition/camwindow/series_run.h"
+
+#include <filesystem>
+
+#include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/series_files.h"
+#include "core/settings/settings.h"
+#include "core/waits/wait.h"
+#include "display/mainwindow/main_link.h"
+#include "frame/io/picture_files.h"
+#include "frame/math/math_state.h"
+#include "frame/ops/new_picture.h"
+#include "frame/record/frame_globals.h"
+#include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace kov::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SeriesFiles, NextNumberCountsOnlyExactTwelveCharacterNamesOfTheExtension)
+{
+    const std::vector<std::string> names = {"00000007.FIT", "00000012.fit", "123.FIT",
+                                            "0000000A.FIT", "00000009.AST", "00000003.FIT"};
+    EXPECT_EQ(highestSeriesNumber(names, "FIT"), 7);
+    EXPECT_EQ(highestSeriesNumber(names, "AST"), 9);
+    EXPECT_EQ(highestSeriesNumber({}, "FIT"), 0);
+    EXPECT_EQ(seriesFileName("/d/", 8, "FIT"), "/d/00000008.FIT");
+    EXPECT_EQ(withSlash("/d"), "/d/");
+    EXPECT_EQ(withSlash("/d/"), "/d/");
+}
+
+TEST(SeriesFiles, PausesAfterAPicture)
+{
+    struct Case {
+        int32_t interval;
+        float elapsed;
+        int32_t series, repeat;
+    };
+    const Case cases[] = {
+        {10, 9.5f, 0, 500}, // a series waits only for more than one second
+        {10, 5.0f, 5000, 5000},
+        {10, 9.0f, 0, 1000}, // exactly one second left: no series pause
+        {0, 3.0f, 0, 0},     // a picture longer than the interval: the next at once
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(seriesPauseMs(c.interval, c.elapsed), c.series) << c.interval << " " << c.elapsed;
+        EXPECT_EQ(repeatPauseMs(c.interval, c.elapsed), c.repeat) << c.interval << " " << c.elapsed;
+    }
+    EXPECT_FLOAT_EQ(elapsedSeconds(86398.0, 3.0), 5.0f); // 23:59:58 to 00:00:03
+}
+
+class SeriesRunTest : public CamTest {
+protected:
+    SeriesRunTest()
+    {
+        setDemo(true);
+        auto& s = settings();
+        s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
+        s.SerienFileFormat = 1;
+        s.SerienAnzahl = 3;
+        s.SerienInterval = 0;
+        s.SerienPictures = dir.str();
+        acquisitionState().IntTime = 1;
+        CCDFrame& demo = frameGlobals().objCCDDemoFrame;
+        demo.resizePicture(3072, 2048);
+        demo.mutablePixels()[50 * 3072 + 100] = 5000;
+        demo.markValid();
+        w.Form_Load();
+        w.serien.loadFromSettings();
+        w.serien.txtSubDir = "m31";
+        w.serien.newProgressWindow = [this] {
+            auto p = std::make_shared<PlainProgressWindow>();
+            progress = p.get();
+            return p;
+        };
+        // Every preview picture passes here once it is in the window.
+        mainWindowLink().RefreshValues = [this](PicForm*) {
+            ++pictures;
+            enabledDuringRun = w.serien.startSerieEnabled(0);
+            otherEnabledDuringRun = w.serien.startSerieEnabled(1);
+            stopCaption = w.serien.cmdStartSerie[0];
+            if (during)
+                during();
+        };
+        newPictureLink().showNewPicWindow = [this] { ++windows; };
+    }
+    ~SeriesRunTest() override
+    {
+        mainWindowLink().RefreshValues = nullptr;
+        newPictureLink().showNewPicWindow = nullptr;
+    }
+    bool hasMsg(const std::string& text) const
+    {
+        for (const auto& m : w.lstMsg)
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    int countMsg(const std::string& text) const
+    {
+        int n = 0;
+        for (const auto& m : w.lstMsg)
+            n += m.find(text) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> filesIn(const std::string& sub) const
+    {
+        auto names = filesInDirectory((dir / sub).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    CamWindow w;
+    PlainProgressWindow* progress = nullptr;
+    int pictures = 0;
+    int windows = 0;
+    bool enabledDuringRun = false;
+    bool otherEnabledDuringRun = true;
+    std::string stopCaption;
+    std::function<void()> during;
+};
+
+TEST_F(SeriesRunTest, PlainSeriesContinuesTheNumberingAndRestoresTheWindow)
+{
+    fs::create_directories(dir / "m31");
+    writeFile(dir / "m31" / "00000004.FIT", "x");
+    services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::Yes);
+    w.serien.chkShutdown_Click(true);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31"),
+              (std::vector<std::string>{"00000004.FIT", "00000005.FIT", "00000006.FIT", "00000007.FIT"}));
+    EXPECT_TRUE(hasMsg("Serienbild 3/3"));
+    EXPECT_TRUE(hasMsg("Serienaufnahme fertig!"));
+    EXPECT_EQ(w.objCCDFrame.AstroFlags, 7);
+    EXPECT_EQ(acquisitionState().SerienRest, 0);
+    // While it ran, the pressed button read "Stop" and stayed enabled.
+    EXPECT_EQ(stopCaption, "Stop");
+    EXPECT_TRUE(enabledDuringRun);
+    EXPECT_FALSE(otherEnabledDuringRun);
+    EXPECT_EQ(w.serien.cmdStartSerie, (std::array<std::string, 3>{"Start Serie", "Mosaik Serie", "Repeat"}));
+    EXPECT_TRUE(w.startButtonsEnabled);
+    EXPECT_EQ(commonState().objMsgForm, nullptr);
+    EXPECT_TRUE(mainLink().ShutdownNachSerie);
+    EXPECT_FALSE(w.chkTalvoCooling); // shut-down ticks the cooling-off box
+    EXPECT_EQ(w.StatusBar1[2].rfind("MaxWert: X=100 Y=50", 0), 0u);
+}
+
+TEST_F(SeriesRunTest, DarkSeriesKeepsTheShutterClosedAndNotesItInEveryPicture)
+{
+    w.serien.cboMathFunktion = 5;
+    services.ui().expectMsgBoxContaining("Hinweis: Falls die Kamera einen Schutter besitzt", MsgResult::Ok);
+    settings().SerienAnzahl = 2;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_TRUE(acquisitionState().NoShutterAc);
+    ASSERT_EQ(filesIn("m31").size(), 2u);
+    const CCDFrame f = LoadCCDFrame((dir / "m31" / "00000002.FIT").string());
+    bool noted = false;
+    for (const auto& line : f.CommentLines)
+        noted |= line.find("Dunkelserie") != std::string::npos;
+    EXPECT_TRUE(noted);
+}
+
+TEST_F(SeriesRunTest, IntervalPausesBetweenPicturesOnly)
+{
+    settings().SerienAnzahl = 2;
+    settings().SerienInterval = 60;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(countMsg("Intervalpause!"), 1);
+    EXPECT_EQ(filesIn("m31").size(), 2u);
+    EXPECT_EQ(settings().SerienInterval, 60);
+}
+
+TEST_F(SeriesRunTest, StopPressEndsTheSeriesAfterThePictureUnderWay)
+{
+    int presses = 0;
+    during = [&] {
+        if (presses++ == 0) {
+            services.ui().expectMsgBoxContaining("Serie wird nach Ende des nächsten Bildes beendet!",
+                                                 MsgResult::Ok);
+            w.serien.cmdStartSerie_Click(0);
+        }
+    };
+    w.serien.chkShutdown = true;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31").size(), 1u);
+    EXPECT_TRUE(hasMsg("Serienaufnahme gestoppt!"));
+    EXPECT_EQ(acquisitionState().SerienRest, 2); // the pictures not taken
+    EXPECT_TRUE(mainLink().ShutdownNachSerie);   // a stopped run still ends normally
+}
+
+TEST_F(SeriesRunTest, InputsThatStopTheStartBeforeAnything)
+{
+    // No sub-directory for a file series.
+    w.serien.txtSubDir.clear();
+    services.ui().expectMsgBoxContaining("Das Feld 'SubDir' in der Registerkarte 'Serien' ist leer!",
+                                         MsgResult::Ok);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(w.serien.focusRequest, "txtSubDir");
+    // Fewer than two pictures.
+    w.serien.txtSubDir = "m31";
+    settings().SerienAnzahl = 1;
+    services.ui().expectMsgBoxContaining("SerienAnzahl muß mindestens auf 2 stehen!", MsgResult::Ok);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(w.serien.cboSAnzahl, "2");
+    EXPECT_EQ(w.serien.focusRequest, "cboSAnzahl");
+    // The sub-frame hint refused.
+    w.serien.cboMathFunktion = 7;
+    services.ui().expectMsgBoxContaining("Hinweis : Es wird nur der definierte Ausschnitt",
+                                         MsgResult::Cancel);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(pictures + windows, 0);
+    EXPECT_EQ(camWindowState().ExpCounter, 0);
+}
+
+TEST_F(SeriesRunTest, DecliningAnExistingDirectorySkipsTheAfterRunSteps)
+{
+    fs::create_directories(dir / "m31");
+    w.serien.chkShutdown_Click(true);
+    w.chkTalvoCooling = true;
+    services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::No);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(pictures, 0);
+    EXPECT_FALSE(mainLink().ShutdownNachSerie);
+    EXPECT_TRUE(w.chkTalvoCooling);
+    EXPECT_EQ(w.serien.cmdStartSerie[0], "Start Serie");
+    EXPECT_TRUE(w.startButtonsEnabled);
+}
+
+TEST_F(SeriesRunTest, CombiningSeriesWritesNoFilesAndOpensTheResult)
+{
+    w.serien.cboMathFunktion = 1; // add
+    w.serien.txtSubDir.clear();   // not needed without files
+    settings().SerienAnzahl = 3;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(pictures, 3);
+    EXPECT_FALSE(fs::exists(dir / "m31"));
+    EXPECT_EQ(windows, 1); // the sum in its own picture window
+    EXPECT_FLOAT_EQ(mathState().SerienMathCount, 3);
+}
+
+TEST_F(SeriesRunTest, MosaicAndRepeatAllowOnlyThePlainKind)
+{
+    w.serien.cboMathFunktion = 5;
+    services.ui().expectMsgBoxContaining("Hier ist nur die normale Serienaufnahme erlaubt.", MsgResult::Ok);
+    w.serien.cmdStartSerie_Click(1);
+    EXPECT_EQ(w.serien.cboMathFunktion, 0);
+    EXPECT_FALSE(acquisitionState().NoShutterAc);
+    EXPECT_EQ(w.serien.cmdStartSerie[1], "Mosaik Serie");
+}
+
+TEST_F(SeriesRunTest, RepeatRunsUntilTheStopChannelSpeaks)
+{
+    settings().SerienAnzahl = 5;
+    settings().SerienInterval = 0;
+    during = [&] {
+        if (pictures == 3)
+            progress->setLblEvent(kExposureAborted);
+    };
+    w.serien.cmdStartSerie_Click(2);
+    EXPECT_EQ(pictures, 3);
+    EXPECT_TRUE(hasMsg("Wiederholung Nr.:  3 (Demo!)")); // no " von: " in a repeat run
+    EXPECT_TRUE(hasMsg("Repeat-Aufnahme abgebrochen (siehe Statuszeile!)"));
+    EXPECT_EQ(settings().SerienAnzahl, 5);
+    EXPECT_EQ(filesIn("m31").size(), 0u);
+}
+
+TEST_F(SeriesRunTest, StopPressOfARepeatCanBeCancelled)
+{
+    int seen = 0;
+    during = [&] {
+        ++seen;
+        if (seen == 1) {
+            services.ui().expectMsgBoxContaining("Wiederholung wird nach Ende", MsgResult::Cancel);
+            w.serien.cmdStartSerie_Click(2);
+        } else if (seen == 2) {
+            services.ui().expectMsgBoxContaining("Wiederholung wird nach Ende", MsgResult::Ok);
+            w.serien.cmdStartSerie_Click(2);
+        }
+    };
+    w.serien.cmdStartSerie_Click(2);
+    EXPECT_EQ(pictures, 2);
+}
+
+class MultiSeriesTest : public SeriesRunTest {
+protected:
+    MultiSeriesTest()
+    {
+        w.serien.chkMSerie = true;
+        w.serien.showDarkSerie = [this] { return dialogOk; };
+        auto& s = settings();
+        s.WaitTime = 30;
+        auto& rows = s.DarkSets;
+        rows[1] = DarkSet{true, 2, 2, 10, "a", 0, false, true, "erste"};
+        rows[4] = DarkSet{true, 3, 2, 10, "b", 1, true, false, ""};
+        rows[6] = DarkSet{true, 1, 2, 20, "c", 0, true, false, "dritte"};
+    }
+    bool dialogOk = true;
+};
+
+TEST_F(MultiSeriesTest, RowsRunInTableOrderWithTheirOwnSettings)
+{
+    cameraTables().CamTable[0].TempSoll = -10; // the first two rows need no wait
+    services.ui().expectMsgBoxContaining("Starten der Serie: ", MsgResult::Yes);
+    services.ui().expectMsgBoxContaining("Starten der Serie: dritte", MsgResult::No);
+    std::vector<bool> shutterClosed;
+    std::vector<float> times;
+    during = [&] {
+        shutterClosed.push_back(acquisitionState().NoShutterAc);
+        times.push_back(acquisitionState().IntTime);
+    };
+    w.serien.chkCooloff = true;
+    w.chkTalvoCooling = true;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31/a").size(), 2u);
+    EXPECT_EQ(filesIn("m31/b").size(), 2u);
+    EXPECT_EQ(filesIn("m31/c").size(), 0u); // made, then skipped
+    EXPECT_EQ(shutterClosed, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(times, (std::vector<float>{2, 2, 3, 3}));
+    EXPECT_EQ(w.cboBinningIndex, 1);
+    EXPECT_TRUE(hasMsg("Mehrfachserie (1 von 3) 'erste'"));
+    EXPECT_EQ(countMsg("Pause für Temperaturanassung!"), 0);
+    EXPECT_EQ(settings().SerienAnzahl, 3); // back to the value from before
+    EXPECT_FALSE(w.chkTalvoCooling);
+    const CCDFrame f = LoadCCDFrame((dir / "m31" / "a" / "00000001.FIT").string());
+    bool noted = false;
+    for (const auto& line : f.CommentLines)
+        noted |= line.find("Mehrfachserie: erste") != std::string::npos;
+    EXPECT_TRUE(noted);
+}
+
+TEST_F(MultiSeriesTest, ANewSetPointWaitsOnceAndReachesTheModel)
+{
+    auto& rows = settings().DarkSets;
+    rows[4].Ask = false;
+    rows[6].Ask = false;
+    rows[6].Temp = 10; // all three at -10 °C
+    cameraTables().CamTable[0].TempSoll = 0;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(countMsg("Pause für Temperaturanassung!"), 1);
+    EXPECT_FLOAT_EQ(cameraTables().CamTable[0].TempSoll, -10);
+    EXPECT_EQ(w.txtCCDTemp, "-10");
+    EXPECT_EQ(filesIn("m31/c").size(), 2u);
+}
+
+TEST_F(MultiSeriesTest, AbortedRowAsksWhetherToGoOn)
+{
+    auto& rows = settings().DarkSets;
+    rows[1].Ask = false;
+    rows[6].Ask = false;
+    cameraTables().CamTable[0].TempSoll = -10;
+    during = [&] {
+        if (pictures == 1)
+            progress->setLblEvent(kExposureAborted);
+    };
+    w.serien.chkShutdown = true;
+    services.ui().expectMsgBoxContaining("Sie haben die Serie 'erste' abgebrochen!", MsgResult::No);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31/a").size(), 1u);
+    EXPECT_EQ(filesIn("m31/b").size(), 0u);
+    EXPECT_FALSE(mainLink().ShutdownNachSerie); // error ending: no shut-down
+}
+
+TEST_F(MultiSeriesTest, CancelledTableRunsNoSeriesButTheAfterRunSteps)
+{
+    dialogOk = false;
+    w.serien.chkShutdown = true;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(pictures, 0);
+    EXPECT_TRUE(mainLink().ShutdownNachSerie);
+    // No active row: message, and the run ends without them.
+    mainLink().ShutdownNachSerie = false;
+    dialogOk = true;
+    for (auto& r : settings().DarkSets)
+        r.Aktiv = false;
+    services.ui().expectMsgBoxContaining("Sie haben keine Mehrfach-Serie aktiviert!", MsgResult::Ok);
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_FALSE(mainLink().ShutdownNachSerie);
+}
+
+TEST_F(SeriesRunTest, AfterRunBoxesKeepEachOtherConsistent)
+{
+    w.serien.chkShutdown_Click(true);
+    EXPECT_TRUE(w.serien.chkCooloff);
+    w.serien.chkCooloff_Click(false);
+    EXPECT_FALSE(w.serien.chkShutdown);
+    EXPECT_TRUE(hasMsg("Shutdown nach Serie : Aus"));
+    w.serien.cboShutdown_Click(2);
+    EXPECT_EQ(settings().ShutdownMode, 2);
+    w.serien.cboSAnzahl = "40000";
+    services.ui().expectMsgBoxContaining("Nur Werte von : 0 bis : 32767 erlaubt!", MsgResult::Ok);
+    w.serien.cboSAnzahl_LostFocus();
+    EXPECT_EQ(settings().SerienAnzahl, 0);
+    w.serien.cboSerienInterval = "15";
+    w.serien.cboSerienInterval_Click();
+    EXPECT_EQ(settings().SerienInterval, 15);
+}
+
+} // namespace
+} // namespace kov::test
