@@ -1,11 +1,144 @@
 #include "acquisition/camwindow/aufnahme_frame.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/exposure/exposure.h"
+#include "core/paths/integration_combo.h"
+#include "core/waits/qt_controls.h"
 
 namespace kov {
 
-AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w) {}
+namespace {
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
-void AufnahmeFrame::refresh() {}
+int buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return ExposureSettingsTab::LeftButton;
+    case Qt::RightButton:
+        return ExposureSettingsTab::RightButton;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahme:", parent), w_(w)
+{
+    setObjectName("fraAufnahme");
+    auto* grid = new QGridLayout(this);
+    const char* startCaps[] = {"Vorschau", "Einzelbild", "Ausschnitt"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(startCaps[i]);
+        b->setObjectName("cmdPicStart");
+        b->setProperty("index", i);
+        cmdPicStart_[static_cast<size_t>(i)] = b;
+        grid->addWidget(b, 0, i * 2, 1, 2);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            cmdPicStart_Click(w_, static_cast<int16_t>(i));
+            changed();
+        });
+    }
+    grid->addWidget(new QLabel("Integrationszeit:"), 1, 0, 1, 2);
+    cboIntegration_ = new QComboBox;
+    cboIntegration_->setObjectName("cboIntegration");
+    cboIntegration_->setEditable(true);
+    cboIntegration_->setInsertPolicy(QComboBox::NoInsert);
+    for (const auto& t : integrationPresets())
+        cboIntegration_->addItem(q(t));
+    grid->addWidget(cboIntegration_, 1, 2, 1, 4);
+    auto* edit = cboIntegration_->lineEdit();
+    new KeyPressFilter(edit, [](int key) { return ExposureSettingsTab::cboIntegration_KeyPress(key); });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this](const QString& t) { w_.aufnahme.cboIntegration = t.toStdString(); });
+    connect(cboIntegration_, &QComboBox::activated, this, [this](int i) {
+        w_.aufnahme.cboIntegration = cboIntegration_->itemText(i).toStdString();
+        w_.aufnahme.cboIntegration_Click();
+        cboIntegration_->setEditText(q(w_.aufnahme.cboIntegration));
+        changed();
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this] { integrationLeft(); });
+
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton;
+        b->setObjectName(QString("cmdQuickSet_%1").arg(i));
+        b->setProperty("index", i);
+        b->installEventFilter(this);
+        cmdQuickSet_[static_cast<size_t>(i)] = b;
+        grid->addWidget(b, 2, i);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            w_.aufnahme.cmdQuickSet_Click(i);
+            changed();
+        });
+    }
+    refresh();
+}
+
+void AufnahmeFrame::integrationLeft()
+{
+    // The range message takes the focus away from the box; that is no second leaving.
+    if (checking_)
+        return;
+    checking_ = true;
+    auto& a = w_.aufnahme;
+    a.cboIntegration = cboIntegration_->currentText().toStdString();
+    a.cboIntegration_LostFocus();
+    cboIntegration_->setEditText(q(a.cboIntegration));
+    if (a.takeIntegrationFocus())
+        cboIntegration_->setFocus();
+    checking_ = false;
+    changed();
+}
+
+bool AufnahmeFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int index = watched->property("index").toInt();
+        const int button = buttonCode(static_cast<QMouseEvent*>(event)->button());
+        if (button != ExposureSettingsTab::LeftButton) {
+            w_.aufnahme.cmdQuickSet_MouseDown(index, button);
+            changed();
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void AufnahmeFrame::changed()
+{
+    if (w_.changed)
+        w_.changed();
+    else
+        refresh();
+}
+
+void AufnahmeFrame::refresh()
+{
+    const auto& a = w_.aufnahme;
+    for (auto* b : cmdPicStart_)
+        b->setEnabled(w_.startButtonsEnabled);
+    if (!cboIntegration_->lineEdit()->hasFocus() && cboIntegration_->currentText() != q(a.cboIntegration))
+        cboIntegration_->setEditText(q(a.cboIntegration));
+    for (size_t i = 0; i < cmdQuickSet_.size(); ++i) {
+        const QuickButtonFace& face = a.cmdQuickSet[i];
+        auto* b = cmdQuickSet_[i];
+        b->setText(q(face.caption));
+        b->setToolTip(q(face.toolTip));
+        QFont f = b->font();
+        f.setBold(face.bold);
+        b->setFont(f);
+    }
+}
 
 } // namespace kov

@@ -1,19 +1,33 @@
 #pragma once
 // The "Aufnahme:" frame: start buttons, exposure time, quick-setting buttons.
-#include <QWidget>
+#include <QGroupBox>
+#include <array>
+
+class QComboBox;
+class QPushButton;
 
 namespace kov {
 
 class CamWindow;
 
-class AufnahmeFrame : public QWidget {
+class AufnahmeFrame : public QGroupBox {
 public:
     AufnahmeFrame(CamWindow& w, QWidget* parent = nullptr);
     // Shows the window's current values.
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void integrationLeft();
+    void changed();
+
     CamWindow& w_;
+    std::array<QPushButton*, 3> cmdPicStart_{};
+    QComboBox* cboIntegration_;
+    std::array<QPushButton*, 6> cmdQuickSet_{};
+    bool checking_ = false;
 };
 
 } // namespace kov

@@ -2,6 +2,8 @@
 // The "FIT" tab page (page 5 of fraCam): header texts of new pictures.
 #include <QWidget>
 
+class QLineEdit;
+
 namespace kov {
 
 class CamWindow;
@@ -12,8 +14,15 @@ public:
     // Shows the window's current values.
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CamWindow& w_;
+    QLineEdit* txtHeaderObjekt_;
+    QLineEdit* txtHeaderRem_;
+    QLineEdit* txtObserver_;
+    QLineEdit* txtOrigin_;
 };
 
 } // namespace kov
