@@ -1,0 +1,467 @@
+// The "Korrektur" tab in demo mode: recording, choosing and switching dark and
+// flat frames, the path boxes, the size check, the automatic dark choice, the
+// offset box and the pixel-correction switches.
+#include "acquisition/camwindow/correction_tab.h"
+
+#include <filesystem>
+
+#include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/exposure/exposure.h"
+#include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
+#include "display/statusreport/status_report.h"
+#include "frame/io/picture_files.h"
+#include "frame/pixkorr/pixkorr.h"
+#include "frame/record/frame_globals.h"
+#include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace kov::test {
+namespace {
+
+class CorrectionTest : public CamTest {
+protected:
+    CorrectionTest()
+    {
+        setDemo(true);
+        setDecimalChar('.');
+        services.setProgramDir(home.str());
+        auto& s = settings();
+        s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
+        s.SerienFileFormat = 1;
+        s.IntTimer = 1;
+        s.Integrationszeit = 5;
+        s.SystemPictures = home.str() + "/korr/";
+        std::filesystem::create_directory(home / "korr");
+        s.OpenFileFilter = "Alle Formate (*.ast;*.fit)|*.ast;*.fit|AST-Formate (*.ast)|*.ast|FIT-Formate "
+                           "(*.fit;*.fts;*.fits)|*.fit;*.fts;*.fits";
+        s.SaveFileFilter = "AST-Formate (*.ast)|*.ast|FIT-Formate (*.fit;*.fts;*.fits)|*.fit;*.fts;*.fits";
+        acquisitionState().IntTime = 1;
+        CCDFrame& demo = frameGlobals().objCCDDemoFrame;
+        demo.resizePicture(3072, 2048);
+        demo.mutablePixels()[50 * 3072 + 100] = 5000;
+        demo.markValid();
+        w.Form_Load();
+        mainWindowLink().RefreshValues = [this](PicForm*) {
+            shutterClosed = acquisitionState().NoShutterAc;
+            subFrame = camWindowState().Ausschnitt;
+        };
+    }
+    ~CorrectionTest() override { mainWindowLink().RefreshValues = nullptr; }
+
+    std::string korrPath(const std::string& name) const { return settings().SystemPictures + name; }
+    // A picture file of the given size in the correction directory.
+    std::string writePicture(const std::string& name, int width, int height)
+    {
+        CCDFrame f;
+        f.resizePicture(width, height);
+        f.markValid();
+        const std::string path = korrPath(name);
+        EXPECT_TRUE(SaveCCDFrame(f, path));
+        return path;
+    }
+
+    TempDir home;
+    CamWindow w;
+    CorrectionTab& k = w.korr;
+    bool shutterClosed = false;
+    bool subFrame = true;
+};
+
+TEST_F(CorrectionTest, RecordingADarkThenAFlatTakesFullPicturesAndSwitchesBothOn)
+{
+    camWindowState().Ausschnitt = true; // a sub-frame start came before
+    const std::string dark = korrPath("dark1.fit");
+    services.ui().expectOpenFile(dark);
+    k.cmdDarkframe_Click();
+
+    const DialogRecord& d = services.ui().transcript().at(0);
+    EXPECT_EQ(d.text, "Festlegen der Darkfield-Datei");
+    EXPECT_EQ(d.caption, settings().SystemPictures);
+    EXPECT_EQ(d.defaultText.substr(0, 3), "DF_");
+    EXPECT_EQ(d.defaultText.substr(d.defaultText.size() - 5), "_5000");
+    EXPECT_TRUE(shutterClosed);
+    EXPECT_FALSE(subFrame);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dark));
+    EXPECT_EQ(k.txtDarkFrame, dark);
+    EXPECT_TRUE(k.chkDF);
+    EXPECT_TRUE(camWindowState().DFCheck);
+    EXPECT_EQ(w.objDarkFrame.FileName, dark);
+    EXPECT_EQ(w.objDarkFrame.Width, 3072);
+    EXPECT_EQ(camWindowState().DFFile, dark);
+    EXPECT_TRUE(statusReportSources().DFCheck);
+    EXPECT_EQ(statusReportSources().DFFile, dark);
+
+    const std::string flat = korrPath("flat1.fit");
+    services.ui().expectOpenFile(flat).expectMsgBoxContaining("Ist Flatfieldbeleuchtung eingeschaltet!",
+                                                              MsgResult::Ok);
+    k.cmdFField_Click();
+    EXPECT_EQ(services.ui().transcript().at(1).text, "Festlegen der Flatfield-Datei");
+    EXPECT_FALSE(shutterClosed);
+    EXPECT_TRUE(k.chkFF);
+    EXPECT_TRUE(camWindowState().FFCheck);
+    EXPECT_EQ(w.objFlatFrame.FileName, flat);
+    EXPECT_EQ(statusReportSources().FFFile, flat);
+
+    // The next full start accepts the dark.
+    EXPECT_TRUE(k.CheckDark());
+}
+
+TEST_F(CorrectionTest, ADarkNameWithoutExtensionIsRefusedAndTheTickingAsksForAFile)
+{
+    const std::string dark = korrPath("DF_223015_5000");
+    services.ui()
+        .expectOpenFile(dark)
+        .expectMsgBoxContaining("Unbekannte Dateiendung", MsgResult::Ok)
+        .expectOpenFileCancel()
+        // Unticking again loads the path that is not the loaded dark.
+        .expectMsgBoxContaining("nicht gefunden", MsgResult::Ok)
+        .expectMsgBoxContaining("Darkframedatei ungültig!", MsgResult::Ok);
+    k.cmdDarkframe_Click();
+    EXPECT_EQ(services.ui().transcript().at(2).text, "Auswahl der DarkFrame-Datei");
+    EXPECT_FALSE(k.chkDF);
+    EXPECT_FALSE(camWindowState().DFCheck);
+    EXPECT_EQ(k.txtDarkFrame, "");
+    EXPECT_FALSE(std::filesystem::exists(dark));
+}
+
+TEST_F(CorrectionTest, AFailedRecordingSwitchesTheDarkOffAndEmptiesThePath)
+{
+    k.setTxtDarkFrame(writePicture("old.fit", 3072, 2048));
+    k.setChkDF(true);
+    ASSERT_TRUE(camWindowState().DFCheck);
+    settings().IntTimer = 2;
+    services.keys().pressEscape(); // stops the self-timer: no picture
+    services.ui().expectOpenFile(korrPath("dark2.fit"));
+    k.cmdDarkframe_Click();
+    EXPECT_FALSE(k.chkDF);
+    EXPECT_FALSE(camWindowState().DFCheck);
+    EXPECT_EQ(k.txtDarkFrame, "");
+    EXPECT_FALSE(std::filesystem::exists(korrPath("dark2.fit")));
+}
+
+TEST_F(CorrectionTest, CancelledRecordingDialogsEndSilently)
+{
+    services.ui().expectOpenFileCancel().expectOpenFileCancel();
+    k.cmdDarkframe_Click();
+    k.cmdFField_Click();
+    EXPECT_EQ(camWindowState().ExpCounter, 0);
+    EXPECT_TRUE(services.ui().messages().empty());
+}
+
+TEST_F(CorrectionTest, TickingWithAnEmptyPathOpensTheChoiceAndCancelLeavesItOff)
+{
+    services.ui().expectOpenFileCancel();
+    k.setChkDF(true);
+    EXPECT_FALSE(k.chkDF);
+    EXPECT_FALSE(camWindowState().DFCheck);
+    EXPECT_FALSE(k.chkNotNegValuesEnabled);
+
+    const std::string path = writePicture("d.fit", 3072, 2048);
+    services.ui().expectOpenFile(path);
+    k.setChkDF(true);
+    EXPECT_TRUE(k.chkDF);
+    EXPECT_TRUE(camWindowState().DFCheck);
+    EXPECT_EQ(k.txtDarkFrame, path);
+    EXPECT_EQ(w.objDarkFrame.FileName, path);
+    EXPECT_TRUE(k.chkNotNegValuesEnabled);
+}
+
+TEST_F(CorrectionTest, UntickingWithAnotherPathStillLoadsItAndAMissingFileIsRefused)
+{
+    const std::string path = writePicture("d.fit", 3072, 2048);
+    services.ui().expectOpenFile(path);
+    k.cmdOpenDarkFrameFile_Click();
+    ASSERT_TRUE(camWindowState().DFCheck);
+    EXPECT_EQ(w.objDarkFrame.FileName, path);
+
+    k.txtDarkFrame = korrPath("gone.fit"); // typed, the change handler ran
+    k.txtDarkFrame_Change();
+    services.ui()
+        .expectMsgBoxContaining("nicht gefunden", MsgResult::Ok)
+        .expectMsgBoxContaining("Darkframedatei ungültig!", MsgResult::Ok);
+    k.setChkDF(false);
+    EXPECT_EQ(k.txtDarkFrame, "");
+    EXPECT_EQ(camWindowState().DFFile, "");
+    EXPECT_FALSE(camWindowState().DFCheck);
+}
+
+TEST_F(CorrectionTest, AnUnreadableFlatIsRefused)
+{
+    writeFile(home / "korr" / "bad.fit", "SIMPLE = nonsense");
+    k.setTxtFFFrame(korrPath("bad.fit"));
+    services.ui().autoAcknowledge(true); // the loader's own message
+    services.ui().expectMsgBoxContaining("Flatfielddatei ungültig!", MsgResult::Ok);
+    k.setChkFF(true);
+    EXPECT_FALSE(k.chkFF);
+    EXPECT_FALSE(camWindowState().FFCheck);
+    EXPECT_EQ(k.txtFFFrame, "");
+}
+
+TEST_F(CorrectionTest, LeavingThePathBoxes)
+{
+    struct Case {
+        bool dark;
+        std::string path;
+        const char* message; // nullptr: none
+        bool stays;          // the box stays ticked
+    };
+    const std::string existing = writePicture("ok.fit", 3072, 2048);
+    const std::vector<Case> cases{
+        {true, "", nullptr, false},
+        {true, korrPath("missing.fit"), "Darkframedatei existiert nicht !", false},
+        {true, settings().SystemPictures, "Darkframedatei existiert nicht !", false},
+        {true, existing, nullptr, true},
+        {false, "", nullptr, true},
+        {false, korrPath("missing.fit"), "Flatfielddatei existiert nicht !", false},
+        {false, existing, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.dark ? " dark" : " flat"));
+        k.setTxtDarkFrame(existing);
+        k.setTxtFFFrame(existing);
+        k.setChkDF(true);
+        k.setChkFF(true);
+        if (c.message)
+            services.ui().expectMsgBoxContaining(c.message, MsgResult::Ok);
+        if (c.dark) {
+            k.txtDarkFrame = c.path;
+            k.txtDarkFrame_LostFocus();
+            EXPECT_EQ(k.chkDF, c.stays);
+            EXPECT_EQ(camWindowState().DFCheck, c.stays);
+        } else {
+            k.txtFFFrame = c.path;
+            k.txtFFFrame_LostFocus();
+            EXPECT_EQ(k.chkFF, c.stays);
+        }
+        if (c.message) {
+            EXPECT_EQ(c.dark ? k.txtDarkFrame : k.txtFFFrame, "");
+        }
+        services.ui().verify();
+    }
+}
+
+TEST_F(CorrectionTest, ADarkOfAnotherBinningIsRefusedAtTheStartAndTheBoxUnticked)
+{
+    services.ui().expectOpenFile(writePicture("d2.fit", 1536, 1024));
+    k.cmdOpenDarkFrameFile_Click();
+    ASSERT_TRUE(k.chkDF);
+    services.ui().expectMsgBoxContaining("Dunkelbild: 1536x1024\rAufname:   3072x2048", MsgResult::Ok);
+    EXPECT_FALSE(cmdPicStart_Click(w, 1));
+    EXPECT_FALSE(k.chkDF);
+    EXPECT_FALSE(camWindowState().DFCheck);
+    EXPECT_FALSE(statusReportSources().DFCheck);
+    EXPECT_EQ(camWindowState().ExpCounter, 0);
+}
+
+TEST_F(CorrectionTest, AutomaticDarkName)
+{
+    struct Case {
+        float soll;
+        float seconds;
+        uint8_t binning;
+        std::string name;
+    };
+    const std::vector<Case> cases{
+        {-5, 90, 0, "dark_TALVO6303_m05C_0090s_1x1"},
+        {0, 90, 0, "dark_TALVO6303_p00C_0090s_1x1"},
+        {-20, 300, 1, "dark_TALVO6303_m20C_0300s_2x2"},
+        {2.5f, 89.5f, 0, "dark_TALVO6303_p03C_0090s_1x1"}, // halves away from zero
+        {-12.5f, 0.5f, 1, "dark_TALVO6303_m13C_0001s_2x2"},
+    };
+    for (const Case& c : cases) {
+        cameraTables().CamTable[0].TempSoll = c.soll;
+        acquisitionState().IntTime = c.seconds;
+        cameraTables().Binning = c.binning;
+        EXPECT_EQ(CorrectionTab::autoDarkName(), korrPath(c.name));
+    }
+}
+
+TEST_F(CorrectionTest, AutomaticChoiceWithoutAMatchingFileAsksToGoOnWithoutDark)
+{
+    EXPECT_TRUE(k.setAutoKorr()); // off: nothing asked
+    services.ui().expectMsgBoxContaining("dssssbbbtt", MsgResult::Ok);
+    k.setChkDAutoSel(true);
+    k.setTxtDarkFrame(writePicture("d.fit", 3072, 2048));
+    k.setChkDF(true);
+
+    services.ui().expectMsgBoxContaining("Gesucht wurde nach Datei: '" + CorrectionTab::autoDarkName() + "'",
+                                         MsgResult::Cancel);
+    EXPECT_FALSE(k.setAutoKorr());
+    EXPECT_TRUE(camWindowState().DFCheck);
+
+    services.ui().expectMsgBoxContaining("Wollen sie ohne Dunkelbildkorrektur belichten?", MsgResult::Ok);
+    EXPECT_TRUE(cmdPicStart_Click(w, 0));
+    EXPECT_FALSE(k.chkDF);
+    EXPECT_FALSE(camWindowState().DFCheck);
+    EXPECT_EQ(camWindowState().ExpCounter, 1);
+    EXPECT_EQ(w.objCCDFrame.CommentCount, 1); // no "DarkFile: " line
+}
+
+TEST_F(CorrectionTest, AutomaticChoiceLoadsTheMatchingDarkOnceForTheSameSetting)
+{
+    services.ui().expectMsgBox(MsgResult::Ok);
+    k.setChkDAutoSel(true);
+    const std::string name = CorrectionTab::autoDarkName();
+    std::filesystem::rename(writePicture("a.fit", 100, 80), name);
+
+    EXPECT_TRUE(k.setAutoKorr());
+    EXPECT_EQ(w.objDarkFrame.Width, 100);
+    EXPECT_EQ(w.objDarkFrame.FileName, name);
+    EXPECT_EQ(k.txtDarkFrame, name);
+    EXPECT_TRUE(k.chkDF);
+    EXPECT_TRUE(camWindowState().DFCheck);
+    EXPECT_EQ(camWindowState().DFFile, name);
+
+    // Unchanged setting: the dark in memory stays, the file is not read again.
+    std::filesystem::remove(name);
+    std::filesystem::rename(writePicture("b.fit", 50, 40), name);
+    EXPECT_TRUE(k.setAutoKorr());
+    EXPECT_EQ(w.objDarkFrame.Width, 100);
+
+    // Another exposure time: a new search.
+    acquisitionState().IntTime = 2;
+    services.ui().expectMsgBoxContaining("keine passende Darkframedatei", MsgResult::Cancel);
+    EXPECT_FALSE(k.setAutoKorr());
+}
+
+TEST_F(CorrectionTest, AutoselectShowsHelpAndSwitchesTheDarkBoxAndPath)
+{
+    services.ui().expectMsgBoxContaining("Autoselect wir bei jeder Änderung", MsgResult::Ok);
+    k.setChkDAutoSel(true);
+    EXPECT_TRUE(k.chkDFVisible);
+    EXPECT_TRUE(k.txtDarkFrameVisible);
+    const std::string help = services.ui().messages().at(0);
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\r'), 4);
+    k.setChkDAutoSel(false); // no help box
+    EXPECT_FALSE(k.chkDFVisible);
+    EXPECT_FALSE(k.txtDarkFrameVisible);
+}
+
+TEST_F(CorrectionTest, OffsetFieldsFollowBothSwitches)
+{
+    struct Case {
+        bool dark, notNeg, offsetEnabled;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, false},
+                         Case{true, true, true}}) {
+        camWindowState().DFCheck = c.dark;
+        k.setChkNotNegValues(!c.notNeg);
+        k.setChkNotNegValues(c.notNeg);
+        EXPECT_EQ(settings().DFNoNegValues, c.notNeg);
+        EXPECT_EQ(k.txtDFNoNegOffsetEnabled, c.offsetEnabled);
+        EXPECT_EQ(k.Label10Enabled, c.offsetEnabled);
+        EXPECT_EQ(k.chkNotNegValuesEnabled, c.dark);
+    }
+}
+
+TEST_F(CorrectionTest, OffsetBoxKeysChangeAndRange)
+{
+    EXPECT_EQ(k.txtDFNoNegOffset_KeyPress('-'), 0);
+    EXPECT_EQ(k.txtDFNoNegOffset_KeyPress('7'), '7');
+    EXPECT_EQ(k.txtDFNoNegOffset_KeyPress(','), '.');
+    EXPECT_EQ(k.txtDFNoNegOffset_KeyPress('x'), 0);
+
+    k.setTxtDFNoNegOffset("65536");
+    k.txtDFNoNegOffset_LostFocus();
+    EXPECT_FLOAT_EQ(settings().DFNoNegOffset, 65536);
+    k.setTxtDFNoNegOffset("abc"); // no number: the setting stays
+    EXPECT_FLOAT_EQ(settings().DFNoNegOffset, 65536);
+
+    int focused = 0;
+    k.focusDFNoNegOffset = [&] { ++focused; };
+    k.setTxtDFNoNegOffset("65537");
+    services.ui().expectMsgBoxContaining("Nur Werte von : 0 bis : 65536 erlaubt!", MsgResult::Ok);
+    k.txtDFNoNegOffset_LostFocus();
+    EXPECT_EQ(k.txtDFNoNegOffset, "0");
+    EXPECT_FLOAT_EQ(settings().DFNoNegOffset, 0);
+    EXPECT_EQ(focused, 1);
+}
+
+class PixKorrTest : public CorrectionTest {
+protected:
+    PixKorrTest()
+    {
+        auto& row = cameraTables().BinTable[0];
+        for (int b = 0; b < 2; ++b)
+            row[static_cast<size_t>(b)].PixKorrFile = pixKorrFileName(21, b);
+    }
+    // A correction file for binning 0 with one defective pixel.
+    void writeEntries() { writeFile(pixKorrFilePath(0), "H;3072;2048\r\nP;10;10;11;10\r\n"); }
+};
+
+TEST_F(PixKorrTest, TickingABinningWithoutEntries)
+{
+    k.loadPixKorrInfo(); // creates the empty files
+    struct Case {
+        MsgResult answer;
+        bool editor;
+        bool notHere; // the "cannot be set up here" message
+    };
+    for (const Case c : {Case{MsgResult::No, false, false}, Case{MsgResult::Yes, false, true}}) {
+        services.ui().expectMsgBoxContaining("Es liegen keine Korrekturinformationen", c.answer);
+        if (c.notHere)
+            services.ui().expectMsgBoxContaining("nicht eingestellt werden", MsgResult::Ok);
+        k.setChkPixKorr(1, true);
+        EXPECT_FALSE(k.chkPixKorr[1]);
+        EXPECT_FALSE(cameraTables().PixKorr[1]);
+        services.ui().verify();
+    }
+
+    // With the editor: it writes entries, and the boxes are reloaded.
+    int opened = -1;
+    k.openPixKorrEditor = [&](int binning) {
+        opened = binning;
+        writeEntries();
+    };
+    services.ui().expectMsgBoxContaining("Es liegen keine Korrekturinformationen", MsgResult::Yes);
+    k.setChkPixKorr(0, true);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(k.chkPixKorr[0]);
+    EXPECT_TRUE(cameraTables().PixKorr[0]);
+    EXPECT_EQ(cameraTables().PixKorrSets[0].PointCount(), 1);
+    EXPECT_NE(w.Caption.find("; Pixelkorretur"), std::string::npos);
+
+    k.setChkPixKorr(0, false);
+    EXPECT_FALSE(cameraTables().PixKorr[0]);
+    EXPECT_EQ(w.Caption.find("Pixelkorretur"), std::string::npos);
+}
+
+TEST_F(PixKorrTest, LoadShowsTheCameraBinningsAndTicksThoseWithEntries)
+{
+    writeEntries();
+    cameraTables().PixKorr = {true, true};
+    k.loadPixKorrInfo();
+    EXPECT_TRUE(k.chkPixKorrVisible[0]);
+    EXPECT_TRUE(k.chkPixKorrVisible[1]);
+    EXPECT_FALSE(k.chkPixKorrVisible[2]);
+    EXPECT_TRUE(k.chkPixKorr[0]);
+    EXPECT_FALSE(k.chkPixKorr[1]); // its set is empty
+}
+
+TEST_F(CorrectionTest, LoadFromSettingsFillsTheControlsAndLoadsTheDark)
+{
+    const std::string dark = writePicture("d.fit", 3072, 2048);
+    auto& st = camWindowState();
+    st.DFFile = dark;
+    st.DFCheck = true;
+    st.FFFile = korrPath("f.fit");
+    st.FFCheck = false;
+    settings().DFNoNegValues = true;
+    settings().DFNoNegOffset = 100.5f;
+    k.loadFromSettings();
+    EXPECT_EQ(k.txtDarkFrame, dark);
+    EXPECT_TRUE(k.chkDF);
+    EXPECT_TRUE(w.objDarkFrame.holdsPicture());
+    EXPECT_EQ(k.txtFFFrame, korrPath("f.fit"));
+    EXPECT_FALSE(k.chkFF);
+    EXPECT_TRUE(k.chkNotNegValues);
+    EXPECT_EQ(k.txtDFNoNegOffset, "100.5");
+    EXPECT_TRUE(k.txtDFNoNegOffsetEnabled);
+    EXPECT_EQ(statusReportSources().DFFile, dark);
+    EXPECT_TRUE(statusReportSources().DFCheck);
+}
+
+} // namespace
+} // namespace kov::test
