@@ -308,6 +308,9 @@ void PreviewFrame::SlewLX200(bool& blnSync)
             dRA = dRA / std::cos((dec + dDE) * std::numbers::pi / 180);
         if (dRA > 180)
             dRA = 180;
+        // Right ascension repeats every 24 hours; the slew's own normalising
+        // takes off only one day, so a step of more than a day would fail.
+        dRA = std::fmod(dRA, 24.0);
         bool async = false;
         if (!blnSync) {
             Scope_SlewRelative(dRA, dDE, async);

@@ -28,6 +28,7 @@ public:
     // Mouse buttons as the mouse handlers take them.
     static constexpr int LeftButton = 1;
     static constexpr int RightButton = 2;
+    static constexpr int MiddleButton = 4;
 
     explicit PreviewFrame(CamWindow& w);
     ~PreviewFrame();
