@@ -1,11 +1,19 @@
 // The camera window's preview as pointing device: sub-frame drag and typed
 // limits, focus centre with its cross and arrows, pixel readout and the
 // telescope move to a clicked point.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <cmath>
 #include <numbers>
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/preview_image.h"
+#include "acquisition/camwindow/rahmen_page.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "frame/header/scope_info.h"
@@ -453,6 +461,71 @@ TEST_F(PreviewScopeTest, WithoutATelescopeNothingHappensAndNothingIsShown)
     scopeState().ScopeObj = scope;
     v.SlewLX200(sync);
     EXPECT_TRUE(services.ui().transcript().empty());
+}
+
+// ---- the widgets ----
+
+void sendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), to->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+TEST_F(PreviewFrameTest, ThePreviewWidgetReportsItsAreaAndPassesTheMouseOn)
+{
+    PreviewImage image(w);
+    image.resize(400 + 2 * PreviewImage::kBorder, 200 + 2 * PreviewImage::kBorder);
+    image.show();
+    EXPECT_EQ(v.L, PreviewImage::kBorder);
+    EXPECT_EQ(v.W, 400);
+    EXPECT_EQ(v.H, 200);
+    const QPoint corner(PreviewImage::kBorder, PreviewImage::kBorder);
+    sendMouse(&image, QEvent::MouseButtonPress, corner + QPoint(300, 150), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&image, QEvent::MouseMove, corner + QPoint(100, 50), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(v.AusschnittBox.Drawn);
+    sendMouse(&image, QEvent::MouseButtonRelease, corner + QPoint(100, 50), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(box(), (std::array<std::string, 4>{"51", "26", "151", "76"}));
+
+    std::vector<bool> popups;
+    v.showPicPopup = [&](bool slew) { popups.push_back(slew); };
+    sendMouse(&image, QEvent::MouseButtonPress, corner + QPoint(7, 9), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(v.PopupX, 7);
+    EXPECT_EQ(v.PopupY, 9);
+    image.setImage(QImage(8, 4, QImage::Format_RGB32));
+    EXPECT_FALSE(image.grab().isNull()); // paints picture, lines and cross
+}
+
+TEST_F(PreviewFrameTest, ThePageRunsTheBoxRulesArrowsAndSwitches)
+{
+    w.txtX1 = "1", w.txtY1 = "1", w.txtX2 = "201", w.txtY2 = "101", w.txtFX = "100", w.txtFY = "50";
+    RahmenPage page(w);
+    auto* x2 = page.findChild<QLineEdit*>("txtX2");
+    ASSERT_NE(x2, nullptr);
+    EXPECT_EQ(x2->text(), "201");
+    x2->clear();
+    QTest::keyClicks(x2, "abc");
+    EXPECT_EQ(w.txtX2, "abc");
+    QTest::keyClick(x2, Qt::Key_Return);
+    EXPECT_EQ(w.txtX2, "201");
+    EXPECT_EQ(x2->text(), "201");
+
+    auto* right = page.findChild<QPushButton*>("cmdPicPosi_1");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->text(), ">");
+    QTest::mousePress(right, Qt::LeftButton);
+    EXPECT_EQ(w.txtFX, "101");
+    EXPECT_EQ(page.findChild<QLineEdit*>("txtFX")->text(), "101");
+    EXPECT_TRUE(v.Timer_Repeat().running());
+    QTest::mouseRelease(right, Qt::LeftButton);
+    EXPECT_FALSE(v.Timer_Repeat().running());
+
+    auto* autoPosi = page.findChild<QCheckBox*>("chkAutoGuideCenter");
+    ASSERT_NE(autoPosi, nullptr);
+    autoPosi->click();
+    EXPECT_TRUE(settings().CenterfromMaxPosi);
+    for (const char* name : {"fraAusschnitt", "fraFokuszentrum", "cmdTackFokusfromMaxPosi", "txtY2", "txtFY"})
+        EXPECT_NE(page.findChild<QWidget*>(name), nullptr) << name;
 }
 
 } // namespace
