@@ -55,8 +55,10 @@ ChartSpan chartSpan(const HistogrammDaten& h, int32_t rangeStart, int32_t rangeE
         c.w = static_cast<int64_t>(RoundEven(static_cast<double>(h.Resulution) - static_cast<double>(c.s)));
     c.e = c.s + c.w;
     if (c.w > kMaxChartColumns) {
-        c.g = c.w / kMaxChartColumns;
-        c.columns = kMaxChartColumns;
+        // Enough bins per column that the columns reach the end of the range:
+        // the labels and the cursor readout span the whole range, so the bars must too.
+        c.g = (c.w + kMaxChartColumns - 1) / kMaxChartColumns;
+        c.columns = static_cast<int32_t>((c.w + c.g - 1) / c.g);
     } else {
         c.g = 1;
         // A range of one value (or an empty one) still gets one column.
@@ -87,7 +89,7 @@ CCDFrame histogramChart(const HistogrammDaten& h, const ChartSpan& span, float s
     CCDFrame chart = blankChart(span.columns, kChartRows);
     for (int32_t c = 0; c < span.columns; ++c) {
         const int64_t first = span.s + int64_t(c) * span.g;
-        const auto v = static_cast<double>(fullestBin(h, first, first + span.g));
+        const auto v = static_cast<double>(fullestBin(h, first, std::min(first + span.g, span.e)));
         double bar = 0;
         if (linear)
             bar = v / scaleTop * kChartRows;

@@ -27,7 +27,9 @@ struct ScaleLabel {
     std::string caption;
 };
 
-// The bins the chart shows: from s to e (e = s + w), g bins per column.
+// The bins the chart shows: from s to e (e = s + w). Column c shows the
+// fullest of bins s + c g ... s + c g + g (neighbours share their edge bin), at
+// most 1024 columns, the last one reaching e.
 struct ChartSpan {
     int64_t s = 0, w = 0, e = 0, g = 1;
     int32_t columns = 1;
@@ -43,7 +45,7 @@ ChartSpan chartSpan(const HistogrammDaten& h, int32_t rangeStart, int32_t rangeE
 int64_t fullestBin(const HistogrammDaten& h, int64_t from, int64_t to);
 // Count, or power of ten, at the top edge for the fullest count m.
 float scaleTopFor(int64_t m, bool linear);
-// The bars: span.columns x 200, column c the largest of bins s + c g ... s + c g + g.
+// The bars: span.columns x 200.
 CCDFrame histogramChart(const HistogrammDaten& h, const ChartSpan& span, float scaleTop, bool linear);
 // The values file: the five values, an empty line, then " i count;" for every bin that is not empty; CR LF.
 std::string histogramFileText(const HistogrammDaten& h);

@@ -37,8 +37,8 @@ TEST(FrmHistogramm, ShowsTheChartAndSelectsARangeWithTheMouse)
     EXPECT_EQ(w->size(), QSize(6200 / 15, 3000 / 15));
     EXPECT_EQ(w->findChild<QLabel*>("lblResulution")->text(), "2000");
 
-    // 2000 bins in 1024 columns of 1 bin each (g = 1 until the range is twice as wide).
-    EXPECT_EQ(w->image1()->chart().size(), QSize(1024, 200));
+    // 2000 bins in 1000 columns of 2 bins each.
+    EXPECT_EQ(w->image1()->chart().size(), QSize(1000, 200));
     EXPECT_EQ(w->image1()->chart().pixel(0, 199), qRgb(255, 255, 255)); // the bar of bin 0, bottom row
     EXPECT_EQ(w->image1()->chart().pixel(5, 199), qRgb(0, 0, 0));
 

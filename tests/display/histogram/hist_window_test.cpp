@@ -69,22 +69,24 @@ TEST(HistScale, ScaleTopIsOneAboveTheWholePart)
         EXPECT_EQ(scaleTopFor(c.m, c.linear), c.top) << c.m << (c.linear ? " linear" : " log");
 }
 
-TEST(HistChart, WideRangesShareEdgeBinsAndStopAt1024Columns)
+TEST(HistChart, WideRangesShareEdgeBinsAndReachTheEndOfTheRange)
 {
     HistogrammDaten h = wordHistogram();
-    h.Bins[100 + 2048] = 50;  // the last column's edge bin
-    h.Bins[100 + 2049] = 500; // beyond every column
-    h.Bins[100 + 4] = 50;     // columns 1 and 2 share bin s + 4
+    h.Bins[100 + 3000] = 50;  // the range's last bin
+    h.Bins[100 + 3001] = 500; // beyond the range
+    h.Bins[100 + 3] = 50;     // columns 0 and 1 share bin s + 3
     const ChartSpan span = chartSpan(h, 100, 3100);
-    EXPECT_EQ(span.g, 2);
-    EXPECT_EQ(span.columns, 1024);
+    EXPECT_EQ(span.g, 3);
+    EXPECT_EQ(span.columns, 1000);
+    EXPECT_EQ(chartSpan(h, 0, 2048).columns, 1024);
+    EXPECT_EQ(chartSpan(h, 0, 2049).columns, 683);
     const CCDFrame chart = histogramChart(h, span, 100, true);
-    ASSERT_EQ(chart.Width, 1024);
+    ASSERT_EQ(chart.Width, 1000);
     ASSERT_EQ(chart.Height, 200);
-    EXPECT_EQ(barHeight(chart, 1023), 100);
+    EXPECT_EQ(barHeight(chart, 999), 100);
+    EXPECT_EQ(barHeight(chart, 0), 100);
     EXPECT_EQ(barHeight(chart, 1), 100);
-    EXPECT_EQ(barHeight(chart, 2), 100);
-    EXPECT_EQ(barHeight(chart, 0), 0);
+    EXPECT_EQ(barHeight(chart, 2), 0);
     EXPECT_EQ(chart.Max, 1.0f);
     EXPECT_EQ(chart.ColTable, "S");
 }
