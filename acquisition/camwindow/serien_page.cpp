@@ -1,11 +1,237 @@
 #include "acquisition/camwindow/serien_page.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/series_run.h"
+#include "core/waits/qt_controls.h"
 
 namespace kov {
 
-SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w) {}
+namespace {
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
-void SerienPage::refresh() {}
+template <class T> T* named(T* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// A box being typed into keeps what the user typed until it loses the focus.
+void showText(QLineEdit* box, const std::string& text)
+{
+    if (!box->hasFocus() && box->text() != q(text))
+        box->setText(q(text));
+}
+
+void showText(QComboBox* box, const std::string& text)
+{
+    if (!box->hasFocus() && box->currentText() != q(text))
+        box->setEditText(q(text));
+}
+
+QComboBox* editableList(const std::vector<std::string>& items, const QString& name)
+{
+    auto* box = named(new QComboBox, name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (const auto& item : items)
+        box->addItem(q(item));
+    return box;
+}
+
+// Leaving a box: a focus-out filter that runs the handler once.
+class FocusOut : public QObject {
+public:
+    FocusOut(QWidget* widget, std::function<void()> handler) : QObject(widget), handler_(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+} // namespace
+
+template <class F> void SerienPage::act(F&& handler)
+{
+    if (refreshing_)
+        return;
+    handler(w_.serien);
+    if (w_.changed)
+        w_.changed();
+    refresh();
+}
+
+SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
+{
+    setObjectName("fraCam_2");
+    auto* top = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    cboSAnzahl_ = editableList(SeriesTab::cboSAnzahlList(), "cboSAnzahl");
+    cboSerienInterval_ = editableList(SeriesTab::cboSerienIntervalList(), "cboSerienInterval");
+    txtSerienDir_ = named(new QLineEdit, "txtSerienDir");
+    cmdOpenSerie_ = named(new QPushButton("..."), "cmdOpenSerie");
+    txtSubDir_ = named(new QLineEdit, "txtSubDir");
+    cboMathFunktion_ = named(new QComboBox, "cboMathFunktion");
+    for (const char* kind : kSeriesKinds)
+        cboMathFunktion_->addItem(QString::fromUtf8(kind));
+    chkMSerie_ = named(new QCheckBox("Mehrfach- Serie"), "chkMSerie");
+    cmdStartSerie0_ = named(new QPushButton(kStartSerieCaptions[0]), "cmdStartSerie_0");
+    grid->addWidget(new QLabel("Anzahl:"), 0, 0);
+    grid->addWidget(cboSAnzahl_, 0, 1);
+    grid->addWidget(new QLabel("Intervall [sec]:"), 0, 2);
+    grid->addWidget(cboSerienInterval_, 0, 3);
+    grid->addWidget(new QLabel("Verzeichnis:"), 1, 0);
+    grid->addWidget(txtSerienDir_, 1, 1, 1, 2);
+    grid->addWidget(cmdOpenSerie_, 1, 3);
+    grid->addWidget(new QLabel("SubDir:"), 2, 0);
+    grid->addWidget(txtSubDir_, 2, 1, 1, 3);
+    grid->addWidget(cboMathFunktion_, 3, 0, 1, 2);
+    grid->addWidget(chkMSerie_, 3, 2);
+    grid->addWidget(cmdStartSerie0_, 3, 3);
+    top->addLayout(grid);
+
+    auto* after = named(new QGroupBox("Nach Serienende"), "fraNachSerie");
+    auto* al = new QHBoxLayout(after);
+    chkParkScope_ = named(new QCheckBox("Teleskope parken"), "chkParkScope");
+    chkCooloff_ = named(new QCheckBox(QString::fromUtf8("CCD-Kühlung aus")), "chkCooloff");
+    chkShutdown_ = named(new QCheckBox, "chkShutdown");
+    cboShutdown_ = named(new QComboBox, "cboShutdown");
+    for (const char* mode : kShutdownModes)
+        cboShutdown_->addItem(mode);
+    al->addWidget(chkParkScope_);
+    al->addWidget(chkCooloff_);
+    al->addWidget(chkShutdown_);
+    al->addWidget(cboShutdown_);
+    top->addWidget(after);
+    top->addStretch();
+
+    installNumKeyFilter(cboSAnzahl_, true, true);
+    installNumKeyFilter(cboSerienInterval_, true, true);
+    installFileNameKeyFilter(txtSerienDir_, true);
+    installFileNameKeyFilter(txtSubDir_, false);
+
+    connect(cboSAnzahl_, &QComboBox::activated, this, [this](int i) {
+        act([&](SeriesTab& t) {
+            t.cboSAnzahl = cboSAnzahl_->itemText(i).toStdString();
+            t.cboSAnzahl_Click();
+        });
+    });
+    new FocusOut(cboSAnzahl_, [this] {
+        act([&](SeriesTab& t) {
+            t.cboSAnzahl = cboSAnzahl_->currentText().toStdString();
+            t.cboSAnzahl_LostFocus();
+        });
+    });
+    connect(cboSerienInterval_, &QComboBox::activated, this, [this](int i) {
+        act([&](SeriesTab& t) {
+            t.cboSerienInterval = cboSerienInterval_->itemText(i).toStdString();
+            t.cboSerienInterval_Click();
+        });
+    });
+    new FocusOut(cboSerienInterval_, [this] {
+        act([&](SeriesTab& t) {
+            t.cboSerienInterval = cboSerienInterval_->currentText().toStdString();
+            t.cboSerienInterval_LostFocus();
+        });
+    });
+    new FocusOut(txtSerienDir_, [this] {
+        act([&](SeriesTab& t) {
+            t.txtSerienDir = txtSerienDir_->text().toStdString();
+            t.txtSerienDir_LostFocus();
+        });
+    });
+    connect(txtSubDir_, &QLineEdit::textEdited, this,
+            [this](const QString& s) { w_.serien.txtSubDir = s.toStdString(); });
+    connect(cmdOpenSerie_, &QPushButton::clicked, this,
+            [this] { act([](SeriesTab& t) { t.cmdOpenSerie_Click(); }); });
+    connect(cboMathFunktion_, &QComboBox::activated, this,
+            [this](int i) { act([i](SeriesTab& t) { t.cboMathFunktion_Click(i); }); });
+    connect(chkMSerie_, &QCheckBox::clicked, this,
+            [this](bool on) { act([on](SeriesTab& t) { t.chkMSerie_Click(on); }); });
+    connect(chkParkScope_, &QCheckBox::clicked, this,
+            [this](bool on) { act([on](SeriesTab& t) { t.chkParkScope_Click(on); }); });
+    connect(chkCooloff_, &QCheckBox::clicked, this,
+            [this](bool on) { act([on](SeriesTab& t) { t.chkCooloff_Click(on); }); });
+    connect(chkShutdown_, &QCheckBox::clicked, this,
+            [this](bool on) { act([on](SeriesTab& t) { t.chkShutdown_Click(on); }); });
+    connect(cboShutdown_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { act([i](SeriesTab& t) { t.cboShutdown_Click(i); }); });
+    connect(cmdStartSerie0_, &QPushButton::clicked, this, [this] {
+        w_.serien.txtSubDir = txtSubDir_->text().toStdString();
+        act([](SeriesTab& t) { t.cmdStartSerie_Click(0); });
+    });
+    refresh();
+}
+
+void SerienPage::refresh()
+{
+    refreshing_ = true;
+    const SeriesTab& t = w_.serien;
+    showText(cboSAnzahl_, t.cboSAnzahl);
+    showText(cboSerienInterval_, t.cboSerienInterval);
+    showText(txtSerienDir_, t.txtSerienDir);
+    showText(txtSubDir_, t.txtSubDir);
+    if (t.cboMathFunktion >= 0 && t.cboMathFunktion < cboMathFunktion_->count())
+        cboMathFunktion_->setCurrentIndex(t.cboMathFunktion);
+    chkMSerie_->setChecked(t.chkMSerie);
+    chkParkScope_->setChecked(t.chkParkScope);
+    chkCooloff_->setChecked(t.chkCooloff);
+    chkShutdown_->setChecked(t.chkShutdown);
+    cboShutdown_->setCurrentIndex(t.cboShutdown);
+    cmdStartSerie0_->setText(q(t.cmdStartSerie[0]));
+    cmdStartSerie0_->setEnabled(t.startSerieEnabled(0));
+    refreshing_ = false;
+    giveRequestedFocus();
+}
+
+void SerienPage::giveRequestedFocus()
+{
+    std::string& request = w_.serien.focusRequest;
+    if (request.empty())
+        return;
+    QWidget* target = request == "cboSAnzahl"          ? static_cast<QWidget*>(cboSAnzahl_)
+                      : request == "cboSerienInterval" ? static_cast<QWidget*>(cboSerienInterval_)
+                      : request == "txtSerienDir"      ? static_cast<QWidget*>(txtSerienDir_)
+                      : request == "txtSubDir"         ? static_cast<QWidget*>(txtSubDir_)
+                                                       : nullptr;
+    request.clear();
+    if (target)
+        target->setFocus();
+}
+
+void refreshRepeatButton(CamWindow& w, QPushButton* button)
+{
+    button->setText(q(w.serien.cmdStartSerie[2]));
+    button->setEnabled(w.serien.startSerieEnabled(2));
+}
+
+void cmdRepeat_Click(CamWindow& w)
+{
+    w.serien.cmdStartSerie_Click(2);
+    if (w.changed)
+        w.changed();
+}
 
 } // namespace kov

@@ -4,6 +4,7 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/mosaic_run.h"
 #include "acquisition/camwindow/series_files.h"
 #include "acquisition/exposure/exposure.h"
 #include "acquisition/readout/acquisition_state.h"
@@ -76,7 +77,10 @@ void statusPanel1(const std::string& text)
 
 } // namespace
 
-SeriesTab::SeriesTab(CamWindow& w) : w_(w) {}
+SeriesTab::SeriesTab(CamWindow& w) : w_(w), mosaikTab_(std::make_unique<MosaikTab>(w))
+{
+    mosaik = mosaikTab_.get();
+}
 SeriesTab::~SeriesTab() = default;
 
 const std::vector<std::string>& SeriesTab::cboSAnzahlList()

@@ -13,6 +13,7 @@
 namespace kov {
 
 class CamWindow;
+class MosaikTab;
 class PicForm;
 class ProgressWindow;
 
@@ -100,7 +101,10 @@ public:
     void RepeatAufnahme();
 
     // ---- what the window supplies ----
-    // The mosaic tab (null: mosaic runs take no picture).
+    // The "Mosaik" tab's inputs and telescope steps, which the series owns.
+    MosaikTab& mosaikTab() { return *mosaikTab_; }
+    // What a mosaic run adds to the series loop (the mosaic tab; null: a
+    // mosaic run takes no picture).
     MosaicSteps* mosaik = nullptr;
     // frmDarkSerie shown modal; true when left with OK. Empty: no table dialog,
     // the multi-series run counts as cancelled.
@@ -127,6 +131,7 @@ private:
     bool stopChannelEmpty() const;
 
     CamWindow& w_;
+    std::unique_ptr<MosaikTab> mosaikTab_;
     PicForm* lastPicWindow_ = nullptr;
     PicForm* prevSubPicWindow_ = nullptr;
     std::shared_ptr<void> progress_; // the run's progress window

@@ -7,10 +7,12 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/mosaic_run.h"
 #include "acquisition/camwindow/series_files.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
 #include "display/mainwindow/main_link.h"
+#include "frame/header/header_settings.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
@@ -245,16 +247,6 @@ TEST_F(SeriesRunTest, CombiningSeriesWritesNoFilesAndOpensTheResult)
     EXPECT_FLOAT_EQ(mathState().SerienMathCount, 3);
 }
 
-TEST_F(SeriesRunTest, MosaicAndRepeatAllowOnlyThePlainKind)
-{
-    w.serien.cboMathFunktion = 5;
-    services.ui().expectMsgBoxContaining("Hier ist nur die normale Serienaufnahme erlaubt.", MsgResult::Ok);
-    w.serien.cmdStartSerie_Click(1);
-    EXPECT_EQ(w.serien.cboMathFunktion, 0);
-    EXPECT_FALSE(acquisitionState().NoShutterAc);
-    EXPECT_EQ(w.serien.cmdStartSerie[1], "Mosaik Serie");
-}
-
 TEST_F(SeriesRunTest, RepeatRunsUntilTheStopChannelSpeaks)
 {
     settings().SerienAnzahl = 5;
@@ -400,6 +392,138 @@ TEST_F(SeriesRunTest, AfterRunBoxesKeepEachOtherConsistent)
     w.serien.cboSerienInterval = "15";
     w.serien.cboSerienInterval_Click();
     EXPECT_EQ(settings().SerienInterval, 15);
+}
+
+TEST(MosaicPath, SerpentineColumnsThenAStepToTheNextColumn)
+{
+    // X = 2, Y = 3: down the first column, across, back up the second.
+    std::string path;
+    for (int p = 0; p < 5; ++p)
+        path += std::to_string(mosaicStepLetter(p, 3));
+    EXPECT_EQ(path, "22411");
+    EXPECT_EQ(mosaicStepLetter(0, 1), 4); // one field per column: always the column step
+    EXPECT_EQ(mosaicStepLetter(3, 1), 4);
+}
+
+class MosaicTest : public SeriesRunTest {
+protected:
+    MosaicTest()
+    {
+        m.Scope_MoveField = [this](const std::string& d, double& fraction) {
+            moves += d;
+            fractions.push_back(fraction);
+            return "Move " + d;
+        };
+        headerContext().TelescopeMenuChecked = true;
+    }
+    MosaikTab& m = w.serien.mosaikTab();
+    std::string moves;
+    std::vector<double> fractions;
+};
+
+TEST_F(MosaicTest, StepsComeBeforeEveryAthPictureAndEachPassEndsAtTheStart)
+{
+    m.cboMosaikX = "2";
+    m.cboMosaikY = "2";
+    m.cboMosaikAnzahl = "2";
+    m.cboMosaikRepeats = "2";
+    m.cboMosaikUeberlappung = "90";
+    std::string before; // the step made before each picture, "-" for none
+    for (int i = 0; i < 16; ++i) {
+        const size_t n = moves.size();
+        m.MoveNextMosaik(i);
+        before += moves.size() > n ? moves.substr(n) : "-";
+        if (i == 7 || i == 15) {
+            EXPECT_TRUE(m.MosaikMoved); // end of a pass
+        }
+    }
+    EXPECT_EQ(before, "-S-W-N---S-W-N--");
+    EXPECT_DOUBLE_EQ(fractions.at(0), 0.1);
+    m.MoveNextMosaik(-1);
+    EXPECT_FALSE(m.MosaikMoved);
+    EXPECT_TRUE(hasMsg("Mosaik: Ende!")); // no ASCOM telescope: no return slew
+}
+
+TEST_F(MosaicTest, RunTakesTheGridWithItsCommentAndWaitsAfterMoves)
+{
+    m.cboMosaikX = "3";
+    m.cboMosaikUeberlappung = "0";
+    m.cboMosaikWaitAfterMove = "2";
+    const auto before = services.clock().tickCount();
+    w.serien.cmdStartSerie_Click(1);
+    EXPECT_EQ(moves, "WW"); // before pictures 1 and 2; the third field is the first again
+    EXPECT_DOUBLE_EQ(fractions.at(0), 1.0);
+    ASSERT_EQ(filesIn("m31").size(), 3u);
+    EXPECT_GE(services.clock().tickCount() - before, 4000u);
+    bool noted = false;
+    for (const auto& line : w.objCCDFrame.CommentLines)
+        noted |= line == "Mosaik(NSEW X:3 Y:1 Anz:1 Rep:1 Ü%:0)";
+    EXPECT_TRUE(noted);
+    EXPECT_TRUE(hasMsg("Mosaik: Ende!"));
+    EXPECT_EQ(w.serien.cmdStartSerie[1], "Mosaik Serie");
+}
+
+TEST_F(MosaicTest, MosaicAllowsOnlyThePlainKindAndRunsWithOpenShutter)
+{
+    w.serien.cboMathFunktion = 5;
+    m.cboMosaikX = "2";
+    services.ui().expectMsgBoxContaining("Hier ist nur die normale Serienaufnahme erlaubt.", MsgResult::Ok);
+    std::vector<bool> closed;
+    during = [&] { closed.push_back(acquisitionState().NoShutterAc); };
+    w.serien.cmdStartSerie_Click(1);
+    EXPECT_EQ(w.serien.cboMathFunktion, 0);
+    EXPECT_EQ(closed, (std::vector<bool>{false, false}));
+    EXPECT_EQ(filesIn("m31").size(), 2u);
+}
+
+TEST_F(MosaicTest, ChecksBeforeTheFirstPicture)
+{
+    struct Case {
+        const char* x;
+        const char* repeats;
+        bool window;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"25", "5", true, "Serienaufnahmen mit mehr als 32767 Bilder nicht möglich!"},
+        {"2", "1", false, "Für Mosaikaufnahmen müssen sie das Teleskopfenster (mit F7) öffnen!"},
+        {"2", "2", true, "Für Mosaikaufnahmen mit mehreren Durchläufen muß eine Verbindung"},
+    };
+    m.cboMosaikY = "25";
+    m.cboMosaikAnzahl = "50";
+    for (const auto& c : cases) {
+        m.cboMosaikX = c.x;
+        m.cboMosaikRepeats = c.repeats;
+        if (std::string(c.x) == "2")
+            m.cboMosaikAnzahl = "1";
+        headerContext().TelescopeMenuChecked = c.window;
+        services.ui().expectMsgBoxContaining(c.message, MsgResult::Ok);
+        EXPECT_EQ(m.mosaicCount(), 0) << c.message;
+    }
+    EXPECT_EQ(m.focusRequest, "cboMosaikRepeats");
+    // One picture only: the message, and the run takes it.
+    m.cboMosaikX = "1";
+    m.cboMosaikY = "1";
+    m.cboMosaikRepeats = "1";
+    services.ui().expectMsgBoxContaining("Die Mosaikaufnahme beinhaltet nur ein Bild", MsgResult::Ok);
+    w.serien.cmdStartSerie_Click(1);
+    EXPECT_EQ(filesIn("m31").size(), 1u);
+}
+
+TEST_F(MosaicTest, BoxesTakeTheirDefaultForTextAndClampWhenLeft)
+{
+    m.cboMosaikUeberlappung = "x";
+    m.cboMosaikUeberlappung_Click();
+    EXPECT_EQ(m.cboMosaikUeberlappung, "0");
+    m.cboMosaikX = "a";
+    m.cboMosaikX_Click();
+    EXPECT_EQ(m.cboMosaikX, "1");
+    m.cboMosaikAnzahl = "70";
+    m.cboMosaikAnzahl_LostFocus();
+    EXPECT_EQ(m.cboMosaikAnzahl, "50");
+    m.cboMosaikWaitAfterMove = "-3";
+    m.cboMosaikWaitAfterMove_LostFocus();
+    EXPECT_EQ(m.cboMosaikWaitAfterMove, "0");
 }
 
 } // namespace
