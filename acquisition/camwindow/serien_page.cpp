@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/dark_serie_dialog.h"
 #include "acquisition/camwindow/series_run.h"
 #include "core/waits/qt_controls.h"
 
@@ -182,7 +183,14 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         w_.serien.txtSubDir = txtSubDir_->text().toStdString();
         act([](SeriesTab& t) { t.cmdStartSerie_Click(0); });
     });
+    // A multi-series run asks its table here.
+    w_.serien.showDarkSerie = [this] { return showDarkSerieDialog(this); };
     refresh();
+}
+
+SerienPage::~SerienPage()
+{
+    w_.serien.showDarkSerie = nullptr;
 }
 
 void SerienPage::refresh()

@@ -18,6 +18,7 @@ class SeriesTab;
 class SerienPage : public QWidget {
 public:
     SerienPage(CamWindow& w, QWidget* parent = nullptr);
+    ~SerienPage() override;
     // Shows the window's current values.
     void refresh();
 

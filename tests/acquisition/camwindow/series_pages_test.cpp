@@ -1,0 +1,128 @@
+// The multi-series table editor and the series tab pages: positions, default
+// names, taking the table over, and what the pages show while a run goes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/dark_serie_dialog.h"
+#include "acquisition/camwindow/dark_serie_table.h"
+#include "acquisition/camwindow/mosaic_run.h"
+#include "acquisition/camwindow/mosaik_page.h"
+#include "acquisition/camwindow/serien_page.h"
+#include "core/dialogs/dialog_state.h"
+#include "core/settings/settings.h"
+#include "tests/acquisition/camwindow/cam_fixture.h"
+
+namespace kov::test {
+namespace {
+
+class DarkSerieTest : public CamTest {
+protected:
+    DarkSerieTest()
+    {
+        auto& sets = settings().DarkSets;
+        for (int i = 0; i < kDarkSetCount; ++i)
+            sets[static_cast<size_t>(i)].SubDir = "s" + std::to_string(i);
+        settings().WaitTime = 180;
+        t.Form_Load();
+    }
+    DarkSerieTable t;
+};
+
+TEST_F(DarkSerieTest, TakingOverOrdersRowsByTheirPositionsAndNumbersThemAgain)
+{
+    const char* posi[] = {"3", "1", "2", "1"};
+    for (size_t i = 0; i < t.rows.size(); ++i)
+        t.rows[i].txtPosi = i < 4 ? posi[i] : "0";
+    t.rows[5].txtPosi = "255";
+    t.rows[7].txtPosi = "255";
+    t.txtWaitAfterTempChange = "60";
+    t.cmdEnd_Click();
+    std::string order;
+    for (const auto& d : settings().DarkSets)
+        order += d.SubDir + " ";
+    // Zeros first in table order, then 1, 1, 2, 3, and the 255s last in table order.
+    EXPECT_EQ(order, "s4 s6 s8 s9 s10 s11 s12 s13 s14 s1 s3 s2 s0 s5 s7 ");
+    for (size_t i = 0; i < t.rows.size(); ++i)
+        EXPECT_EQ(t.rows[i].txtPosi, std::to_string(i + 1));
+    EXPECT_EQ(t.rows[0].txtSubDir, "s4"); // the dialog shows the new order
+    EXPECT_EQ(settings().WaitTime, 60);
+}
+
+TEST_F(DarkSerieTest, DefaultNamesFromARowsOwnValues)
+{
+    auto& r = t.rows[2];
+    r.chkMitteln = true;
+    r.txtTime = "300";
+    r.txtTemp = "20";
+    r.cboBinning = 1;
+    r.txtAnz = "15";
+    t.cmdDefault_Click(2);
+    t.cmdRemDefault_Click(2);
+    EXPECT_EQ(r.txtSubDir, "d0300s20c2b015x");
+    EXPECT_EQ(r.txtBemerkung, "Serie:300s; 20°/C; Bin.:2x2; Anz.:15x");
+    EXPECT_EQ(t.rows[3].txtSubDir, "s3");
+    t.cmdDefault_Click(kDarkSetCount); // all rows at once
+    EXPECT_EQ(t.rows[3].txtSubDir, "l0000s00c1b000x");
+    EXPECT_EQ(t.rows[2].txtSubDir, "d0300s20c2b015x");
+}
+
+TEST_F(DarkSerieTest, OkAloneAcceptsAndOnlyTakingOverChangesTheSettings)
+{
+    t.rows[0].chkAktiv = true;
+    t.rows[0].txtAnz = "7";
+    EXPECT_FALSE(settings().DarkSets[0].Aktiv); // edits stay in the dialog
+    dialogState().DialogOK = false;
+    t.cmdStart_Click();
+    EXPECT_TRUE(dialogState().DialogOK);
+    EXPECT_TRUE(settings().DarkSets[0].Aktiv);
+    EXPECT_EQ(settings().DarkSets[0].Anz, 7);
+}
+
+TEST_F(DarkSerieTest, DialogCancelTakesNothingOver)
+{
+    FrmDarkSerie dialog;
+    auto* anz = dialog.findChild<QLineEdit*>("txtAnz_0");
+    auto* aktiv = dialog.findChild<QCheckBox*>("chkAktiv_0");
+    auto* ask = dialog.findChild<QCheckBox*>("chkAsk_0");
+    ASSERT_TRUE(anz && aktiv && ask);
+    EXPECT_FALSE(ask->isEnabled()); // an inactive row offers no question
+    aktiv->click();
+    EXPECT_TRUE(ask->isEnabled());
+    anz->setText("12");
+    dialog.cmdCancel_Click();
+    EXPECT_FALSE(settings().DarkSets[0].Aktiv);
+    dialog.cmdEnd_Click();
+    EXPECT_EQ(settings().DarkSets[0].Anz, 12);
+}
+
+TEST_F(CamTest, PagesShowTheStopButtonOfTheRunningRunOnly)
+{
+    CamWindow w;
+    SerienPage serien(w);
+    MosaikPage mosaik(w);
+    auto* start = serien.findChild<QPushButton*>("cmdStartSerie_0");
+    auto* mosaicStart = mosaik.findChild<QPushButton*>("cmdStartSerie_1");
+    ASSERT_TRUE(start && mosaicStart);
+    EXPECT_EQ(start->text(), "Start Serie");
+    EXPECT_EQ(mosaicStart->text(), "Start Mosaik");
+    // A run of the series button: start buttons locked, its own reads "Stop".
+    w.startButtonsEnabled = false;
+    w.serien.cmdStartSerie[0] = "Stop";
+    serien.refresh();
+    mosaik.refresh();
+    EXPECT_EQ(start->text(), "Stop");
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(mosaicStart->isEnabled());
+    // Typing a letter into a mosaic box puts its default in at once.
+    auto* overlap = mosaik.findChild<QComboBox*>("cboMosaikUeberlappung");
+    ASSERT_TRUE(overlap);
+    overlap->setEditText("x");
+    EXPECT_EQ(w.serien.mosaikTab().cboMosaikUeberlappung, "0");
+    EXPECT_EQ(overlap->currentText(), "0");
+}
+
+} // namespace
+} // namespace kov::test
