@@ -16,6 +16,7 @@
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
+#include "display/headerdialog/show_header.h"
 #include "display/mainwindow/main_link.h"
 #include "display/mainwindow/main_menus.h"
 #include "frame/io/picture_files.h"
@@ -418,6 +419,11 @@ void CamWindow::RefreshPicture(bool bPrint)
 {
     if (preview)
         preview->render(objCCDFrame, bPrint);
+}
+
+void CamWindow::ShowHeader(bool blnFIT)
+{
+    ::kov::ShowHeader(objCCDFrame, headerTitle(objCCDFrame), blnFIT);
 }
 
 void CamWindow::writeCCDFrame(const std::string& strFileName)

@@ -113,6 +113,7 @@ public:
     void getPicValues(PicValues& values) override;
     void setPicValues(const PicValues& values) override;
     void RefreshPicture(bool bPrint) override;
+    void ShowHeader(bool blnFIT) override;
     void writeCCDFrame(const std::string& strFileName) override;
     void SaveAsBMP(const std::string& strFileName) override;
     void SaveAsJPG(const std::string& strFileName) override;

@@ -179,7 +179,9 @@ const std::vector<HeaderBoxCheck>& headerBoxChecks()
         {"txtHoMiSe", 0, true, true, true, 0, 23},
         {"txtHoMiSe", 1, true, true, true, 0, 59},
         {"txtHoMiSe", 2, true, true, true, 0, 59},
-        {"txtIntegration", 0, true, false, true, 0, 2},
+        // Hours up to the longest exposure the camera window takes (99999 s):
+        // a narrower range would reset a long exposure to 0 when the box is left.
+        {"txtIntegration", 0, true, false, true, 0, 27},
         {"txtIntegration", 1, true, true, true, 0, 59},
         {"txtIntegration", 2, true, true, true, 0, 59},
         {"txtTransfer", 0, true, true, false, 0, 0},

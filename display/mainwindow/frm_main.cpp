@@ -171,6 +171,15 @@ FrmMain::FrmMain()
             a->setChecked(checked);
         }
     };
+    services.setMenuVisible = [this](const std::string& name, bool visible) {
+        if (QAction* a = action(name))
+            a->setVisible(visible);
+    };
+    services.showPopupMenu = [this](const std::string& name, int x, int y) {
+        auto it = menus_.find(name);
+        if (it != menus_.end())
+            it->second->exec(QPoint(x, y));
+    };
     mainMenuChecks().changed = [this] { syncChecks(); };
     syncChecks();
     resize(11980 / kTwipsPerPixel, 8980 / kTwipsPerPixel);
@@ -367,8 +376,9 @@ void FrmMain::buildMenus()
     popup->setObjectName("mnuPicPopup");
     menus_["mnuPicPopup"] = popup;
     item(popup, "mnuSetFocusCenter", "&Fokus/Guide Zentrum setzen", later);
-    item(popup, "mnuSlewLX200", "&Slew Teleskop", later);
-    item(popup, "mnuSlewAndSyncLX200", "Slew and S&ync Teleskop", later);
+    // The telescope items show only while the camera window opens the menu with a telescope connected.
+    item(popup, "mnuSlewLX200", "&Slew Teleskop", later)->setVisible(false);
+    item(popup, "mnuSlewAndSyncLX200", "Slew and S&ync Teleskop", later)->setVisible(false);
     item(popup, "mnuNewPicWindow", "&Einzelbild erzeugen", later);
     item(popup, "mnuSubPicture", "&Bild aus Bereich", later);
     item(popup, "mnuSetMinMax", "&Min<->Max aus Bereich", later);

@@ -61,6 +61,11 @@ struct MainWindowServices {
     std::function<void(const std::string& item, std::function<void()> command)> connectMenuItem;
     // Sets or clears a menu item's check mark ("mnuCamSetup", "mnuTeleskop", "mnuColBW" ...).
     std::function<void(const std::string& item, bool checked)> setMenuChecked;
+    // Shows or hides a menu item ("mnuSlewLX200").
+    std::function<void(const std::string& item, bool visible)> setMenuVisible;
+    // Shows a menu of the main window ("mnuPicPopup") as a context menu at a
+    // screen position; returns when it has closed (its command has run).
+    std::function<void(const std::string& menu, int screenX, int screenY)> showPopupMenu;
 };
 
 struct MainLink {

@@ -42,6 +42,21 @@ void refreshValues()
         link.RefreshValues(link.ActivePicForm);
 }
 
+// The histogram and the two header views of the active picture window; a
+// window that has none says so.
+void showOnActive(const char* operation, bool blnFIT, const char* failure)
+{
+    PicWindow* active = activePicWindow();
+    if (!active) {
+        ui().message("Kein Bild geladen!");
+        return;
+    }
+    PicCallArgs args;
+    args.blnFIT = blnFIT;
+    if (callPicOperation(active, operation, args).status != PicCallStatus::Done)
+        ui().message(failure);
+}
+
 // A flip, turn or one-picture arithmetic on the active picture window.
 void picFunction(int32_t code)
 {
@@ -151,6 +166,24 @@ void connectPictureMenus(FrmMain& window)
         s.connectMenuItem(name, [c] { picFunction(c); });
     }
     s.connectMenuItem("mnuMathMultiPic", [&window] { mnuMathMultiPic_Click(&window); });
+
+    const char* noHeader = "Für das derzeit Aktive Fenster kann kein Haeder angezeigt werden";
+    s.connectMenuItem("mnuHistogramm", [] {
+        showOnActive("ShowHistogram", false,
+                     "Für das derzeit Aktive Fenster kann kein Histogramm angezeigt werden");
+    });
+    s.connectMenuItem("mnuFileFitHeader", [noHeader] { showOnActive("ShowHeader", true, noHeader); });
+    s.connectMenuItem("mnuFileHeader", [noHeader] { showOnActive("ShowHeader", false, noHeader); });
+    // Only the camera window makes a new window of its picture; elsewhere nothing happens.
+    s.connectMenuItem("mnuNewPicWindow", [] { callPicOperation(activePicWindow(), "getNewPicWindow"); });
+    s.connectMenuItem("mnuSubPicture", [] { callPicOperation(activePicWindow(), "getSubPicWindow"); });
+    s.connectMenuItem("mnuSetMinMax", [&window] {
+        window.setCursor(Qt::WaitCursor);
+        callPicOperation(activePicWindow(), "setMinMaxRange");
+        refreshValues();
+        callPicOperation(activePicWindow(), "RefreshPicture");
+        window.unsetCursor();
+    });
     installMathWindows([](PicForm* f) -> const CCDFrame* {
         auto* d = dynamic_cast<FrmDocument*>(f);
         return d ? &d->document().frame() : nullptr;

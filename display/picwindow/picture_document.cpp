@@ -1,5 +1,7 @@
 #include "display/picwindow/picture_document.h"
 
+#include "display/headerdialog/show_header.h"
+
 #include <filesystem>
 
 #include "core/entry/error_box.h"
@@ -116,6 +118,7 @@ bool PictureDocument::offers(PicOp op) const
     case PicOp::getPicValues:
     case PicOp::setPicValues:
     case PicOp::RefreshPicture:
+    case PicOp::ShowHeader:
     case PicOp::writeCCDFrame:
     case PicOp::SaveAsBMP:
     case PicOp::SaveAsJPG:
@@ -125,9 +128,14 @@ bool PictureDocument::offers(PicOp op) const
     case PicOp::setPicture2Temp:
         return true;
     default:
-        // The histogram, the header dialogs and the selection come with their own windows.
+        // The histogram comes with its own window.
         return false;
     }
+}
+
+void PictureDocument::ShowHeader(bool blnFIT)
+{
+    ::kov::ShowHeader(frame_, headerTitle(frame_), blnFIT);
 }
 
 void PictureDocument::getPicValues(PicValues& values)

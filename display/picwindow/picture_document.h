@@ -65,6 +65,7 @@ public:
     void getPicValues(PicValues& values) override;
     void setPicValues(const PicValues& values) override;
     void RefreshPicture(bool bPrint) override;
+    void ShowHeader(bool blnFIT) override;
     // Fails (KovError) when the file was not completely written.
     void writeCCDFrame(const std::string& strFileName) override;
     void SaveAsBMP(const std::string& strFileName) override;

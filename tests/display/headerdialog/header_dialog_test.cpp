@@ -129,7 +129,8 @@ TEST_F(Dialog, NumberBoxesFilterKeysAndCheckTheirRangeWhenLeft)
     };
     const Case cases[] = {
         {"txtRektas(0)", "-1,5", "1.5", "1.5"}, {"txtDeklin(0)", "-9.5", "-95", "-90"},
-        {"txtYeMoDa(1)", "13", "13", "1"},      {"txtIntegration(0)", "3", "3", "0"},
+        {"txtYeMoDa(1)", "13", "13", "1"},      {"txtIntegration(0)", "28", "28", "0"},
+        {"txtIntegration(0)", "3", "3", "3"}, // a three-hour exposure is kept
         {"txtTransfer(0)", "99", "99", "99"},   {"txtTemperatur", "-300", "-300", "-271"},
         {"txtDiameter", "-5", "5", "5"},        {"txtObject", "-1,5", "-1,5", "-1,5"},
     };
