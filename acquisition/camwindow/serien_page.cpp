@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,6 +52,17 @@ QComboBox* editableList(const std::vector<std::string>& items, const QString& na
     for (const auto& item : items)
         box->addItem(q(item));
     return box;
+}
+
+// The frame a picture window is shown in: its sub-window inside the main
+// window, or the window itself.
+QWidget* frameOf(PicForm* form)
+{
+    auto* widget = dynamic_cast<QWidget*>(form);
+    if (!widget)
+        return nullptr;
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    return sub ? static_cast<QWidget*>(sub) : widget;
 }
 
 // Leaving a box: a focus-out filter that runs the handler once.
@@ -183,14 +195,32 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         w_.serien.txtSubDir = txtSubDir_->text().toStdString();
         act([](SeriesTab& t) { t.cmdStartSerie_Click(0); });
     });
-    // A multi-series run asks its table here.
+    // A multi-series run asks its table here; sub-frame pictures of a run are
+    // hidden when the next one comes and laid over the preview picture.
     w_.serien.showDarkSerie = [this] { return showDarkSerieDialog(this); };
+    w_.serien.hidePicWindow = [](PicForm* form) {
+        if (QWidget* frame = frameOf(form))
+            frame->hide();
+    };
+    w_.serien.placeOverPreview = [this](PicForm* form) {
+        QWidget* frame = frameOf(form);
+        QWidget* camera = this;
+        while (camera && camera->objectName() != "frmCamOption")
+            camera = camera->parentWidget();
+        QWidget* image = camera ? camera->findChild<QWidget*>("Image1") : nullptr;
+        if (!frame || !image || !frame->parentWidget() || !frame->parentWidget()->isAncestorOf(image))
+            return;
+        const QPoint at = image->mapTo(frame->parentWidget(), QPoint(0, 0));
+        frame->setGeometry(QRect(at, image->size()));
+    };
     refresh();
 }
 
 SerienPage::~SerienPage()
 {
     w_.serien.showDarkSerie = nullptr;
+    w_.serien.hidePicWindow = nullptr;
+    w_.serien.placeOverPreview = nullptr;
 }
 
 void SerienPage::refresh()

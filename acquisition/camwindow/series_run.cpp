@@ -239,10 +239,19 @@ bool SeriesTab::stopChannelEmpty() const
 // when nothing was read out.
 bool SeriesTab::takeSubPicture(const char* noDataMsg)
 {
-    PicForm* before = mainWindowLink().ActivePicForm;
+    auto& link = mainWindowLink();
+    const std::vector<PicForm*> open = link.openForms ? link.openForms() : std::vector<PicForm*>{};
+    PicForm* active = link.ActivePicForm;
     EinzelBild(w_, true, true, false);
-    PicForm* opened = activePictureWindow();
-    lastPicWindow_ = opened != before ? opened : nullptr;
+    lastPicWindow_ = nullptr;
+    if (link.openForms) {
+        // The picture window that was not open before.
+        for (PicForm* f : link.openForms())
+            if (f && f->tag() == kTagPicture && std::find(open.begin(), open.end(), f) == open.end())
+                lastPicWindow_ = f;
+    } else if (PicForm* opened = activePictureWindow(); opened != active) {
+        lastPicWindow_ = opened;
+    }
     eventPump().processEvents();
     if (noDataMsg) {
         forgetWindow(prevSubPicWindow_);

@@ -114,8 +114,6 @@ public:
     // Hide a picture window; place one over the preview picture (Image1).
     std::function<void(PicForm*)> hidePicWindow;
     std::function<void(PicForm*)> placeOverPreview;
-    // The exposure-time list gets the text and loses the focus (a multi-series row).
-    std::function<void(const std::string&)> setIntegration;
 
     // The picture window the series opened last, while it is open.
     PicForm* LastPicWindow() const;

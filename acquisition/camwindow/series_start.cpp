@@ -1,6 +1,8 @@
 // The start buttons of the "Serien" and "Mosaik" tabs and the "Repeat"
 // button: the kind of the run, the checks, the multi-series run over the
 // settings' table and the steps after a run.
+#include <QLabel>
+#include <QWidget>
 #include <memory>
 
 #include "acquisition/campoll/cam_poll.h"
@@ -51,10 +53,15 @@ void clearStopChannel()
         p->setLblEvent("");
 }
 
+// The progress window's caption (its title and its caption line).
 void showInProgressCaption(const std::string& text)
 {
-    if (ProgressWindow* p = commonState().objMsgForm)
-        p->setLblMsg(text);
+    auto* window = dynamic_cast<QWidget*>(commonState().objMsgForm);
+    if (!window)
+        return;
+    window->setWindowTitle(QString::fromStdString(text));
+    if (auto* caption = window->findChild<QLabel*>("lblFrmCaption"))
+        caption->setText(QString::fromStdString(text));
 }
 
 bool askGoOn(const std::string& text)
@@ -258,13 +265,8 @@ void SeriesTab::runMultiSeries(const std::string& dir)
         }
         s.SerienAnzahl = row.Anz;
         w_.cboBinning_Click(row.Binning);
-        const std::string zeit = CStr(row.Zeit);
-        if (setIntegration) {
-            setIntegration(zeit);
-        } else {
-            s.Integrationszeit = static_cast<float>(row.Zeit);
-            acq.IntTime = static_cast<float>(row.Zeit);
-        }
+        w_.aufnahme.cboIntegration = CStr(row.Zeit);
+        w_.aufnahme.cboIntegration_LostFocus();
         acq.NoShutterAc = row.Dark;
         const KameraInfo* cam = cameraTables().current();
         const float target = -static_cast<float>(row.Temp);

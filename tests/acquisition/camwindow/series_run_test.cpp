@@ -9,9 +9,11 @@
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/camwindow/mosaic_run.h"
 #include "acquisition/camwindow/series_files.h"
+#include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
 #include "display/mainwindow/main_link.h"
+#include "display/picwindow/pic_protocol.h"
 #include "frame/header/header_settings.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/math_state.h"
@@ -278,6 +280,58 @@ TEST_F(SeriesRunTest, StopPressOfARepeatCanBeCancelled)
     };
     w.serien.cmdStartSerie_Click(2);
     EXPECT_EQ(pictures, 2);
+}
+
+// A picture window that keeps the picture handed to it and the files it wrote.
+class FakePicWindow : public PicForm, public PicWindowHolder, public PicWindow {
+public:
+    std::string tag() const override { return kTagPicture; }
+    std::string caption() const override { return "NoName"; }
+    void activate() override {}
+    PicWindow& picWindow() override { return *this; }
+    bool offers(PicOp) const override { return true; }
+    void writeCCDFrame(const std::string& file) override
+    {
+        SaveCCDFrame(picture, file);
+        written.push_back(GetFileOf(file));
+    }
+    CCDFrame picture;
+    std::vector<std::string> written;
+    bool hidden = false, placed = false;
+};
+
+TEST_F(SeriesRunTest, SubFrameSeriesSavesThroughEachNewWindowAndHidesThePreviousOne)
+{
+    std::vector<std::unique_ptr<FakePicWindow>> opened;
+    newPictureLink().showNewPicWindow = [&] {
+        opened.push_back(std::make_unique<FakePicWindow>());
+        opened.back()->picture = frameGlobals().objCCDTempFrame;
+    };
+    mainWindowLink().openForms = [&] {
+        std::vector<PicForm*> forms;
+        for (auto& f : opened)
+            forms.push_back(f.get());
+        return forms;
+    };
+    w.serien.hidePicWindow = [](PicForm* f) { static_cast<FakePicWindow*>(f)->hidden = true; };
+    w.serien.placeOverPreview = [](PicForm* f) { static_cast<FakePicWindow*>(f)->placed = true; };
+    w.txtX1 = "51";
+    w.txtX2 = "150";
+    w.txtY1 = "1";
+    w.txtY2 = "80";
+    w.serien.cboMathFunktion = 6;
+    services.ui().expectMsgBoxContaining("Hinweis : Es wird nur der definierte Ausschnitt", MsgResult::Ok);
+    w.serien.cmdStartSerie_Click(0);
+    mainWindowLink().openForms = nullptr;
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0]->written, std::vector<std::string>{"00000001.FIT"});
+    EXPECT_EQ(opened[2]->written, std::vector<std::string>{"00000003.FIT"});
+    EXPECT_TRUE(opened[0]->hidden && opened[1]->hidden);
+    EXPECT_FALSE(opened[2]->hidden); // the last picture stays in view
+    EXPECT_TRUE(opened[2]->placed);
+    const CCDFrame f = LoadCCDFrame((dir / "m31" / "00000002.FIT").string());
+    EXPECT_EQ(f.Width, 100);
+    EXPECT_EQ(f.Height, 80);
 }
 
 class MultiSeriesTest : public SeriesRunTest {
