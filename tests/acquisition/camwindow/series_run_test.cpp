@@ -181,6 +181,19 @@ TEST_F(SeriesRunTest, IntervalPausesBetweenPicturesOnly)
     EXPECT_EQ(settings().SerienInterval, 60);
 }
 
+TEST_F(SeriesRunTest, EscapeDuringAnIntervalPauseEndsTheSeriesAtOnce)
+{
+    settings().SerienInterval = 60;
+    during = [&] { services.keys().pressEscape(); };
+    w.serien.chkShutdown = true;
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31").size(), 1u);
+    EXPECT_FALSE(hasMsg("Serienaufnahme gestoppt!"));
+    EXPECT_FALSE(hasMsg("Serienaufnahme fertig!"));
+    EXPECT_FALSE(camWindowState().SerieLaeuft);
+    EXPECT_TRUE(mainLink().ShutdownNachSerie); // the run itself ended normally
+}
+
 TEST_F(SeriesRunTest, StopPressEndsTheSeriesAfterThePictureUnderWay)
 {
     int presses = 0;
