@@ -89,6 +89,10 @@ void SeriesTab::cmdStartSerie_Click(int index)
     }
     auto& s = settings();
     auto& st = camWindowState();
+    // One run or picture on the camera at a time: a start arriving while one
+    // goes (another button, the automation) is refused.
+    if (st.ExposureRunning)
+        return;
     auto& acq = acquisitionState();
     auto& math = mathState();
     acq.NoShutterAc = false;
@@ -161,6 +165,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
         s.SerienAnzahl = 0;
 
     try {
+        st.ExposureRunning = true;
         w_.MenueVisible(false);
         cmdStartSerie[button] = kStopCaption;
         w_.setFormCaption();
@@ -306,6 +311,7 @@ void SeriesTab::afterRun()
 void SeriesTab::closeRun(int16_t anzahl, int16_t interval)
 {
     auto& s = settings();
+    camWindowState().ExposureRunning = false;
     progress_.reset();
     commonState().objMsgForm = nullptr;
     w_.StatusBar1[2] = maxValueLine(w_.objCCDFrame);

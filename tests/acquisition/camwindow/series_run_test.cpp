@@ -9,6 +9,7 @@
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/camwindow/mosaic_run.h"
 #include "acquisition/camwindow/series_files.h"
+#include "acquisition/exposure/exposure.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
@@ -75,7 +76,8 @@ protected:
         demo.resizePicture(3072, 2048);
         demo.mutablePixels()[50 * 3072 + 100] = 5000;
         demo.markValid();
-        w.Form_Load();
+        // The window's picture size and binning list, without opening a camera.
+        w.fillBinnings();
         w.serien.loadFromSettings();
         w.serien.txtSubDir = "m31";
         w.serien.newProgressWindow = [this] {
@@ -210,6 +212,22 @@ TEST_F(SeriesRunTest, StopPressEndsTheSeriesAfterThePictureUnderWay)
     EXPECT_TRUE(hasMsg("Serienaufnahme gestoppt!"));
     EXPECT_EQ(acquisitionState().SerienRest, 2); // the pictures not taken
     EXPECT_TRUE(mainLink().ShutdownNachSerie);   // a stopped run still ends normally
+}
+
+TEST_F(SeriesRunTest, AnotherStartDuringARunIsRefused)
+{
+    bool single = true;
+    during = [&] {
+        if (pictures == 1) {
+            w.serien.cmdStartSerie_Click(2); // no question, no second run
+            single = cmdPicStart_Click(w, 0);
+        }
+    };
+    w.serien.cmdStartSerie_Click(0);
+    EXPECT_FALSE(single);
+    EXPECT_EQ(pictures, 3);
+    EXPECT_FALSE(camWindowState().ExposureRunning);
+    EXPECT_TRUE(cmdPicStart_Click(w, 0)); // and afterwards a picture runs again
 }
 
 TEST_F(SeriesRunTest, InputsThatStopTheStartBeforeAnything)
