@@ -11,6 +11,7 @@
 #include "display/histogram/frm_histogramm.h"
 #include "display/histogram/hist_count.h"
 #include "display/histogram/histogram.h"
+#include "display/mainwindow/main_link.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {
@@ -160,14 +161,15 @@ TEST_F(Histogram, FramesThatAreNotShown)
 
 TEST_F(Histogram, ShowHistFormOpensAWindowWithItsOwnCopy)
 {
-    ShowHistForm(frameOf(4, 4, [](int x, int) { return float(x * 100); }), "4711");
-    ASSERT_EQ(histogramWindows(), 1);
-    EXPECT_EQ(objHistogramm().SourceHwnd, 4711);
     FrmHistogramm* w = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* f = dynamic_cast<FrmHistogramm*>(t))
-            w = f;
-    ASSERT_NE(w, nullptr);
+    mainLink().window.addInnerWindow = [&](QWidget* inner) {
+        w = dynamic_cast<FrmHistogramm*>(inner);
+        inner->show();
+    };
+    ShowHistForm(frameOf(4, 4, [](int x, int) { return float(x * 100); }), "4711");
+    ASSERT_NE(w, nullptr); // inside the main window
+    EXPECT_EQ(histogramWindows(), 1);
+    EXPECT_EQ(objHistogramm().SourceHwnd, 4711);
     EXPECT_EQ(w->windowTitle().toStdString(), "Histogramm von: Bild.fit");
     EXPECT_EQ(w->logic().rangeStart, 0);
     EXPECT_EQ(w->logic().rangeEnd, 300);
