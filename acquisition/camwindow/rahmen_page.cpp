@@ -20,14 +20,14 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-struct BoxSpec {
+struct BoxControl {
     const char* name;
     const char* caption;
     std::string CamWindow::*field;
     void (PreviewFrame::*leave)();
 };
 
-const BoxSpec kBoxes[6] = {
+const BoxControl kBoxes[6] = {
     {"txtX1", "von X:", &CamWindow::txtX1, &PreviewFrame::txtX1_LostFocus},
     {"txtY1", "Y:", &CamWindow::txtY1, &PreviewFrame::txtY1_LostFocus},
     {"txtX2", "b&is   X:", &CamWindow::txtX2, &PreviewFrame::txtX2_LostFocus},
