@@ -133,22 +133,22 @@ TEST_F(PreviewFrameTest, TypedSubFrameValuesAreHeldToThePicture)
     size(640, 510);
     struct Case {
         std::string CamWindow::*boxField;
-        void (PreviewFrame::*leave)();
+        void (*leave)(PreviewFrame&);
         std::string typed, kept;
     } cases[] = {
-        {&CamWindow::txtX1, &PreviewFrame::txtX1_LostFocus, "abc", "1"},
-        {&CamWindow::txtX1, &PreviewFrame::txtX1_LostFocus, "700", "640"},
-        {&CamWindow::txtX1, &PreviewFrame::txtX1_LostFocus, "-5", "-5"}, // no lower limit
-        {&CamWindow::txtX2, &PreviewFrame::txtX2_LostFocus, "abc", "640"},
-        {&CamWindow::txtY1, &PreviewFrame::txtY1_LostFocus, "5000", "510"},
-        {&CamWindow::txtY1, &PreviewFrame::txtY1_LostFocus, "", "1"},
-        {&CamWindow::txtY2, &PreviewFrame::txtY2_LostFocus, "x", "510"},
-        {&CamWindow::txtY2, &PreviewFrame::txtY2_LostFocus, "300", "300"},
+        {&CamWindow::txtX1, [](PreviewFrame& p) { p.txtX1_LostFocus(); }, "abc", "1"},
+        {&CamWindow::txtX1, [](PreviewFrame& p) { p.txtX1_LostFocus(); }, "700", "640"},
+        {&CamWindow::txtX1, [](PreviewFrame& p) { p.txtX1_LostFocus(); }, "-5", "-5"}, // no lower limit
+        {&CamWindow::txtX2, [](PreviewFrame& p) { p.txtX2_LostFocus(); }, "abc", "640"},
+        {&CamWindow::txtY1, [](PreviewFrame& p) { p.txtY1_LostFocus(); }, "5000", "510"},
+        {&CamWindow::txtY1, [](PreviewFrame& p) { p.txtY1_LostFocus(); }, "", "1"},
+        {&CamWindow::txtY2, [](PreviewFrame& p) { p.txtY2_LostFocus(); }, "x", "510"},
+        {&CamWindow::txtY2, [](PreviewFrame& p) { p.txtY2_LostFocus(); }, "300", "300"},
     };
     for (const auto& c : cases) {
         w.txtX1 = "1", w.txtY1 = "1", w.txtX2 = "640", w.txtY2 = "510";
         w.*c.boxField = c.typed;
-        (v.*c.leave)();
+        c.leave(v);
         EXPECT_EQ(w.*c.boxField, c.kept) << c.typed;
     }
     // Leaving any other box also runs the first box's rule.
