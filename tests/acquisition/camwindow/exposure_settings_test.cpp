@@ -99,7 +99,7 @@ TEST_F(ExposureSettingsTest, QuickButtonFacesShowDescriptionBinningAndTime)
 
 TEST_F(ExposureSettingsTest, QuickSettingAppliesTimeAndBinningWhenTheCameraHasIt)
 {
-    w.Form_Load();
+    w.fillBinnings();
     auto& q = settings().QuickSetting;
     q.Binning[2] = 1;
     q.Binning[4] = 5; // the camera has two binnings
@@ -122,7 +122,7 @@ TEST_F(ExposureSettingsTest, QuickSettingAppliesTimeAndBinningWhenTheCameraHasIt
 
 TEST_F(ExposureSettingsTest, RightClickStoresUnderADescriptionLeftClickAndEmptyAnswersNever)
 {
-    w.Form_Load();
+    w.fillBinnings();
     w.cboBinning_Click(1);
     a.cboIntegration = "30";
     a.cboIntegration_LostFocus();
@@ -301,7 +301,7 @@ TEST(QuicksaveChoice, NamesAndTheEndOfTheNumbers)
 TEST_F(ExposureSettingsTest, FrameAndPageWireTheirControls)
 {
     setDecimalChar(',');
-    w.Form_Load();
+    w.fillBinnings();
     a.loadQuickButtons();
     AufnahmeFrame frame(w);
     FitPage page(w);
