@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "display/mainwindow/main_link.h"
 #include "frame/header/scope_info.h"
 #include "platform/services.h"
 #include "platform/timer.h"
@@ -326,6 +327,36 @@ void PreviewFrame::SlewLX200(bool& blnSync)
     } catch (...) {
         // no picture size, no preview or no telescope: nothing to move
     }
+}
+
+// ---- the main window's popup items -------------------------------------------------
+
+void PreviewFrame::connectPopupItems()
+{
+    auto& connect = mainLink().window.connectMenuItem;
+    if (!connect)
+        return;
+    connect("mnuSetFocusCenter", [this] {
+        int32_t x = 0, y = 0; // both 0: the point of the click that opened the menu
+        setFocusCenter(false, x, y, false);
+    });
+    connect("mnuSlewLX200", [this] {
+        bool sync = false;
+        SlewLX200(sync);
+    });
+    connect("mnuSlewAndSyncLX200", [this] {
+        bool sync = true;
+        SlewLX200(sync);
+    });
+}
+
+void PreviewFrame::disconnectPopupItems()
+{
+    auto& connect = mainLink().window.connectMenuItem;
+    if (!connect)
+        return;
+    for (const char* item : {"mnuSetFocusCenter", "mnuSlewLX200", "mnuSlewAndSyncLX200"})
+        connect(item, [] {});
 }
 
 // ---- mouse ----------------------------------------------------------------------

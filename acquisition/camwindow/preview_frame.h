@@ -64,6 +64,12 @@ public:
     // items visible or not; they are hidden again when it returns. Empty
     // while the main window offers no such menu.
     std::function<void(bool slewItemsVisible)> showPicPopup;
+    // Gives the popup's items that act on the camera window ("&Fokus/Guide
+    // Zentrum setzen", "&Slew Teleskop", "Slew and S&ync Teleskop") their
+    // commands on this window (its load), or commands that do nothing (its
+    // unload, so no item reaches a closed window).
+    void connectPopupItems();
+    void disconnectPopupItems();
 
     // ---- mappings ----
     // Picture column / row of a mouse position relative to Image1.
