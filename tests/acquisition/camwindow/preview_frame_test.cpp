@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "acquisition/camwindow/cam_window.h"
@@ -16,6 +17,7 @@
 #include "acquisition/camwindow/rahmen_page.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "display/mainwindow/main_link.h"
 #include "frame/header/scope_info.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/testing/fakes.h"
@@ -461,6 +463,30 @@ TEST_F(PreviewScopeTest, WithoutATelescopeNothingHappensAndNothingIsShown)
     scopeState().ScopeObj = scope;
     v.SlewLX200(sync);
     EXPECT_TRUE(services.ui().transcript().empty());
+}
+
+TEST_F(PreviewScopeTest, ThePopupItemsActOnTheWindowUntilItCloses)
+{
+    std::map<std::string, std::function<void()>> items;
+    mainLink().window.connectMenuItem = [&](const std::string& item, std::function<void()> command) {
+        items[item] = std::move(command);
+    };
+    v.connectPopupItems();
+    ASSERT_EQ(items.size(), 3u);
+    auto scope = open();
+    scope->SyncToCoordinates(6.0, 20.0);
+    v.Image1_MouseDown(kRight, 200, 0);
+    items["mnuSetFocusCenter"]();
+    EXPECT_EQ(w.txtFX, "1534"); // Int(1535 / 8) * 8 + 6
+    EXPECT_EQ(w.txtFY, "2047");
+    items["mnuSlewLX200"]();
+    EXPECT_GT(scope->peekDE(), 20.0);
+
+    v.disconnectPopupItems();
+    w.txtFX = "5";
+    items["mnuSetFocusCenter"]();
+    EXPECT_EQ(w.txtFX, "5");
+    mainLink().window.connectMenuItem = nullptr;
 }
 
 // ---- the widgets ----
