@@ -1,5 +1,6 @@
 #include "acquisition/camwindow/cam_window.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "acquisition/camconnect/cam_connect.h"
@@ -83,11 +84,6 @@ CamWindow::~CamWindow()
         mainWindowLink().ActivePicForm = nullptr;
 }
 
-std::string CamWindow::handleText() const
-{
-    return std::to_string(reinterpret_cast<uintptr_t>(this));
-}
-
 void CamWindow::notify()
 {
     if (changed)
@@ -99,10 +95,16 @@ void CamWindow::Form_Load()
     if (auto& set = mainLink().window.setMenuChecked)
         set("mnuCamSetup", true);
     try {
+        aufnahme.loadQuickButtons();
         if (restorePosition)
             restorePosition();
         mainWindowLink().ActivePicForm = this;
+        korr.loadPixKorrInfo();
         auto& s = settings();
+        // Setting a box runs its own handling: a set dark or flat switch loads its file here.
+        korr.loadFromSettings();
+        vorschau.chkAutoGuideCenter_Click(s.CenterfromMaxPosi ? 1 : 0);
+        serien.loadFromSettings();
         const auto& tables = cameraTables();
         if (const KameraInfo* cam = tables.current(); cam && cam->TempMin == 0 && cam->TempMax == 0)
             fraChipTempVisible = false;
@@ -164,8 +166,10 @@ void CamWindow::Form_Activate()
         RefreshPicture(false);
     } catch (...) {
     }
-    auto& s = settings();
-    acquisitionState().IntTime = s.Integrationszeit;
+    try {
+        aufnahme.fillOnActivate();
+    } catch (...) {
+    }
     if (const KameraInfo* cam = cameraTables().current())
         txtCCDTemp = CStrSingle(cam->TempSoll);
     setFormCaption();
@@ -421,6 +425,16 @@ void CamWindow::RefreshPicture(bool bPrint)
         preview->render(objCCDFrame, bPrint);
 }
 
+void CamWindow::Quicksave()
+{
+    aufnahme.Quicksave();
+}
+
+void CamWindow::ShowHistogram()
+{
+    showHistogramOf(objCCDFrame, *this);
+}
+
 void CamWindow::ShowHeader(bool blnFIT)
 {
     ::kov::ShowHeader(objCCDFrame, headerTitle(objCCDFrame), blnFIT);
@@ -429,7 +443,18 @@ void CamWindow::ShowHeader(bool blnFIT)
 void CamWindow::writeCCDFrame(const std::string& strFileName)
 {
     busyPointer = true;
-    SaveCCDFrame(objCCDFrame, strFileName);
+    const bool written = SaveCCDFrame(objCCDFrame, strFileName);
+    busyPointer = false;
+    // Bitmaps are written as displayed and report their own failures (raised);
+    // for the picture formats a false result means nothing was saved, and the
+    // caller must not be told otherwise.
+    std::string ext = strFileName.size() >= 4 ? strFileName.substr(strFileName.size() - 4) : std::string();
+    for (char& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!written && ext != ".BMP" && ext != ".JPG")
+        throw KovError{err::HeaderOrFile, "Das Bild wurde nicht gespeichert: " + strFileName,
+                       "writeCCDFrame"};
+    busyPointer = true;
     objCCDFrame.FileName = GetFileOf(strFileName);
     setFormCaption();
     busyPointer = false;

@@ -18,6 +18,7 @@
 #include "acquisition/camwindow/preview_frame.h"
 #include "acquisition/camwindow/series_run.h"
 #include "core/paths/pic_windows.h"
+#include "display/histogram/histogram.h"
 #include "display/picwindow/pic_protocol.h"
 #include "frame/record/ccd_frame.h"
 
@@ -113,7 +114,9 @@ public:
     void getPicValues(PicValues& values) override;
     void setPicValues(const PicValues& values) override;
     void RefreshPicture(bool bPrint) override;
+    void ShowHistogram() override;
     void ShowHeader(bool blnFIT) override;
+    void Quicksave() override;
     void writeCCDFrame(const std::string& strFileName) override;
     void SaveAsBMP(const std::string& strFileName) override;
     void SaveAsJPG(const std::string& strFileName) override;
@@ -132,7 +135,7 @@ public:
     std::function<void()> showWindow;              // shown before the camera is opened (load)
     PreviewSurface* preview = nullptr;
     // The window's handle as text (the histogram's source).
-    std::string handleText() const;
+    std::string handleText() const { return handleTextOf(*this); }
 
     // ---- the tabs' and the preview's own state and rules ----
     CorrectionTab korr{*this};

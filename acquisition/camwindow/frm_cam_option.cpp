@@ -1,7 +1,5 @@
 #include "acquisition/camwindow/frm_cam_option.h"
 
-#include "core/waits/qt_controls.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -9,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,15 +17,21 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "acquisition/camwindow/cam_window_state.h"
-#include "acquisition/exposure/exposure.h"
-#include "acquisition/readout/acquisition_state.h"
+#include "acquisition/camwindow/aufnahme_frame.h"
+#include "acquisition/camwindow/correction_page.h"
+#include "acquisition/camwindow/fit_page.h"
+#include "acquisition/camwindow/mosaik_page.h"
+#include "acquisition/camwindow/preview_image.h"
+#include "acquisition/camwindow/rahmen_page.h"
+#include "acquisition/camwindow/serien_page.h"
+#include "core/ini/form_position.h"
+#include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
-#include "core/paths/integration_combo.h"
-#include "core/settings/settings.h"
-#include "core/waits/input_checks.h"
+#include "core/waits/qt_controls.h"
 #include "display/mainwindow/main_link.h"
+#include "display/mainwindow/math_windows.h"
 #include "display/render/render.h"
 
 namespace kov {
@@ -49,20 +54,78 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
 {
     setObjectName("frmCamOption");
     setWindowTitle("Kamera");
-    auto* top = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    top->addLayout(left, 0);
+    auto& logic = *logic_;
+    grid_ = new QGridLayout(this);
 
     tabStrip1_ = named(new QTabWidget, "TabStrip1");
-    const char* tabs[] = {"Kamera", "Korrektur", "Serien", "Rahmen", "Mosaik", "FIT"};
-    std::array<QWidget*, 6> pages{};
-    for (int i = 0; i < 6; ++i) {
-        pages[i] = new QWidget;
-        pages[i]->setObjectName(QString("fraCam_%1").arg(i));
-        tabStrip1_->addTab(pages[i], tabs[i]);
+    correctionPage_ = new CorrectionPage(logic);
+    serienPage_ = new SerienPage(logic);
+    rahmenPage_ = new RahmenPage(logic);
+    mosaikPage_ = new MosaikPage(logic);
+    fitPage_ = new FitPage(logic);
+    const std::array<std::pair<QWidget*, const char*>, 6> pages{{{buildCoolingPage(), "Kamera"},
+                                                                 {correctionPage_, "Korrektur"},
+                                                                 {serienPage_, "Serien"},
+                                                                 {rahmenPage_, "Rahmen"},
+                                                                 {mosaikPage_, "Mosaik"},
+                                                                 {fitPage_, "FIT"}}};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        pages[i].first->setObjectName(QString("fraCam_%1").arg(i));
+        tabStrip1_->addTab(pages[i].first, pages[i].second);
     }
-    // Page 0: cooling and binning.
-    auto* p0 = new QVBoxLayout(pages[0]);
+    fraAufnahme_ = new AufnahmeFrame(logic);
+    auto* left = new QVBoxLayout;
+    left->addWidget(tabStrip1_);
+    left->addWidget(fraAufnahme_);
+    grid_->addLayout(left, 0, 0);
+
+    // The preview keeps the chip's aspect ratio inside whatever room the
+    // right column has; the mini histogram sits below it.
+    auto* right = new QVBoxLayout;
+    previewHost_ = new QWidget;
+    previewHost_->setMinimumSize(320, 220);
+    previewHost_->installEventFilter(this);
+    image1_ = new PreviewImage(logic, previewHost_);
+    image1_->setObjectName("Image1");
+    right->addWidget(previewHost_, 1);
+    image2_ = named(new QLabel, "Image2");
+    image2_->setToolTip("Histogramm (zeigt Helligkeitsverteilung)");
+    image2_->setFixedSize(256, 64);
+    image2_->setStyleSheet("background: black");
+    image2_->installEventFilter(this);
+    right->addWidget(image2_, 0, Qt::AlignLeft);
+    grid_->addLayout(right, 0, 1, 2, 1);
+    grid_->setColumnStretch(1, 1);
+
+    fraMsg_ = buildMessageArea();
+    grid_->addWidget(fraMsg_, 1, 0);
+    grid_->setRowStretch(1, 1);
+
+    statusBar1_ = named(new QStatusBar, "StatusBar1");
+    statusBar1_->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        panels_[static_cast<size_t>(i)] = new QLabel;
+        statusBar1_->addWidget(panels_[static_cast<size_t>(i)], i == 1 ? 1 : 0);
+    }
+    grid_->addWidget(statusBar1_, 2, 0, 1, 2);
+
+    logic.preview = this;
+    logic.changed = [this] { refresh(); };
+    logic.activateWindow = [this] {
+        raise();
+        setFocus();
+    };
+    logic.restorePosition = [this] {
+        WidgetWindow place(this);
+        FormPosition(place, 1);
+    };
+    logic.showWindow = [this] { show(); };
+}
+
+QWidget* FrmCamOption::buildCoolingPage()
+{
+    auto* page = new QWidget;
+    auto* p0 = new QVBoxLayout(page);
     chkTalvoCooling_ = named(new QCheckBox("Kühlen"), "chkTalvoCooling");
     p0->addWidget(chkTalvoCooling_);
     auto* chip = named(new QGroupBox("Kühlung:"), "fraChipTemp");
@@ -72,81 +135,17 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
     lblIstTemp_ = named(new QLabel, "lblIstTemp");
     pgbPower_ = named(new QProgressBar, "pgbPower");
     pgbPower_->setRange(0, 15);
-    chipL->addRow("Soll:", txtCCDTemp_);
-    chipL->addRow("Ist:", lblIstTemp_);
-    chipL->addRow(pgbPower_);
+    pgbPower_->setTextVisible(false);
+    chipL->addRow("Soll °C:", txtCCDTemp_);
+    chipL->addRow("Ist °C:", lblIstTemp_);
+    chipL->addRow("Leistung:", pgbPower_);
     p0->addWidget(chip);
-    auto* fraBinning = named(new QGroupBox("Binning:"), "fraBinning");
+    auto* fraBinning = named(new QGroupBox("&Binning:"), "fraBinning");
     auto* binL = new QVBoxLayout(fraBinning);
     cboBinning_ = named(new QComboBox, "cboBinning");
     binL->addWidget(cboBinning_);
     p0->addWidget(fraBinning);
     p0->addStretch();
-    // Page 3: sub-frame and focus centre.
-    auto* p3 = new QFormLayout(pages[3]);
-    const char* xyNames[] = {"txtX1", "txtY1", "txtX2", "txtY2", "txtFX", "txtFY"};
-    const char* xyCaps[] = {"von X:", "Y:", "bis   X:", "Y:", "Fokus X:", "Fokus Y:"};
-    for (int i = 0; i < 6; ++i) {
-        xy_[i] = named(new QLineEdit, xyNames[i]);
-        p3->addRow(xyCaps[i], xy_[i]);
-    }
-    left->addWidget(tabStrip1_);
-
-    auto* fraAufnahme = named(new QGroupBox("Aufnahme:"), "fraAufnahme");
-    auto* aufL = new QGridLayout(fraAufnahme);
-    const char* startCaps[] = {"Vorschau", "Einzelbild", "Ausschnitt"};
-    for (int i = 0; i < 3; ++i) {
-        cmdPicStart_[i] = named(new QPushButton(startCaps[i]), "cmdPicStart");
-        cmdPicStart_[i]->setProperty("index", i);
-        aufL->addWidget(cmdPicStart_[i], 0, i);
-        connect(cmdPicStart_[i], &QPushButton::clicked, this, [this, i] {
-            cmdPicStart_Click(*logic_, static_cast<int16_t>(i));
-            refresh();
-        });
-    }
-    cboIntegration_ = named(new QComboBox, "cboIntegration");
-    cboIntegration_->setEditable(true);
-    aufL->addWidget(new QLabel("Integrationszeit:"), 1, 0);
-    aufL->addWidget(cboIntegration_, 1, 1, 1, 2);
-    left->addWidget(fraAufnahme);
-
-    auto* fraMsg = named(new QGroupBox("Hinweise:"), "fraMsg");
-    auto* msgL = new QVBoxLayout(fraMsg);
-    lblMsg_ = named(new QLabel, "lblMsg");
-    lstMsg_ = named(new QListWidget, "lstMsg");
-    auto* clear = named(new QPushButton("Löschen"), "cmdMsgClear");
-    msgL->addWidget(lblMsg_);
-    msgL->addWidget(lstMsg_);
-    msgL->addWidget(clear);
-    left->addWidget(fraMsg, 1);
-
-    auto* right = new QVBoxLayout;
-    image1_ = named(new QLabel, "Image1");
-    image1_->setMinimumSize(320, 213);
-    image1_->setAlignment(Qt::AlignCenter);
-    image1_->setStyleSheet("background: black");
-    right->addWidget(image1_, 1);
-    image2_ = named(new QLabel, "Image2");
-    image2_->setToolTip("Histogramm (zeigt Helligkeitsverteilung)");
-    image2_->setFixedSize(128, 40);
-    image2_->setStyleSheet("background: black");
-    right->addWidget(image2_);
-    statusBar1_ = named(new QStatusBar, "StatusBar1");
-    for (int i = 0; i < 3; ++i) {
-        panels_[i] = new QLabel;
-        statusBar1_->addWidget(panels_[i], i == 1 ? 1 : 0);
-    }
-    right->addWidget(statusBar1_);
-    top->addLayout(right, 1);
-
-    FillIntegrationCombo(this);
-    auto& logic = *logic_;
-    logic.preview = this;
-    logic.changed = [this] { refresh(); };
-    logic.activateWindow = [this] {
-        raise();
-        setFocus();
-    };
 
     connect(chkTalvoCooling_, &QCheckBox::toggled, this, [this](bool on) { logic_->chkTalvoCooling = on; });
     connect(cboBinning_, &QComboBox::activated, this, [this](int i) { logic_->cboBinning_Click(i); });
@@ -156,36 +155,60 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
         LineEditControl box(txtCCDTemp_);
         logic_->poll().txtCCDTemp_LostFocus(box);
     });
-    std::array<std::string CamWindow::*, 6> fields{&CamWindow::txtX1, &CamWindow::txtY1, &CamWindow::txtX2,
-                                                   &CamWindow::txtY2, &CamWindow::txtFX, &CamWindow::txtFY};
-    for (int i = 0; i < 6; ++i)
-        connect(xy_[i], &QLineEdit::textEdited, this,
-                [this, f = fields[i]](const QString& t) { (*logic_).*f = t.toStdString(); });
-    connect(cboIntegration_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (refreshing_ || !IsNumeric(t.toStdString()))
-            return;
-        settings().Integrationszeit = CSng(t.toStdString());
-        acquisitionState().IntTime = settings().Integrationszeit;
-    });
+    installNumKeyFilter(txtCCDTemp_, false, false);
+    return page;
+}
+
+QGroupBox* FrmCamOption::buildMessageArea()
+{
+    auto* box = named(new QGroupBox("Hinweise:"), "fraMsg");
+    auto* msgL = new QGridLayout(box);
+    lblMsg_ = named(new QLabel, "lblMsg");
+    lblMsg_->setTextFormat(Qt::PlainText);
+    lstMsg_ = named(new QListWidget, "lstMsg");
+    cmdHinweisMaxMin_ = named(new QPushButton(">"), "cmdHinweisMaxMin");
+    cmdHinweisMaxMin_->setFixedWidth(28);
+    auto* clear = named(new QPushButton("Löschen"), "cmdMsgClear");
+    msgL->addWidget(lblMsg_, 0, 0);
+    msgL->addWidget(cmdHinweisMaxMin_, 0, 1);
+    msgL->addWidget(lstMsg_, 1, 0, 1, 2);
+    msgL->addWidget(clear, 2, 0, 1, 2);
     connect(lstMsg_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!refreshing_)
             logic_->lstMsg_Click(row);
     });
     connect(clear, &QPushButton::clicked, this, [this] { logic_->cmdMsgClear_Click(); });
+    connect(cmdHinweisMaxMin_, &QPushButton::clicked, this, [this] { logic_->cmdHinweisMaxMin_Click(); });
+    return box;
 }
 
 FrmCamOption::~FrmCamOption()
 {
     logic_->changed = nullptr;
     logic_->preview = nullptr;
+    logic_->restorePosition = nullptr;
+    logic_->showWindow = nullptr;
 }
 
 void FrmCamOption::load()
 {
-    show();
     logic_->Form_Load();
+    show();
     logic_->Form_Activate();
-    cboIntegration_->setCurrentText(q(CStrSingle(settings().Integrationszeit)));
+}
+
+void FrmCamOption::placeMessageArea()
+{
+    // Grown, the message area takes the bottom row across the whole window;
+    // otherwise it stays under the tabs and the preview column reaches down.
+    const bool grown = logic_->msgAreaGrown();
+    grid_->removeWidget(fraMsg_);
+    auto* right = grid_->itemAtPosition(0, 1);
+    if (right && right->layout()) {
+        grid_->removeItem(right);
+        grid_->addLayout(right->layout(), 0, 1, grown ? 1 : 2, 1);
+    }
+    grid_->addWidget(fraMsg_, 1, 0, 1, grown ? 2 : 1);
 }
 
 void FrmCamOption::refresh()
@@ -207,18 +230,20 @@ void FrmCamOption::refresh()
             cboBinning_->addItem(q(b));
     }
     cboBinning_->setCurrentIndex(w.cboBinningIndex);
-    const std::array<const std::string*, 6> xy{&w.txtX1, &w.txtY1, &w.txtX2, &w.txtY2, &w.txtFX, &w.txtFY};
-    for (int i = 0; i < 6; ++i)
-        if (!xy_[i]->hasFocus())
-            xy_[i]->setText(q(*xy[i]));
-    for (auto* b : cmdPicStart_)
-        b->setEnabled(w.startButtonsEnabled);
+    fraAufnahme_->refresh();
+    correctionPage_->refresh();
+    serienPage_->refresh();
+    rahmenPage_->refresh();
+    mosaikPage_->refresh();
+    fitPage_->refresh();
+    image1_->refresh();
     lblMsg_->setText(q(w.lblMsg));
     lblMsg_->setToolTip(q(w.lblMsg));
     QFont f = lblMsg_->font();
     f.setBold(w.lblMsgBold);
     lblMsg_->setFont(f);
-    if (lstMsg_->count() != static_cast<int>(w.lstMsg.size())) {
+    if (lstMsg_->count() != static_cast<int>(w.lstMsg.size()) ||
+        (!w.lstMsg.empty() && lstMsg_->item(0)->text() != q(w.lstMsg.front()))) {
         lstMsg_->clear();
         for (const auto& m : w.lstMsg)
             lstMsg_->addItem(q(m));
@@ -227,11 +252,33 @@ void FrmCamOption::refresh()
             lstMsg_->setToolTip(q(w.lstMsg.front()));
         }
     }
-    for (int i = 0; i < 3; ++i)
-        panels_[i]->setText(q(w.StatusBar1[static_cast<size_t>(i + 1)]));
+    if (cmdHinweisMaxMin_->text() != q(w.cmdHinweisMaxMin)) {
+        cmdHinweisMaxMin_->setText(q(w.cmdHinweisMaxMin));
+        placeMessageArea();
+    }
+    for (size_t i = 0; i < 3; ++i)
+        panels_[i]->setText(q(w.StatusBar1[i + 1]));
     setCursor(w.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor);
     lblMsg_->repaint(); // messages appear at once during long runs
     refreshing_ = false;
+}
+
+void FrmCamOption::layoutPreview()
+{
+    // The largest preview with the chip's aspect ratio that fits the room; the
+    // widget's border (with the frame lines) lies around the picture area.
+    const int border = PreviewImage::kBorder;
+    const int roomW = std::max(1, previewHost_->width() - 2 * border);
+    const int roomH = std::max(1, previewHost_->height() - 2 * border);
+    int w = roomW;
+    int h = logic_->previewHeight(w);
+    if (h > roomH && h > 0) {
+        w = std::max(1, static_cast<int>(static_cast<long long>(w) * roomH / h));
+        h = logic_->previewHeight(w);
+    }
+    image1_->setGeometry(0, 0, w + 2 * border, std::max(1, h) + 2 * border);
+    logic_->vorschau.RefreshAusschnitt();
+    logic_->vorschau.NewFocusFrame();
 }
 
 void FrmCamOption::render(CCDFrame& frame, bool)
@@ -239,19 +286,13 @@ void FrmCamOption::render(CCDFrame& frame, bool)
     if (!frame.holdsPicture())
         return;
     rendered_ = renderFrame(frame);
-    showPreview();
-}
-
-void FrmCamOption::showPreview()
-{
-    if (rendered_.isNull())
-        return;
-    image1_->setPixmap(
-        QPixmap::fromImage(rendered_.scaled(image1_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    image1_->setImage(rendered_);
 }
 
 void FrmCamOption::saveBitmap(const std::string& path, bool jpeg)
 {
+    if (rendered_.isNull())
+        throw std::runtime_error("Die Vorschau enthält kein Bild!");
     if (!rendered_.save(q(path), jpeg ? "JPG" : "BMP", jpeg ? 90 : -1))
         throw std::runtime_error("Datei kann nicht geschrieben werden: " + path);
 }
@@ -264,7 +305,32 @@ void FrmCamOption::renderMiniHistogram(CCDFrame& chart)
 void FrmCamOption::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    showPreview();
+    layoutPreview();
+}
+
+void FrmCamOption::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        logic_->Form_KeyDown(112);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FrmCamOption::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == previewHost_ && event->type() == QEvent::Resize)
+        layoutPreview();
+    if (watched == image2_ && event->type() == QEvent::MouseButtonDblClick) {
+        try {
+            if (logic_->offers(PicOp::ShowHistogram))
+                logic_->ShowHistogram();
+        } catch (const std::exception&) {
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool FrmCamOption::event(QEvent* event)
@@ -285,6 +351,11 @@ void FrmCamOption::closeEvent(QCloseEvent* event)
 
 void installCameraWindow()
 {
+    // The arithmetic dialog offers the camera window's picture too.
+    addMathFrameSource([](PicForm* f) -> const CCDFrame* {
+        auto* cam = dynamic_cast<CamWindow*>(f);
+        return cam ? &cam->objCCDFrame : nullptr;
+    });
     mainLink().hooks.showCameraWindow = [] {
         static QPointer<FrmCamOption> window;
         if (window) {

@@ -1,6 +1,7 @@
 #pragma once
 // frmCamOption: the camera window's widgets. Its rules live in CamWindow; this
-// class only shows CamWindow's fields and passes the controls' events on.
+// class composes one widget per tab and frame, shows CamWindow's fields and
+// passes the controls' events on.
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -10,6 +11,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,28 +23,43 @@ class QTabWidget;
 
 namespace kov {
 
-class FrmCamOption : public QWidget, private PreviewSurface {
+class AufnahmeFrame;
+class CorrectionPage;
+class FitPage;
+class MosaikPage;
+class PreviewImage;
+class RahmenPage;
+class SerienPage;
+
+class FrmCamOption : public QWidget, public PicFormWidget, private PreviewSurface {
 public:
     explicit FrmCamOption(QWidget* parent = nullptr);
     ~FrmCamOption() override;
     CamWindow& logic() { return *logic_; }
+    PicForm* picForm() override { return logic_.get(); }
     // Runs the load (the window is shown before the camera is opened).
     void load();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render(CCDFrame& frame, bool bPrint) override;
     void saveBitmap(const std::string& path, bool jpeg) override;
     void renderMiniHistogram(CCDFrame& chart) override;
+    QWidget* buildCoolingPage();
+    QGroupBox* buildMessageArea();
     void refresh();
-    void showPreview();
+    void layoutPreview();
+    void placeMessageArea();
 
     std::unique_ptr<CamWindow> logic_;
     QImage rendered_;
+    QGridLayout* grid_;
     QTabWidget* tabStrip1_;
     QCheckBox* chkTalvoCooling_;
     QLineEdit* txtCCDTemp_;
@@ -49,12 +67,18 @@ private:
     QProgressBar* pgbPower_;
     QWidget* fraChipTemp_;
     QComboBox* cboBinning_;
-    QComboBox* cboIntegration_;
-    std::array<QPushButton*, 3> cmdPicStart_{};
-    std::array<QLineEdit*, 6> xy_{}; // txtX1, txtY1, txtX2, txtY2, txtFX, txtFY
+    AufnahmeFrame* fraAufnahme_;
+    CorrectionPage* correctionPage_;
+    SerienPage* serienPage_;
+    RahmenPage* rahmenPage_;
+    MosaikPage* mosaikPage_;
+    FitPage* fitPage_;
+    QGroupBox* fraMsg_;
     QLabel* lblMsg_;
     QListWidget* lstMsg_;
-    QLabel* image1_;
+    QPushButton* cmdHinweisMaxMin_;
+    QWidget* previewHost_;
+    PreviewImage* image1_;
     QLabel* image2_;
     QStatusBar* statusBar1_;
     std::array<QLabel*, 3> panels_{};

@@ -54,6 +54,7 @@ public:
     std::string tag() const override { return kTagPicture; }
     std::string caption() const override;
     void activate() override;
+    const PicForm& form() const override { return *this; }
     // PicWindowHolder
     PicWindow& picWindow() override { return doc_; }
     // InnerWindow

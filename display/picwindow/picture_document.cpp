@@ -1,6 +1,7 @@
 #include "display/picwindow/picture_document.h"
 
 #include "display/headerdialog/show_header.h"
+#include "display/histogram/histogram.h"
 
 #include <filesystem>
 
@@ -118,6 +119,7 @@ bool PictureDocument::offers(PicOp op) const
     case PicOp::getPicValues:
     case PicOp::setPicValues:
     case PicOp::RefreshPicture:
+    case PicOp::ShowHistogram:
     case PicOp::ShowHeader:
     case PicOp::writeCCDFrame:
     case PicOp::SaveAsBMP:
@@ -128,9 +130,13 @@ bool PictureDocument::offers(PicOp op) const
     case PicOp::setPicture2Temp:
         return true;
     default:
-        // The histogram comes with its own window.
         return false;
     }
+}
+
+void PictureDocument::ShowHistogram()
+{
+    showHistogramOf(frame_, view_.form());
 }
 
 void PictureDocument::ShowHeader(bool blnFIT)

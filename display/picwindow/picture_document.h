@@ -21,6 +21,8 @@ public:
     virtual void relayout() = 0;
     // Make this window the active picture window (ActivePicForm).
     virtual void makeActive() = 0;
+    // The window as the other windows know it (the histogram names its source by it).
+    virtual const PicForm& form() const = 0;
 };
 
 // Program-wide state of the picture windows.
@@ -65,6 +67,7 @@ public:
     void getPicValues(PicValues& values) override;
     void setPicValues(const PicValues& values) override;
     void RefreshPicture(bool bPrint) override;
+    void ShowHistogram() override;
     void ShowHeader(bool blnFIT) override;
     // Fails (KovError) when the file was not completely written.
     void writeCCDFrame(const std::string& strFileName) override;

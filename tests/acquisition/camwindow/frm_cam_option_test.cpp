@@ -1,6 +1,7 @@
 // The Qt camera window: its controls carry their names, the load fills them,
 // "Vorschau" shows a picture in Image1, and a cancelled close keeps it open.
 #include "acquisition/camwindow/frm_cam_option.h"
+#include "acquisition/camwindow/preview_image.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,8 +40,9 @@ TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_EQ(buttons[0]->text(), "Vorschau");
     buttons[0]->click();
-    const QLabel* image = w.findChild<QLabel*>("Image1");
-    EXPECT_FALSE(image->pixmap().isNull());
+    const auto* image = w.findChild<PreviewImage*>("Image1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->image().isNull());
     EXPECT_TRUE(w.logic().objCCDFrame.holdsPicture());
 
     w.logic().objCCDFrame.Modified = true;

@@ -19,6 +19,7 @@
 #include "display/mainwindow/main_link.h"
 #include "platform/testing/scoped_services.h"
 #include "platform/timer.h"
+#include "tests/support/test_support.h"
 
 namespace kov::test {
 
@@ -46,8 +47,10 @@ public:
         cam.PixWidthX = 90;
         cam.PixWidthY = 90;
         t.CamTable = {cam};
-        BinningInfo b1{3072, 16, 2048, 4, 1, 1, "1x1", ""};
-        BinningInfo b2{1536, 8, 1024, 2, 2, 2, "2x2", ""};
+        BinningInfo b1{3072, 16, 2048, 4, 1, 1, "1x1", pixKorrFileName(21, 0)};
+        BinningInfo b2{1536, 8, 1024, 2, 2, 2, "2x2", pixKorrFileName(21, 1)};
+        // The program folder holds the correction files the camera window reads.
+        services.setProgramDir(home.str());
         t.BinTable = {{b1, b2}};
         t.FirstCamTyp = 21;
         t.LastCamTyp = 21;
@@ -86,6 +89,7 @@ public:
 
     ScopedProgram program;
     ScopedServices services;
+    TempDir home;
     RecordingStatusBar statusBar;
     std::unique_ptr<TimerSeam> mainClock;
     std::unique_ptr<TimerSeam> camPoll;

@@ -220,7 +220,7 @@ TEST_F(PictureWindow, OperationsAnswerByNameAndTheMissingOnesAreToldApart)
     openPictureFile(savePicture("ops.fit"));
     PicWindow* w = activePicWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(callPicOperation(w, "ShowHistogram").status, PicCallStatus::NotOffered);
+    EXPECT_TRUE(w->offers(PicOp::ShowHistogram));
     EXPECT_TRUE(w->offers(PicOp::ShowHeader)); // a modal dialog: its own tests drive it
     EXPECT_EQ(callPicOperation(w, "getSubPicWindow").status, PicCallStatus::NotOffered);
     EXPECT_EQ(callPicOperation(w, "getNewPicWindow").status, PicCallStatus::NotOffered);
