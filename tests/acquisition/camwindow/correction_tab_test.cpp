@@ -3,10 +3,14 @@
 // offset box and the pixel-correction switches.
 #include "acquisition/camwindow/correction_tab.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/correction_page.h"
 #include "acquisition/exposure/exposure.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
@@ -27,6 +31,10 @@ protected:
         setDemo(true);
         setDecimalChar('.');
         services.setProgramDir(home.str());
+        // The window's load reads the correction files of both binnings.
+        auto& row = cameraTables().BinTable[0];
+        for (int b = 0; b < 2; ++b)
+            row[static_cast<size_t>(b)].PixKorrFile = pixKorrFileName(21, b);
         auto& s = settings();
         s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
         s.SerienFileFormat = 1;
@@ -381,12 +389,6 @@ TEST_F(CorrectionTest, OffsetBoxKeysChangeAndRange)
 
 class PixKorrTest : public CorrectionTest {
 protected:
-    PixKorrTest()
-    {
-        auto& row = cameraTables().BinTable[0];
-        for (int b = 0; b < 2; ++b)
-            row[static_cast<size_t>(b)].PixKorrFile = pixKorrFileName(21, b);
-    }
     // A correction file for binning 0 with one defective pixel.
     void writeEntries() { writeFile(pixKorrFilePath(0), "H;3072;2048\r\nP;10;10;11;10\r\n"); }
 };
@@ -461,6 +463,35 @@ TEST_F(CorrectionTest, LoadFromSettingsFillsTheControlsAndLoadsTheDark)
     EXPECT_TRUE(k.txtDFNoNegOffsetEnabled);
     EXPECT_EQ(statusReportSources().DFFile, dark);
     EXPECT_TRUE(statusReportSources().DFCheck);
+}
+
+TEST_F(CorrectionTest, PageShowsTheTabAndHandsTheUsersActionsToIt)
+{
+    CorrectionPage page(w);
+    auto* autoSel = page.findChild<QCheckBox*>("chkDAutoSel");
+    auto* chkDF = page.findChild<QCheckBox*>("chkDF");
+    auto* path = page.findChild<QLineEdit*>("txtDarkFrame");
+    auto* offset = page.findChild<QLineEdit*>("txtDFNoNegOffset");
+    ASSERT_TRUE(autoSel && chkDF && path && offset);
+
+    services.ui().expectMsgBoxContaining("dssssbbbtt", MsgResult::Ok);
+    autoSel->click();
+    EXPECT_TRUE(k.chkDAutoSel);
+    autoSel->click();
+    EXPECT_TRUE(chkDF->isHidden());
+    EXPECT_TRUE(path->isHidden());
+
+    k.chkPixKorrVisible[1] = true;
+    camWindowState().DFCheck = true;
+    k.setChkNotNegValues(true);
+    k.setTxtDFNoNegOffset("");
+    page.refresh();
+    EXPECT_FALSE(page.findChild<QCheckBox*>("chkPixKorr_1")->isHidden());
+    EXPECT_TRUE(page.findChild<QCheckBox*>("chkPixKorr_2")->isHidden());
+    ASSERT_TRUE(offset->isEnabled());
+    QTest::keyClicks(offset, "1-2");
+    EXPECT_EQ(k.txtDFNoNegOffset, "12");
+    EXPECT_FLOAT_EQ(settings().DFNoNegOffset, 12);
 }
 
 } // namespace
