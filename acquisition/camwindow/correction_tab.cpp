@@ -200,6 +200,10 @@ void CorrectionTab::mirror()
 void CorrectionTab::record(const Group& g)
 {
     auto& s = settings();
+    // The camera takes one picture at a time: not while another exposure of
+    // the window is under way (its waits let this button through).
+    if (camWindowState().ExposureRunning)
+        return;
     try {
         std::string dir = s.SystemPictures;
         if (!CheckMakeDir(dir, true))

@@ -149,13 +149,18 @@ TEST_F(CorrectionTest, AFailedRecordingSwitchesTheDarkOffAndEmptiesThePath)
     EXPECT_FALSE(std::filesystem::exists(korrPath("dark2.fit")));
 }
 
-TEST_F(CorrectionTest, CancelledRecordingDialogsEndSilently)
+TEST_F(CorrectionTest, RecordingEndsSilentlyOnCancelAndIsRefusedDuringAnExposure)
 {
     services.ui().expectOpenFileCancel().expectOpenFileCancel();
     k.cmdDarkframe_Click();
     k.cmdFField_Click();
     EXPECT_EQ(camWindowState().ExpCounter, 0);
     EXPECT_TRUE(services.ui().messages().empty());
+
+    camWindowState().ExposureRunning = true;
+    k.cmdDarkframe_Click(); // no dialog
+    EXPECT_EQ(services.ui().transcript().size(), 2u);
+    camWindowState().ExposureRunning = false;
 }
 
 TEST_F(CorrectionTest, TickingWithAnEmptyPathOpensTheChoiceAndCancelLeavesItOff)
