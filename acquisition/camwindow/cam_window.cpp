@@ -125,6 +125,8 @@ void CamWindow::Form_Load()
         notify();
         if (showWindow)
             showWindow();
+        vorschau.AusschnittDrag = false;
+        vorschau.connectPopupItems();
         showCapMsg(modelName() + " bereit!", false, false);
         try {
             if (talvo::USB_Open(s.USB_Number ? 1 : 0) != 1)
@@ -199,6 +201,8 @@ bool CamWindow::Form_Unload()
     try {
         if (timer_)
             timer_->setInterval(0);
+        vorschau.Timer_Repeat().setInterval(0);
+        vorschau.disconnectPopupItems();
         WaitCountdown(400, false, "");
         vorschau.setSysprobPosition();
         ActivateOtherPicWindow(Caption);

@@ -211,8 +211,11 @@ void CorrectionTab::record(const Group& g)
         FileDialogRequest req;
         req.title = g.recordTitle;
         req.initialDir = s.SystemPictures;
-        req.fileName = std::string(g.prefix) + Format(clock().localTime(), "_hhnnss_") +
-                       CStrSingle(s.Integrationszeit * 1000.0f);
+        // The dark names the stored exposure time, the flat what the exposure box shows.
+        const std::string& box = w_.aufnahme.cboIntegration;
+        const float seconds = !g.dark && IsNumeric(box) ? CSng(box) : s.Integrationszeit;
+        req.fileName =
+            std::string(g.prefix) + Format(clock().localTime(), "_hhnnss_") + CStrSingle(seconds * 1000.0f);
         req.filters = dialogFilters(g.dark ? s.SaveFileFilter : s.OpenFileFilter);
         // The series file type's entry; the open list starts with "all picture types".
         req.filterIndex = s.SerienFileFormat;

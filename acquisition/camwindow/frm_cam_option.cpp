@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -120,6 +121,22 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
         FormPosition(place, 1);
     };
     logic.showWindow = [this] { show(); };
+    // The main window's picture popup over the preview; the telescope items
+    // only when a telescope is there to move.
+    logic.vorschau.showPicPopup = [](bool slewItemsVisible) {
+        MainWindowServices& menus = mainLink().window;
+        if (!menus.showPopupMenu)
+            return;
+        auto slewItems = [&menus](bool visible) {
+            if (menus.setMenuVisible)
+                for (const char* item : {"mnuSlewLX200", "mnuSlewAndSyncLX200"})
+                    menus.setMenuVisible(item, visible);
+        };
+        slewItems(slewItemsVisible);
+        const QPoint at = QCursor::pos();
+        menus.showPopupMenu("mnuPicPopup", at.x(), at.y());
+        slewItems(false);
+    };
 }
 
 QWidget* FrmCamOption::buildCoolingPage()
@@ -188,6 +205,7 @@ FrmCamOption::~FrmCamOption()
     logic_->preview = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
+    logic_->vorschau.showPicPopup = nullptr;
 }
 
 void FrmCamOption::load()
