@@ -33,6 +33,7 @@
 #include "core/waits/qt_controls.h"
 #include "display/mainwindow/main_link.h"
 #include "display/mainwindow/math_windows.h"
+#include "display/picsave/picture_save.h"
 #include "display/render/render.h"
 
 namespace kov {
@@ -309,10 +310,10 @@ void FrmCamOption::render(CCDFrame& frame, bool)
 
 void FrmCamOption::saveBitmap(const std::string& path, bool jpeg)
 {
-    if (rendered_.isNull())
-        throw std::runtime_error("Die Vorschau enthält kein Bild!");
-    if (!rendered_.save(q(path), jpeg ? "JPG" : "BMP", jpeg ? 90 : -1))
-        throw std::runtime_error("Datei kann nicht geschrieben werden: " + path);
+    if (jpeg)
+        SaveDisplayedAsJPG(rendered_, path);
+    else
+        SaveDisplayedAsBMP(rendered_, path);
 }
 
 void FrmCamOption::renderMiniHistogram(CCDFrame& chart)

@@ -218,3 +218,46 @@ TEST_F(ExposureTest, StartSoundOnlyAboveTwoSeconds)
 
 } // namespace
 } // namespace kov::test
+
+namespace kov::test {
+namespace {
+
+// The camera window as a picture window: its preview opened in new windows,
+// saved under a path's last part, and no zoom.
+TEST_F(ExposureTest, CameraWindowAnswersThePictureProtocolOnItsPreview)
+{
+    EXPECT_EQ(callPicOperation(&w, "PicZoom").status, PicCallStatus::NotOffered);
+    callPicOperation(&w, "getNewPicWindow"); // nothing to open yet
+    EXPECT_EQ(windows, 0);
+
+    ASSERT_TRUE(cmdPicStart_Click(w, 0));
+    ASSERT_TRUE(w.objCCDFrame.Modified);
+    callPicOperation(&w, "getNewPicWindow");
+    callPicOperation(&w, "getNewPicWindow");
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(opened.FileName, "NoName02.FIT");
+    EXPECT_TRUE(opened.Modified);
+    EXPECT_FALSE(w.objCCDFrame.Modified); // the first copy took over the question at closing
+
+    w.txtX1 = "3000"; // a box reaching past the right edge is shifted inward
+    w.txtX2 = "3099";
+    w.txtY1 = "1";
+    w.txtY2 = "10";
+    callPicOperation(&w, "getSubPicWindow");
+    EXPECT_EQ(opened.Width, 100);
+    EXPECT_EQ(opened.Height, 10);
+
+    const std::string path = (home / "M42.FIT").string();
+    ASSERT_EQ(callPicOperation(&w, "writeCCDFrame", fileArg(path)).status, PicCallStatus::Done);
+    EXPECT_EQ(w.objCCDFrame.FileName, "M42.FIT");
+    EXPECT_NE(w.Caption.find("; Dateiname: M42.FIT"), std::string::npos);
+    EXPECT_TRUE(hasMsg("Gespeichert unter : " + path));
+    // A name the writers do not serve saves nothing and says so to the caller.
+    services.ui().autoAcknowledge(true);
+    EXPECT_EQ(callPicOperation(&w, "writeCCDFrame", fileArg((home / "x.xyz").string())).status,
+              PicCallStatus::Failed);
+    EXPECT_EQ(w.objCCDFrame.FileName, "M42.FIT");
+}
+
+} // namespace
+} // namespace kov::test
