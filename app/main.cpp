@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         const bool started = kov::Main([&] {
             mainWindow = std::make_unique<kov::FrmMain>();
             kov::connectPictureMenus(*mainWindow);
+            kov::connectCameraMenus(mainWindow.get());
             end = mainWindow->load(kov::commandLine());
         });
         if (!started)

@@ -1,5 +1,7 @@
 #include "acquisition/camwindow/aufnahme_frame.h"
 
+#include "acquisition/camwindow/serien_page.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -83,6 +85,14 @@ AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahm
             changed();
         });
     }
+    // Repeated previews until stopped; while they run the button reads "Stop".
+    cmdRepeat_ = new QPushButton;
+    cmdRepeat_->setObjectName("cmdStartSerie_2");
+    grid->addWidget(cmdRepeat_, 3, 0, 1, 6);
+    connect(cmdRepeat_, &QPushButton::clicked, this, [this] {
+        cmdRepeat_Click(w_);
+        changed();
+    });
     refresh();
 }
 
@@ -128,6 +138,7 @@ void AufnahmeFrame::refresh()
     const auto& a = w_.aufnahme;
     for (auto* b : cmdPicStart_)
         b->setEnabled(w_.startButtonsEnabled);
+    refreshRepeatButton(w_, cmdRepeat_);
     if (!cboIntegration_->lineEdit()->hasFocus() && cboIntegration_->currentText() != q(a.cboIntegration))
         cboIntegration_->setEditText(q(a.cboIntegration));
     for (size_t i = 0; i < cmdQuickSet_.size(); ++i) {

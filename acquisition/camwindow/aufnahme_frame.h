@@ -27,6 +27,7 @@ private:
     std::array<QPushButton*, 3> cmdPicStart_{};
     QComboBox* cboIntegration_;
     std::array<QPushButton*, 6> cmdQuickSet_{};
+    QPushButton* cmdRepeat_ = nullptr; // cmdStartSerie 2, "Repeat"
     bool checking_ = false;
 };
 

@@ -22,6 +22,7 @@
 
 #include "acquisition/camwindow/aufnahme_frame.h"
 #include "acquisition/camwindow/correction_page.h"
+#include "acquisition/camwindow/dark_serie_dialog.h"
 #include "acquisition/camwindow/fit_page.h"
 #include "acquisition/camwindow/mosaik_page.h"
 #include "acquisition/camwindow/preview_image.h"
@@ -366,6 +367,12 @@ void FrmCamOption::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+}
+
+void connectCameraMenus(QWidget* mainWindow)
+{
+    if (auto& connect = mainLink().window.connectMenuItem)
+        connect("mnuMultiSerie", [mainWindow] { showDarkSerieDialog(mainWindow); });
 }
 
 void installCameraWindow()

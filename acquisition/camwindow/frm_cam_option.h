@@ -88,5 +88,8 @@ private:
 // Makes the main window's "&Kamera" open the camera window inside it
 // (mainLink().hooks.showCameraWindow); one window at a time.
 void installCameraWindow();
+// The main window's menu items that open the camera subsystem's dialogs
+// ("&Mehrfachserien"); called once the main window exists.
+void connectCameraMenus(QWidget* mainWindow);
 
 } // namespace kov

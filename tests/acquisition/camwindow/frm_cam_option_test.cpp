@@ -31,8 +31,11 @@ TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
     FrmCamOption w;
     w.load();
     for (const char* name :
-         {"TabStrip1", "chkTalvoCooling", "txtCCDTemp", "lblIstTemp", "pgbPower", "cboBinning",
-          "cboIntegration", "lblMsg", "lstMsg", "Image1", "StatusBar1", "txtX1", "txtFY"})
+         {"TabStrip1",        "chkTalvoCooling", "txtCCDTemp",      "lblIstTemp",      "pgbPower",
+          "cboBinning",       "cboIntegration",  "lblMsg",          "lstMsg",          "Image1",
+          "Image2",           "StatusBar1",      "txtX1",           "txtFY",           "chkDF",
+          "txtHeaderObjekt",  "cmdQuickSet_0",   "cmdStartSerie_0", "cmdStartSerie_1", "cmdStartSerie_2",
+          "cmdHinweisMaxMin", "cmdMsgClear"})
         EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(w.findChild<QComboBox*>("cboBinning")->count(), 2);
     EXPECT_EQ(w.windowTitle().toStdString(), "Kamera: TALVO6303 (1x1) ");
@@ -44,6 +47,13 @@ TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->image().isNull());
     EXPECT_TRUE(w.logic().objCCDFrame.holdsPicture());
+
+    // The message area grows to the window's width and back.
+    auto* grow = w.findChild<QPushButton*>("cmdHinweisMaxMin");
+    grow->click();
+    EXPECT_EQ(grow->text(), "<");
+    grow->click();
+    EXPECT_EQ(grow->text(), ">");
 
     w.logic().objCCDFrame.Modified = true;
     services.ui().expectMsgBoxContaining("Vorschaubild speichern", MsgResult::Cancel);
