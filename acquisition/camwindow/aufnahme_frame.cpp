@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "acquisition/exposure/exposure.h"
 #include "core/paths/integration_combo.h"
 #include "core/waits/qt_controls.h"
@@ -17,11 +18,6 @@
 namespace kov {
 
 namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 int buttonCode(Qt::MouseButton b)
 {
     switch (b) {

@@ -9,28 +9,10 @@
 #include <QVBoxLayout>
 
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "core/waits/qt_controls.h"
 
 namespace kov {
-
-namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-template <class T> T* named(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-void showText(QLineEdit* box, const std::string& text)
-{
-    if (!box->hasFocus() || box->text() != q(text))
-        box->setText(q(text));
-}
-} // namespace
 
 template <class F> void CorrectionPage::act(F&& handler)
 {

@@ -1,5 +1,7 @@
 #include "acquisition/camwindow/dark_serie_dialog.h"
 
+#include "acquisition/camwindow/widget_text.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -17,11 +19,6 @@
 namespace kov {
 
 namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 std::string s(const QLineEdit* box)
 {
     return box->text().toStdString();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 
 namespace kov {
 
@@ -14,12 +15,6 @@ namespace {
 using Field = std::string ExposureSettingsTab::*;
 using Handler = void (ExposureSettingsTab::*)();
 
-void showText(QLineEdit* box, const std::string& text)
-{
-    const QString t = QString::fromStdString(text);
-    if (!box->hasFocus() && box->text() != t)
-        box->setText(t);
-}
 } // namespace
 
 FitPage::FitPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)

@@ -28,6 +28,7 @@
 #include "acquisition/camwindow/preview_image.h"
 #include "acquisition/camwindow/rahmen_page.h"
 #include "acquisition/camwindow/serien_page.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "core/ini/form_position.h"
 #include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
@@ -38,20 +39,6 @@
 #include "display/render/render.h"
 
 namespace kov {
-
-namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-template <class T> T* named(T* w, const char* name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-} // namespace
 
 FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_unique<CamWindow>())
 {

@@ -9,35 +9,12 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/mosaic_run.h"
+#include "acquisition/camwindow/widget_text.h"
+#include "core/dialogs/focus_hook.h"
 
 namespace kov {
 
 namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-// Leaving a box runs its LostFocus handler.
-class FocusOut : public QObject {
-public:
-    FocusOut(QWidget* widget, std::function<void()> handler) : QObject(widget), handler_(std::move(handler))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            handler_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 struct BoxSpec {
     const char* name;
     const char* label;
@@ -103,7 +80,7 @@ MosaikPage::MosaikPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
                 (t.*s.click)();
             });
         });
-        new FocusOut(box, [this, i] { act([&](MosaikTab& t) { (t.*boxSpecs()[i].lostFocus)(); }); });
+        onLostFocus(box, [this, i] { act([&](MosaikTab& t) { (t.*boxSpecs()[i].lostFocus)(); }); });
     }
     boxes_[5]->setToolTip("Pause nach einer Positionierung");
     cboPfad_ = new QComboBox;

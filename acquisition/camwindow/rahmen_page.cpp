@@ -10,15 +10,11 @@
 #include <QVBoxLayout>
 
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 
 namespace kov {
 
 namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 struct BoxControl {
     const char* name;

@@ -15,29 +15,13 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/dark_serie_dialog.h"
 #include "acquisition/camwindow/series_run.h"
+#include "acquisition/camwindow/widget_text.h"
+#include "core/dialogs/focus_hook.h"
 #include "core/waits/qt_controls.h"
 
 namespace kov {
 
 namespace {
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-template <class T> T* named(T* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-// A box being typed into keeps what the user typed until it loses the focus.
-void showText(QLineEdit* box, const std::string& text)
-{
-    if (!box->hasFocus() && box->text() != q(text))
-        box->setText(q(text));
-}
-
 void showText(QComboBox* box, const std::string& text)
 {
     if (!box->hasFocus() && box->currentText() != q(text))
@@ -65,25 +49,6 @@ QWidget* frameOf(PicForm* form)
     return sub ? static_cast<QWidget*>(sub) : widget;
 }
 
-// Leaving a box: a focus-out filter that runs the handler once.
-class FocusOut : public QObject {
-public:
-    FocusOut(QWidget* widget, std::function<void()> handler) : QObject(widget), handler_(std::move(handler))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            handler_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> handler_;
-};
 } // namespace
 
 template <class F> void SerienPage::act(F&& handler)
@@ -151,7 +116,7 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
             t.cboSAnzahl_Click();
         });
     });
-    new FocusOut(cboSAnzahl_, [this] {
+    onLostFocus(cboSAnzahl_, [this] {
         act([&](SeriesTab& t) {
             t.cboSAnzahl = cboSAnzahl_->currentText().toStdString();
             t.cboSAnzahl_LostFocus();
@@ -163,13 +128,13 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
             t.cboSerienInterval_Click();
         });
     });
-    new FocusOut(cboSerienInterval_, [this] {
+    onLostFocus(cboSerienInterval_, [this] {
         act([&](SeriesTab& t) {
             t.cboSerienInterval = cboSerienInterval_->currentText().toStdString();
             t.cboSerienInterval_LostFocus();
         });
     });
-    new FocusOut(txtSerienDir_, [this] {
+    onLostFocus(txtSerienDir_, [this] {
         act([&](SeriesTab& t) {
             t.txtSerienDir = txtSerienDir_->text().toStdString();
             t.txtSerienDir_LostFocus();
