@@ -210,13 +210,13 @@ bool CamWindow::Form_Unload()
             mainWindowLink().ActivePicForm = nullptr;
         if (auto& set = mainLink().window.setMenuChecked)
             set("mnuCamSetup", false);
-        if (!mainWindowLink().mnuDemoChecked) {
-            double t = 0;
-            uint8_t level = 0;
-            talvo::USB_GetTemperature(kCoolerOff, t, level);
-            setPgbPower(shownCoolerLevel(level));
-            talvo::USB_Close();
-        }
+        // Also in demo mode: a camera that is there must not be left cooling
+        // (a missing library ends here silently).
+        double t = 0;
+        uint8_t level = 0;
+        talvo::USB_GetTemperature(kCoolerOff, t, level);
+        setPgbPower(shownCoolerLevel(level));
+        talvo::USB_Close();
     } catch (const KovError& e) {
         if (e.number() != 53 && e.number() != 380 && e.number() != 453)
             ShowModuleError("Unload_CamWindow", e.description());

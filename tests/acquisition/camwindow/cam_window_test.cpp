@@ -89,6 +89,17 @@ TEST_F(CamWindowTest, UnloadTurnsTheCoolerOffAndClosesTheCamera)
     EXPECT_EQ(camWindowState().AusschnittX1, 5);
 }
 
+TEST_F(CamWindowTest, ACameraInDemoModeIsStillLeftWithTheCoolerOff)
+{
+    w.Form_Load();
+    setDemo(true); // chosen while the camera is connected and cooling
+    cam.setpoints.clear();
+    cam.calls.clear();
+    ASSERT_TRUE(w.Form_Unload());
+    EXPECT_EQ(cam.setpoints, (std::vector<double>{60.0}));
+    EXPECT_EQ(cam.calls, (std::vector<std::string>{"Close"}));
+}
+
 TEST_F(CamWindowTest, UnsavedPreviewCancelOrCancelledSaveKeepsTheWindowOpen)
 {
     w.Form_Load();
