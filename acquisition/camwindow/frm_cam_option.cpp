@@ -110,6 +110,13 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
         FormPosition(place, 1);
     };
     logic.showWindow = [this] { show(); };
+    // A run locks the main window's top menus.
+    logic.setMainMenusEnabled = [](bool enabled) {
+        if (auto& set = mainLink().window.setMenuEnabled)
+            for (const char* m :
+                 {"mnuFile", "mnuTools", "mnuView", "mnuViewOptions", "mnuWindow", "mnuHelp", "mnuPic"})
+                set(m, enabled);
+    };
     // The main window's picture popup over the preview; the telescope items
     // only when a telescope is there to move.
     logic.vorschau.showPicPopup = [](bool slewItemsVisible) {
@@ -194,6 +201,7 @@ FrmCamOption::~FrmCamOption()
     logic_->preview = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
+    logic_->setMainMenusEnabled = nullptr;
     logic_->vorschau.showPicPopup = nullptr;
 }
 

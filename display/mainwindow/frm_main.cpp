@@ -171,6 +171,12 @@ FrmMain::FrmMain()
             a->setChecked(checked);
         }
     };
+    services.setMenuEnabled = [this](const std::string& name, bool enabled) {
+        if (QMenu* m = menu(name))
+            m->menuAction()->setEnabled(enabled);
+        else if (QAction* a = action(name))
+            a->setEnabled(enabled);
+    };
     services.setMenuVisible = [this](const std::string& name, bool visible) {
         if (QAction* a = action(name))
             a->setVisible(visible);

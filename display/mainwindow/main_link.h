@@ -61,6 +61,8 @@ struct MainWindowServices {
     std::function<void(const std::string& item, std::function<void()> command)> connectMenuItem;
     // Sets or clears a menu item's check mark ("mnuCamSetup", "mnuTeleskop", "mnuColBW" ...).
     std::function<void(const std::string& item, bool checked)> setMenuChecked;
+    // Enables or disables a top menu ("mnuFile") or a menu item.
+    std::function<void(const std::string& name, bool enabled)> setMenuEnabled;
     // Shows or hides a menu item ("mnuSlewLX200").
     std::function<void(const std::string& item, bool visible)> setMenuVisible;
     // Shows a menu of the main window ("mnuPicPopup") as a context menu at a

@@ -149,6 +149,14 @@ TEST_F(StartupFixture, LaterPartsPlugIntoTheMenusAndTheInnerArea)
         EXPECT_EQ(zoomed, 1);
         mainLink().window.setMenuChecked("mnuCamSetup", true);
         EXPECT_TRUE(w.action("mnuCamSetup")->isChecked());
+        // A camera run locks a top menu; the popup's telescope items start hidden.
+        mainLink().window.setMenuEnabled("mnuFile", false);
+        EXPECT_FALSE(w.menu("mnuFile")->menuAction()->isEnabled());
+        mainLink().window.setMenuEnabled("mnuFile", true);
+        EXPECT_TRUE(w.menu("mnuFile")->menuAction()->isEnabled());
+        EXPECT_FALSE(w.action("mnuSlewLX200")->isVisible());
+        mainLink().window.setMenuVisible("mnuSlewLX200", true);
+        EXPECT_TRUE(w.action("mnuSlewLX200")->isVisible());
         std::vector<std::string> log;
         mainLink().window.addInnerWindow(new Inner(true, log, "p"));
         EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
