@@ -203,6 +203,10 @@ FrmCamOption::~FrmCamOption()
     logic_->showWindow = nullptr;
     logic_->setMainMenusEnabled = nullptr;
     logic_->vorschau.showPicPopup = nullptr;
+    // The pages hold the logic by reference and unhook themselves from it when
+    // they go: they must go before it, not with the QWidget base afterwards.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
 }
 
 void FrmCamOption::load()
