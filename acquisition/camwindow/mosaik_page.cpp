@@ -15,7 +15,7 @@
 namespace kov {
 
 namespace {
-struct BoxSpec {
+struct MosaicBox {
     const char* name;
     const char* label;
     const std::vector<std::string>& (*list)();
@@ -24,9 +24,9 @@ struct BoxSpec {
     void (MosaikTab::*lostFocus)();
 };
 
-const std::array<BoxSpec, 6>& boxSpecs()
+const std::array<MosaicBox, 6>& mosaicBoxes()
 {
-    static const std::array<BoxSpec, 6> specs = {{
+    static const std::array<MosaicBox, 6> boxes = {{
         {"cboMosaikX", "X-Schritte:", &MosaikTab::stepList, &MosaikTab::cboMosaikX,
          &MosaikTab::cboMosaikX_Click, &MosaikTab::cboMosaikX_LostFocus},
         {"cboMosaikY", "Y-Schritte:", &MosaikTab::stepList, &MosaikTab::cboMosaikY,
@@ -41,7 +41,7 @@ const std::array<BoxSpec, 6>& boxSpecs()
         {"cboMosaikWaitAfterMove", "Pause [sec]:", &MosaikTab::waitList, &MosaikTab::cboMosaikWaitAfterMove,
          &MosaikTab::cboMosaikWaitAfterMove_Click, &MosaikTab::cboMosaikWaitAfterMove_LostFocus},
     }};
-    return specs;
+    return boxes;
 }
 } // namespace
 
@@ -59,28 +59,28 @@ MosaikPage::MosaikPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
 {
     setObjectName("fraCam_4");
     auto* grid = new QGridLayout(this);
-    const auto& specs = boxSpecs();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const BoxSpec& spec = specs[i];
+    const auto& boxes = mosaicBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const MosaicBox& def = boxes[i];
         auto* box = new QComboBox;
-        box->setObjectName(spec.name);
+        box->setObjectName(def.name);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        for (const auto& item : spec.list())
+        for (const auto& item : def.list())
             box->addItem(q(item));
         boxes_[i] = box;
         const int row = static_cast<int>(i % 3), col = static_cast<int>(i / 3) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(spec.label)), row, col);
+        grid->addWidget(new QLabel(QString::fromUtf8(def.label)), row, col);
         grid->addWidget(box, row, col + 1);
         // Any change of the text runs Click, which replaces a text that is no number.
         connect(box, &QComboBox::editTextChanged, this, [this, i](const QString& text) {
             act([&](MosaikTab& t) {
-                const BoxSpec& s = boxSpecs()[i];
+                const MosaicBox& s = mosaicBoxes()[i];
                 t.*s.text = text.toStdString();
                 (t.*s.click)();
             });
         });
-        onLostFocus(box, [this, i] { act([&](MosaikTab& t) { (t.*boxSpecs()[i].lostFocus)(); }); });
+        onLostFocus(box, [this, i] { act([&](MosaikTab& t) { (t.*mosaicBoxes()[i].lostFocus)(); }); });
     }
     boxes_[5]->setToolTip("Pause nach einer Positionierung");
     cboPfad_ = new QComboBox;
@@ -108,9 +108,9 @@ void MosaikPage::refresh()
 {
     refreshing_ = true;
     MosaikTab& t = w_.serien.mosaikTab();
-    const auto& specs = boxSpecs();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const QString text = q(t.*specs[i].text);
+    const auto& boxes = mosaicBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QString text = q(t.*boxes[i].text);
         if (boxes_[i]->currentText() != text) {
             QLineEdit* edit = boxes_[i]->lineEdit();
             const int cursor = edit ? edit->cursorPosition() : 0;
