@@ -51,11 +51,6 @@ std::string modelName()
     return cam ? cam->Name : std::string();
 }
 
-int32_t boxValue(const std::string& text)
-{
-    return IsNumeric(text) ? static_cast<int32_t>(CLng(text)) : 0;
-}
-
 std::string timeOfDay()
 {
     const WallTime t = clock().localTime();
@@ -67,6 +62,11 @@ bool isErrorNumber(const KovError& e, int32_t n)
     return e.number() == n;
 }
 } // namespace
+
+int32_t boxValue(const std::string& text)
+{
+    return IsNumeric(text) ? static_cast<int32_t>(CLng(text)) : 0;
+}
 
 SubFrame subFrameOf(const CamWindow& w)
 {

@@ -154,5 +154,7 @@ struct SubFrame {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 SubFrame subFrameOf(const CamWindow& w);
+// A text box's whole-number value (halves to even); a text that is no number counts 0.
+int32_t boxValue(const std::string& text);
 
 } // namespace kov

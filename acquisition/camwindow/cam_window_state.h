@@ -36,4 +36,14 @@ inline CamWindowState& camWindowState()
     return program().get<CamWindowState>();
 }
 
+// Marks an exposure of the camera window as running for a scope, so a start
+// arriving during its waits is refused.
+class ExposureRunningScope {
+public:
+    ExposureRunningScope() { camWindowState().ExposureRunning = true; }
+    ~ExposureRunningScope() { camWindowState().ExposureRunning = false; }
+    ExposureRunningScope(const ExposureRunningScope&) = delete;
+    ExposureRunningScope& operator=(const ExposureRunningScope&) = delete;
+};
+
 } // namespace kov

@@ -61,14 +61,6 @@ struct Busy {
     ~Busy() { w.busyPointer = false; }
 };
 
-// Marks an exposure of the window as running, so a start arriving during the
-// recording's waits is refused like one during any other exposure.
-struct Running {
-    bool& f;
-    explicit Running(bool& flag) : f(flag) { f = true; }
-    ~Running() { f = false; }
-};
-
 // The offset box as the range check sees it: writing goes through the box's
 // change handling, the focus request to the page.
 class OffsetBox : public TextControl {
@@ -232,7 +224,7 @@ void CorrectionTab::record(const Group& g)
             ui().message("Ist Flatfieldbeleuchtung eingeschaltet!");
         {
             Busy busy(w_);
-            Running running(camWindowState().ExposureRunning);
+            ExposureRunningScope running; // the recording is an exposure too
             // Always the full picture, also after a sub-frame start.
             camWindowState().Ausschnitt = false;
             acquisitionState().NoShutterAc = g.dark;

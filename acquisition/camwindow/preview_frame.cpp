@@ -49,14 +49,6 @@ int32_t roundInt(double v)
     return whole(RoundEven(v));
 }
 
-// A box's whole-number value; a text that is no number counts 0.
-int32_t boxValue(const std::string& text)
-{
-    if (!IsNumeric(text))
-        return 0;
-    return whole(RoundEven(Val(text)));
-}
-
 const BinningInfo* currentBinning()
 {
     const auto& t = cameraTables();
@@ -244,8 +236,8 @@ void PreviewFrame::setSysprobPosition()
     st.AusschnittY1 = static_cast<int16_t>(sf.y1);
     st.AusschnittX2 = static_cast<int16_t>(sf.x2);
     st.AusschnittY2 = static_cast<int16_t>(sf.y2);
-    st.FocusX = st.GuideX = static_cast<int16_t>(IsNumeric(w_.txtFX) ? CLng(w_.txtFX) : 0);
-    st.FocusY = st.GuideY = static_cast<int16_t>(IsNumeric(w_.txtFY) ? CLng(w_.txtFY) : 0);
+    st.FocusX = st.GuideX = static_cast<int16_t>(boxValue(w_.txtFX));
+    st.FocusY = st.GuideY = static_cast<int16_t>(boxValue(w_.txtFY));
 }
 
 void PreviewFrame::MoveFokusPosi(bool bNoMsg)

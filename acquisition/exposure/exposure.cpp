@@ -26,12 +26,6 @@
 namespace kov {
 
 namespace {
-struct Flag {
-    bool& f;
-    explicit Flag(bool& flag) : f(flag) { f = true; }
-    ~Flag() { f = false; }
-};
-
 // The busy state of a start: menus and buttons locked, progress window for long
 // exposures; undone on every way out.
 struct StartLock {
@@ -76,7 +70,7 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
     try {
         if (!w.korr.CheckDark() || !w.korr.setAutoKorr())
             return false;
-        Flag running(st.ExposureRunning);
+        ExposureRunningScope running;
         auto& acq = acquisitionState();
         acq.SerienRest = 0;
         st.Ausschnitt = index == 2;
