@@ -10,7 +10,6 @@
 #include "acquisition/portsetting/restart.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "display/jpegimport/jpeg_import.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/main_link.h"
@@ -19,6 +18,7 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
 

@@ -5,7 +5,7 @@
 #   kov_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>])
 #
-# Include paths are relative to the project root: #include "core/error.h".
+# Include paths are relative to the project root: #include "platform/error.h".
 
 set(KOV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 

@@ -11,7 +11,6 @@
 #include "acquisition/readout/acquisition_state.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -19,6 +18,7 @@
 #include "display/statusreport/status_report.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "core/dialogs/dialog_state.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "platform/error.h"
 
 namespace kov {
 

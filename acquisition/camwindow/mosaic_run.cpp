@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "acquisition/camwindow/cam_window.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
 #include "frame/header/header_settings.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 #include "telescope/command/scope_commands.h"

@@ -9,7 +9,6 @@
 #include "acquisition/readout/acquisition_state.h"
 #include "acquisition/readout/readout.h"
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
 #include "core/paths/pic_windows.h"
@@ -21,6 +20,7 @@
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

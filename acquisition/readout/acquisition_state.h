@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "camera/talvo/talvo.h"
-#include "core/program.h"
 #include "core/waits/perf_time.h"
+#include "platform/program.h"
 
 namespace kov {
 

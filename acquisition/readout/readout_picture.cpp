@@ -10,7 +10,6 @@
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
@@ -24,6 +23,7 @@
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/time/set_frame_times.h"
+#include "platform/error.h"
 
 namespace kov {
 namespace {

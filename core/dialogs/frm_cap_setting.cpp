@@ -14,8 +14,8 @@
 
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/waits/qt_controls.h"
+#include "platform/error.h"
 
 namespace kov {
 

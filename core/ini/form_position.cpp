@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 
 namespace kov {
 

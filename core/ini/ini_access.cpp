@@ -1,9 +1,9 @@
 #include "core/ini/ini_access.h"
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
 #include "platform/ini/profile.h"
+#include "platform/program.h"
 
 namespace kov {
 

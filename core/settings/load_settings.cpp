@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/settings/camera_link.h"
 #include "core/settings/key_table.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -8,12 +8,12 @@
 
 #include "core/entry/error_box.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "display/histogram/frm_histogramm.h"
 #include "display/histogram/hist_count.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 class QWidget;
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/demo_picture.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "display/mainwindow/main_link.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

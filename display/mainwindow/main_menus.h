@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

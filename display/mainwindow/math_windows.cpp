@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/paths/pic_windows.h"
-#include "core/program.h"
 #include "frame/mathdialog/frm_math.h"
 #include "frame/mathdialog/math_dialog.h"
+#include "platform/program.h"
 
 namespace kov {
 

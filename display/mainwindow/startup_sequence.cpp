@@ -9,7 +9,6 @@
 #include "core/entry/error_box.h"
 #include "core/entry/startup.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/guideset/guide_setting.h"
 #include "core/guideset/main_caption.h"
 #include "core/ini/ini_access.h"
@@ -22,6 +21,7 @@
 #include "display/mainwindow/main_link.h"
 #include "display/mainwindow/main_menus.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

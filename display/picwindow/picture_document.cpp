@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -16,6 +15,7 @@
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -8,13 +8,13 @@
 #include <QGuiApplication>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
 #include "display/render/colour_render.h"
 #include "display/render/grey_render.h"
 #include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 
 namespace kov {
 namespace {

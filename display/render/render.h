@@ -10,8 +10,8 @@
 
 #include <QImage>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "frame/ast/ast_format.h"
 #include "frame/io/file_bytes.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 #include "platform/services.h"
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/ast/ast_format.h"
 #include "frame/io/file_bytes.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

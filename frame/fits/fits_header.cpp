@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "frame/fits/fits_card.h"
 #include "frame/time/frame_time.h"
+#include "platform/error.h"
 #include "telescope/astro/ast_time.h"
 
 namespace kov {

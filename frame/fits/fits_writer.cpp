@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/fits/fits_card.h"
 #include "frame/fits/fits_flip.h"
@@ -14,6 +13,7 @@
 #include "frame/header/comment_lines.h"
 #include "frame/kernels/kernels.h"
 #include "frame/time/frame_time.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

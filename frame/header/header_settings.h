@@ -7,7 +7,7 @@
 // HeaderAstroart, ScopeType, OptikName, OptikDiameter, BrennweiteEff), the
 // camera tables (core/camtable/camtable.h: the current model's Name and
 // TempSoll) and the telescope state (telescope/command/scope_state.h).
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

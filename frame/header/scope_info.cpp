@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/camtable/camtable.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
 #include "frame/header/header_settings.h"
 #include "frame/time/frame_time.h"
+#include "platform/error.h"
 #include "telescope/astro/ast_time.h"
 #include "telescope/command/scope_state.h"
 

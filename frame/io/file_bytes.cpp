@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/error.h"
+#include "platform/error.h"
 
 static_assert(std::endian::native == std::endian::little, "picture files are little-endian");
 

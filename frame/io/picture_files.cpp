@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/error.h"
 #include "core/paths/demo_picture.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -17,6 +16,7 @@
 #include "frame/io/file_bytes.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

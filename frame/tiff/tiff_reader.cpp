@@ -1,12 +1,12 @@
 #include <cmath>
 #include <limits>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/header/comment_lines.h"
 #include "frame/io/file_bytes.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 #include "platform/services.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
 #include "frame/io/file_bytes.h"
 #include "frame/tiff/tiff_format.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 
 namespace kov {
 

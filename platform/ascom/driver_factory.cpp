@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/indi_telescope.h"
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/program.h"
 
 namespace kov::ascom {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/program.h"
 #include "platform/event_pump.h"
 #include "platform/key_state.h"
 #include "platform/process_launcher.h"
+#include "platform/program.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/system/process_launchers.h"

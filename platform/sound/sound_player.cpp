@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/program.h"
+#include "platform/program.h"
 #include "platform/sound/qt_sound_player.h"
 
 namespace kov {

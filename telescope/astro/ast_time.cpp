@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "frame/record/frame_globals.h"
 #include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "telescope/astro/sid_time.h"
 
 namespace kov {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "platform/error.h"
 #include "telescope/astro/nutation_table.h"
 
 namespace kov {

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "core/error.h"
 #include "platform/ascom/telescope.h"
+#include "platform/error.h"
 
 namespace kov::scope_detail {
 

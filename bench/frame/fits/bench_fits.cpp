@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/services.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
 #include "display/jpegimport/jpeg_import.h"
 #include "frame/jpeg/jpeg_files.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/testing/fixed_answer_ui.h"
 

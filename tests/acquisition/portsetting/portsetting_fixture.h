@@ -17,8 +17,8 @@
 #include "core/dialogs/dialog_state.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

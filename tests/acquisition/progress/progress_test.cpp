@@ -9,11 +9,11 @@
 #include "acquisition/progress/frm_msg.h"
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/readout/acquisition_state.h"
-#include "core/error.h"
 #include "core/ini/ini_access.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -7,10 +7,10 @@
 
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/talvolink/talvo_link.h"
-#include "core/error.h"
 #include "core/waits/perf_time.h"
 #include "core/waits/wait.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {

@@ -6,10 +6,10 @@
 
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/key_table.h"
 #include "core/settings/load_settings.h"
 #include "platform/ini/profile.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

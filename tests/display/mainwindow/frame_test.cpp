@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <map>
 
-#include "core/error.h"
+#include "platform/error.h"
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "core/camtable/camtable.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/header/header_settings.h"
 #include "frame/header/scope_info.h"
 #include "platform/ascom/ascom_error.h"
+#include "platform/program.h"
 #include "telescope/command/scope_state.h"
 
 using namespace kov;

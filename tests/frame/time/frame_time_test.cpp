@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "frame/time/frame_time.h"
+#include "platform/program.h"
 
 using namespace kov;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
 #include "frame/time/frame_time.h"
 #include "frame/time/set_frame_times.h"
+#include "platform/program.h"
 #include "platform/testing/fake_clock.h"
 #include "telescope/astro/ast_time.h"
 

@@ -2,7 +2,7 @@
 #include <QSoundEffect>
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "platform/program.h"
 #include "platform/sound/qt_sound_player.h"
 #include "platform/sound/sound_player.h"
 #include "tests/support/test_support.h"

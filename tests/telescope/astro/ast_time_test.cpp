@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "frame/record/frame_globals.h"
+#include "platform/program.h"
 #include "platform/testing/fake_clock.h"
 #include "telescope/astro/ast_time.h"
 #include "telescope/astro/sid_time.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "platform/error.h"
 #include "telescope/astro/sid_time.h"
 
 using namespace kov;

@@ -1,4 +1,4 @@
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {
@@ -9,7 +9,7 @@ Program& processProgram()
     static Program p;
     return p;
 }
-}  // namespace
+} // namespace
 
 Program& program()
 {
@@ -26,4 +26,4 @@ ScopedProgram::~ScopedProgram()
     g_current = previous_;
 }
 
-}  // namespace kov
+} // namespace kov

@@ -16,8 +16,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    template <class T>
-    T& get()
+    template <class T> T& get()
     {
         auto it = blocks_.find(std::type_index(typeid(T)));
         if (it == blocks_.end()) {
@@ -33,8 +32,7 @@ private:
     struct HolderBase {
         virtual ~HolderBase() = default;
     };
-    template <class T>
-    struct Holder : HolderBase {
+    template <class T> struct Holder : HolderBase {
         T value{};
     };
     std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> blocks_;
@@ -58,4 +56,4 @@ private:
     Program* previous_;
 };
 
-}  // namespace kov
+} // namespace kov

@@ -1,4 +1,4 @@
-#include "core/program.h"
+#include "platform/program.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace {
 struct Counter {
     int value = 0;
 };
-}  // namespace
+} // namespace
 
 TEST(Program, ScopedProgramGivesFreshStateAndRestoresThePrevious)
 {
