@@ -13,13 +13,13 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "display/mainwindow/main_link.h"
-#include "frame/header/scope_info.h"
 #include "platform/error.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "platform/ui_port.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"
+#include "telescope/scopeinfo/scope_info.h"
 
 namespace kov {
 

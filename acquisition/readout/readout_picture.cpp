@@ -18,12 +18,12 @@
 #include "display/mainwindow/main_menus.h"
 #include "frame/ast/ast_format.h"
 #include "frame/header/comment_lines.h"
-#include "frame/header/scope_info.h"
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/time/set_frame_times.h"
 #include "platform/error.h"
+#include "telescope/scopeinfo/scope_info.h"
 
 namespace kov {
 namespace {

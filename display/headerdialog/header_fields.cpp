@@ -5,9 +5,9 @@
 
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
+#include "core/time/time_text.h"
 #include "frame/ast/ast_format.h"
 #include "frame/fits/fits_header.h"
-#include "frame/time/frame_time.h"
 #include "platform/error.h"
 
 namespace kov {

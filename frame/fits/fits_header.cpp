@@ -5,10 +5,10 @@
 #include "core/entry/entry.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/time/ast_time.h"
+#include "core/time/time_text.h"
 #include "frame/fits/fits_card.h"
-#include "frame/time/frame_time.h"
 #include "platform/error.h"
-#include "telescope/astro/ast_time.h"
 
 namespace kov {
 

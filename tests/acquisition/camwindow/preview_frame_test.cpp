@@ -18,10 +18,10 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "display/mainwindow/main_link.h"
-#include "frame/header/scope_info.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/testing/fakes.h"
 #include "telescope/command/scope_state.h"
+#include "telescope/scopeinfo/scope_info.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {

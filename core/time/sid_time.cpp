@@ -1,11 +1,11 @@
-#include "telescope/astro/sid_time.h"
+#include "core/time/sid_time.h"
 
 #include <cctype>
 #include <cmath>
 
 #include "core/numtext/numtext.h"
+#include "core/time/nutation_table.h"
 #include "platform/error.h"
-#include "telescope/astro/nutation_table.h"
 
 namespace kov {
 

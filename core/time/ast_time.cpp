@@ -1,13 +1,12 @@
-#include "telescope/astro/ast_time.h"
+#include "core/time/ast_time.h"
 
 #include <cmath>
 
 #include "core/numtext/numtext.h"
-#include "frame/record/frame_globals.h"
+#include "core/time/sid_time.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/program.h"
-#include "telescope/astro/sid_time.h"
 
 namespace kov {
 
@@ -66,9 +65,9 @@ std::string GetTimeZoneName(Clock& clock)
     return CStr(static_cast<int64_t>(bias));
 }
 
-DegValue LocalSiderealTime(Clock& clock, std::optional<double> longitude)
+DegValue LocalSiderealTime(Clock& clock, double longitude)
 {
-    double L = longitude ? *longitude : frameGlobals().objCCDDefaultFrame.Longitude / 3600;
+    double L = longitude;
     if (L == 0)
         L = GetTimeZoneBias(clock) / 4.0;
     const WallTime utc = clock.utcTime();

@@ -1,4 +1,4 @@
-#include "frame/time/frame_time.h"
+#include "core/time/time_text.h"
 
 #include <cmath>
 #include <limits>

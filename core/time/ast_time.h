@@ -2,10 +2,9 @@
 // Julian date, degrees as parts, the local sidereal time now and the time zone
 // of the computer.
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "frame/time/frame_time.h"
+#include "core/time/time_text.h"
 
 namespace kov {
 
@@ -22,10 +21,10 @@ double JulianDate(float day, float month, float year, double hours);
 DegValue DegFromDouble(double value);
 
 // Mean local sidereal time of the clock's UTC time as a time of day; DayFraction
-// is the fraction of 24 sidereal hours. Longitude in degrees, east negative; left
-// out: the site longitude of objCCDDefaultFrame; 0: the meridian of the time zone.
-DegValue LocalSiderealTime(Clock& clock, std::optional<double> longitude = std::nullopt);
-DegValue LocalSiderealTime(std::optional<double> longitude = std::nullopt);
+// is the fraction of 24 sidereal hours. Longitude in degrees, east negative; 0:
+// the meridian of the time zone. (frame/time/site_time.h adds the form whose
+// longitude defaults to the site of the header template.)
+DegValue LocalSiderealTime(Clock& clock, double longitude);
 
 // The standard time-zone bias in minutes (UTC = local + bias, daylight saving not
 // added): -60 in Central Europe all year.

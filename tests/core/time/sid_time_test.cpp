@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/numtext/numtext.h"
+#include "core/time/sid_time.h"
 #include "platform/error.h"
-#include "telescope/astro/sid_time.h"
 
 using namespace kov;
 

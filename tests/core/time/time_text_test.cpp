@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/numtext/numtext.h"
-#include "frame/time/frame_time.h"
+#include "core/time/time_text.h"
 #include "platform/program.h"
 
 using namespace kov;

@@ -1,13 +1,9 @@
 // The forms that read the program's clock service.
+#include "core/time/ast_time.h"
 #include "platform/services.h"
-#include "telescope/astro/ast_time.h"
 
 namespace kov {
 
-DegValue LocalSiderealTime(std::optional<double> longitude)
-{
-    return LocalSiderealTime(clock(), longitude);
-}
 int16_t GetTimeZoneBias()
 {
     return GetTimeZoneBias(clock());

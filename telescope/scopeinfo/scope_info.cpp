@@ -1,13 +1,13 @@
-#include "frame/header/scope_info.h"
+#include "telescope/scopeinfo/scope_info.h"
 
 #include <cmath>
 
 #include "core/camtable/camtable.h"
 #include "core/settings/settings.h"
+#include "core/time/ast_time.h"
+#include "core/time/time_text.h"
 #include "frame/header/header_settings.h"
-#include "frame/time/frame_time.h"
 #include "platform/error.h"
-#include "telescope/astro/ast_time.h"
 #include "telescope/command/scope_state.h"
 
 namespace kov {

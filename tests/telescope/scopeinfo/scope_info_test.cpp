@@ -5,10 +5,10 @@
 #include "core/camtable/camtable.h"
 #include "core/settings/settings.h"
 #include "frame/header/header_settings.h"
-#include "frame/header/scope_info.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/program.h"
 #include "telescope/command/scope_state.h"
+#include "telescope/scopeinfo/scope_info.h"
 
 using namespace kov;
 
