@@ -4,10 +4,10 @@
 
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
-#include "core/paths/demo_picture.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "display/mainwindow/main_link.h"
+#include "frame/demo/demo_picture.h"
 #include "platform/error.h"
 #include "platform/services.h"
 

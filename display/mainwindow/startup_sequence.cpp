@@ -13,7 +13,6 @@
 #include "core/guideset/main_caption.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
 #include "core/startscreen/splash.h"
 #include "core/waits/perf_time.h"
@@ -21,6 +20,7 @@
 #include "display/mainwindow/main_link.h"
 #include "display/mainwindow/main_menus.h"
 #include "frame/record/frame_globals.h"
+#include "frame/settingsfile/load_settings.h"
 #include "platform/error.h"
 #include "platform/services.h"
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/paths/demo_picture.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "frame/ast/ast_format.h"
 #include "frame/bmp/bmp_format.h"
+#include "frame/demo/demo_picture.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/io/file_bytes.h"

@@ -1,9 +1,17 @@
 // [Header]: the header template objCCDDefaultFrame, the remark and the site name.
-#include "core/settings/key_table.h"
-
 #include <vector>
 
+#include "core/settings/key_table.h"
+#include "frame/record/frame_globals.h"
+#include "frame/settingsfile/load_settings.h"
+
 namespace kov {
+
+namespace keyfield {
+template <> struct OwnerOf<CCDFrame> {
+    static CCDFrame& get() { return frameGlobals().objCCDDefaultFrame; }
+};
+} // namespace keyfield
 
 namespace {
 constexpr bool Z = true;

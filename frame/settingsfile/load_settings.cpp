@@ -1,12 +1,10 @@
-#include "core/settings/load_settings.h"
+#include "frame/settingsfile/load_settings.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "core/camtable/camera_link.h"
 #include "core/entry/entry.h"
 #include "core/ini/ini_access.h"
-#include "core/settings/camera_link.h"
 #include "core/settings/key_table.h"
+#include "core/settings/settings_paths.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -41,18 +39,6 @@ void writeEntries(const std::vector<IniKeyValue>& entries)
 }
 
 } // namespace
-
-void setFileTypes()
-{
-    Settings& s = settings();
-    s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
-    s.OpenFileFilter = "Alle Formate (*.ast;*.fit;*.fts;*.fits;*.bmp;*.jpg;*.tif)|"
-                       "*.ast;*.fit;*.fts;*.fits;*.bmp;*.jpg;*.tif|AST-Formate (*.ast)|*.ast|"
-                       "FIT-Formate (*.fit;*.fts;*.fits)|*.fit;*.fts;*.fits|Bitmap (*.bmp)|*.bmp|"
-                       "JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif|Alle Dateien (*.*)|*.*";
-    s.SaveFileFilter = "AST-Formate (*.ast)|*.ast|FIT-Formate (*.fit;*.fts;*.fits)|*.fit;*.fts;*.fits|"
-                       "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif";
-}
 
 bool LoadSettings()
 {
@@ -127,14 +113,6 @@ void SaveHeaderSettings()
 {
     for (const SettingKey& key : headerKeys())
         saveKey(key);
-}
-
-std::string DirWithSlash(const std::string& directory)
-{
-    std::error_code ec;
-    if (directory.empty() || !std::filesystem::is_directory(directory, ec) || ec)
-        return programDir() + "/";
-    return directory.back() == '/' ? directory : directory + "/";
 }
 
 } // namespace kov

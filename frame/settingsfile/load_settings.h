@@ -3,7 +3,9 @@
 // key once at start, writing back the default of each missing key, so the first
 // start leaves a complete file; WriteDefaults writes the settings the user can
 // change back when the main window closes.
-#include <string>
+#include <span>
+
+#include "core/settings/key_table.h"
 
 namespace kov {
 
@@ -23,11 +25,10 @@ void WriteDefaults();
 // failure ends it and is raised to the caller.
 void SaveHeaderSettings();
 
-// The directory with a trailing "/" when it exists, else the program's
-// directory with a trailing "/". Never fails.
-std::string DirWithSlash(const std::string& directory);
-
-// The loader's derived values: FileExt and the file dialogs' filters.
-void setFileTypes();
+// Every key of the file, in the order LoadSettings reads them: the groups of
+// core/settings/key_table.h, then the header template's.
+std::span<const SettingKey> settingKeys();
+// [Header]: the header template objCCDDefaultFrame, the remark and the site name.
+std::span<const SettingKey> headerKeys();
 
 } // namespace kov

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "core/paths/pic_windows.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
 #include "display/mainwindow/main_link.h"
 #include "display/picwindow/file_commands.h"
@@ -20,6 +19,7 @@
 #include "display/render/grey_render.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/frame_globals.h"
+#include "frame/settingsfile/load_settings.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"

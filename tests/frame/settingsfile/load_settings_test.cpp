@@ -1,9 +1,9 @@
-#include "core/settings/load_settings.h"
+#include "frame/settingsfile/load_settings.h"
 
 #include <filesystem>
 
+#include "core/camtable/camera_link.h"
 #include "core/entry/trace.h"
-#include "core/settings/camera_link.h"
 #include "frame/record/frame_globals.h"
 #include "tests/core/settings/settings_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/key_table.h"
-#include "core/settings/load_settings.h"
+#include "frame/settingsfile/load_settings.h"
 #include "platform/ini/profile.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the settings load and save need of the camera tables (core/camtable).
+// What the settings load and save need of the camera tables.
 // LoadSettings calls LoadCameraSettings between [Fokus] and [Optik]; its errors
 // reach LoadSettings. WriteDefaults writes the keys these lists give, the
 // "PixKorr" switches after [Capture] and the camera sections after [Guide], each

@@ -1,4 +1,4 @@
-#include "core/paths/demo_picture.h"
+#include "frame/demo/demo_picture.h"
 
 #include <QFileInfo>
 #include <QString>
