@@ -13,7 +13,7 @@
 #include "core/settings/settings.h"
 #include "core/shutdown/shutdown.h"
 #include "core/waits/input_checks.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "frame/record/frame_globals.h"
 
 namespace kov {

@@ -18,8 +18,8 @@
 #include "acquisition/camwindow/preview_frame.h"
 #include "acquisition/camwindow/series_run.h"
 #include "core/paths/pic_windows.h"
-#include "display/histogram/histogram.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/histogram.h"
+#include "display/model/pic_protocol.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {

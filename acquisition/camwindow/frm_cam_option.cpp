@@ -33,8 +33,8 @@
 #include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
 #include "core/waits/qt_controls.h"
-#include "display/mainwindow/main_link.h"
 #include "display/mainwindow/math_windows.h"
+#include "display/model/main_link.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
 

@@ -7,7 +7,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
-#include "display/histogram/chart_render.h"
+#include "display/render/chart_render.h"
 
 namespace kov {
 

@@ -12,7 +12,7 @@
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "platform/error.h"
 #include "platform/services.h"
 #include "platform/timer.h"

@@ -15,7 +15,7 @@
 #include "core/waits/common_state.h"
 #include "core/waits/input_checks.h"
 #include "core/waits/wait.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
 #include "frame/header/comment_lines.h"
 #include "frame/io/picture_files.h"
 #include "platform/error.h"

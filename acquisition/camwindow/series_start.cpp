@@ -19,7 +19,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
 #include "core/waits/wait.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "frame/math/math_state.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"

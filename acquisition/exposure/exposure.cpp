@@ -15,7 +15,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
 #include "core/waits/wait.h"
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"

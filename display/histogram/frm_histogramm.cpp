@@ -10,7 +10,7 @@
 #include <QStatusBar>
 
 #include "core/ini/form_position.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "display/render/render.h"
 
 namespace kov {

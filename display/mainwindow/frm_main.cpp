@@ -26,8 +26,8 @@
 #include "core/startscreen/frm_splash.h"
 #include "core/waits/common_state.h"
 #include "display/mainwindow/frame_logic.h"
-#include "display/mainwindow/main_link.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_link.h"
+#include "display/model/main_menus.h"
 #include "display/statusreport/status_report.h"
 #include "platform/services.h"
 

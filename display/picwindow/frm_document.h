@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/paths/pic_windows.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "display/picwindow/picture_document.h"
 #include "display/zoom/zoom_paint.h"
 

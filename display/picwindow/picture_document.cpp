@@ -1,7 +1,7 @@
 #include "display/picwindow/picture_document.h"
 
 #include "display/headerdialog/show_header.h"
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 
 #include <filesystem>
 

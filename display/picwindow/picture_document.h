@@ -5,8 +5,8 @@
 // implements DocumentView.
 #include <string>
 
+#include "display/model/pic_protocol.h"
 #include "display/picwindow/document_rules.h"
-#include "display/picwindow/pic_protocol.h"
 #include "display/render/render.h"
 #include "frame/record/ccd_frame.h"
 

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 #include "platform/program.h"
 
 namespace {

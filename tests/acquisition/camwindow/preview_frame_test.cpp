@@ -17,7 +17,7 @@
 #include "acquisition/camwindow/rahmen_page.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/testing/fakes.h"
 #include "telescope/command/scope_state.h"

@@ -15,7 +15,7 @@
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "platform/timer.h"

@@ -10,7 +10,7 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "display/histogram/hist_window.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
 #include "frame/io/picture_files.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"

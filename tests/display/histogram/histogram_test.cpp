@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "display/histogram/frm_histogramm.h"
-#include "display/histogram/hist_count.h"
-#include "display/histogram/histogram.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/hist_count.h"
+#include "display/model/histogram.h"
+#include "display/model/main_link.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 

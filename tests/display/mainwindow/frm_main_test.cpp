@@ -8,8 +8,8 @@
 #include "core/camtable/camtable.h"
 #include "display/mainwindow/frame_logic.h"
 #include "display/mainwindow/frm_main.h"
-#include "display/mainwindow/main_link.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_link.h"
+#include "display/model/main_menus.h"
 #include "platform/timer.h"
 #include "tests/display/mainwindow/startup_fixture.h"
 

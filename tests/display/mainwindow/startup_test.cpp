@@ -3,7 +3,7 @@
 #include "core/about/about.h"
 #include "core/entry/trace.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_menus.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"
 #include "tests/display/mainwindow/startup_fixture.h"

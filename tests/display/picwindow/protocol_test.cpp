@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
 #include "platform/error.h"
 
 namespace kov {

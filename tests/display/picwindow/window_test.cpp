@@ -12,7 +12,7 @@
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
 #include "display/render/color_table.h"

@@ -1,4 +1,4 @@
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 
 #include "frame/record/frame_globals.h"
 #include "platform/services.h"

@@ -1,4 +1,4 @@
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "display/histogram/frm_histogramm.h"
-#include "display/histogram/hist_count.h"
+#include "display/model/hist_count.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/error.h"
 #include "platform/services.h"

@@ -1,4 +1,4 @@
-#include "display/histogram/chart_render.h"
+#include "display/render/chart_render.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_menus.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "frame/demo/demo_picture.h"
 #include "platform/error.h"
 #include "platform/services.h"
