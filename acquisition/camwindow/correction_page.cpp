@@ -18,7 +18,7 @@ template <class F> void CorrectionPage::act(F&& handler)
 {
     if (refreshing_)
         return;
-    handler(w_.korr);
+    handler(w_.correction);
     if (w_.changed)
         w_.changed();
     refresh();
@@ -112,8 +112,9 @@ CorrectionPage::CorrectionPage(CamWindow& w, QWidget* parent) : QWidget(parent),
             [this] { act([](CorrectionTab& t) { t.txtFFFrame_LostFocus(); }); });
     connect(txtDFNoNegOffset_, &QLineEdit::editingFinished, this,
             [this] { act([](CorrectionTab& t) { t.txtDFNoNegOffset_LostFocus(); }); });
-    new KeyPressFilter(txtDFNoNegOffset_, [this](int key) { return w_.korr.txtDFNoNegOffset_KeyPress(key); });
-    w_.korr.focusDFNoNegOffset = [box = txtDFNoNegOffset_] { box->setFocus(); };
+    new KeyPressFilter(txtDFNoNegOffset_,
+                       [this](int key) { return w_.correction.txtDFNoNegOffset_KeyPress(key); });
+    w_.correction.focusDFNoNegOffset = [box = txtDFNoNegOffset_] { box->setFocus(); };
     refresh();
 }
 
@@ -122,7 +123,7 @@ void CorrectionPage::refresh()
     if (refreshing_)
         return;
     refreshing_ = true;
-    const CorrectionTab& t = w_.korr;
+    const CorrectionTab& t = w_.correction;
     chkDF_->setChecked(t.chkDF);
     chkDF_->setVisible(t.chkDFVisible);
     showText(txtDarkFrame_, t.txtDarkFrame);

@@ -204,7 +204,7 @@ void CorrectionTab::record(const Group& g)
         req.title = g.recordTitle;
         req.initialDir = s.SystemPictures;
         // The dark names the stored exposure time, the flat what the exposure box shows.
-        const std::string& box = w_.aufnahme.cboIntegration;
+        const std::string& box = w_.exposure.cboIntegration;
         const float seconds = !g.dark && IsNumeric(box) ? CSng(box) : s.Integrationszeit;
         req.fileName =
             std::string(g.prefix) + Format(clock().localTime(), "_hhnnss_") + CStrSingle(seconds * 1000.0f);

@@ -23,13 +23,13 @@ class QTabWidget;
 
 namespace kov {
 
-class AufnahmeFrame;
+class ExposurePage;
 class CorrectionPage;
 class FitPage;
-class MosaikPage;
+class MosaicPage;
 class PreviewImage;
-class RahmenPage;
-class SerienPage;
+class FramePage;
+class SeriesPage;
 
 class FrmCamOption : public QWidget, public PicFormWidget, private PreviewSurface {
 public:
@@ -67,11 +67,11 @@ private:
     QProgressBar* pgbPower_;
     QWidget* fraChipTemp_;
     QComboBox* cboBinning_;
-    AufnahmeFrame* fraAufnahme_;
+    ExposurePage* exposurePage_;
     CorrectionPage* correctionPage_;
-    SerienPage* serienPage_;
-    RahmenPage* rahmenPage_;
-    MosaikPage* mosaikPage_;
+    SeriesPage* seriesPage_;
+    FramePage* framePage_;
+    MosaicPage* mosaicPage_;
     FitPage* fitPage_;
     QGroupBox* fraMsg_;
     QLabel* lblMsg_;

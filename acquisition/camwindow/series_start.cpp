@@ -76,7 +76,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
 {
     if (index < 0 || index > 2)
         return;
-    if (!w_.korr.CheckDark())
+    if (!w_.correction.CheckDark())
         return;
     keyState().escapePressed(); // a pending Escape must not stop the run's first wait
     const auto button = static_cast<size_t>(index);
@@ -169,7 +169,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
         w_.MenueVisible(false);
         cmdStartSerie[button] = kStopCaption;
         w_.setFormCaption();
-        w_.vorschau.setSysprobPosition();
+        w_.preview.setSysprobPosition();
         w_.busyPointer = true;
         if (newProgressWindow) {
             auto window = newProgressWindow();
@@ -270,8 +270,8 @@ void SeriesTab::runMultiSeries(const std::string& dir)
         }
         s.SerienAnzahl = row.Anz;
         w_.cboBinning_Click(row.Binning);
-        w_.aufnahme.cboIntegration = CStr(row.Zeit);
-        w_.aufnahme.cboIntegration_LostFocus();
+        w_.exposure.cboIntegration = CStr(row.Zeit);
+        w_.exposure.cboIntegration_LostFocus();
         acq.NoShutterAc = row.Dark;
         const KameraInfo* cam = cameraTables().current();
         const float target = -static_cast<float>(row.Temp);
@@ -322,8 +322,8 @@ void SeriesTab::closeRun(int16_t anzahl, int16_t interval)
     w_.busyPointer = false;
     try {
         w_.RefreshPicture(false);
-        w_.vorschau.RefreshAusschnitt();
-        w_.vorschau.NewFocusFrame();
+        w_.preview.RefreshAusschnitt();
+        w_.preview.NewFocusFrame();
     } catch (...) {
     }
     w_.MenueVisible(true);

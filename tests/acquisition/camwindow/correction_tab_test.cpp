@@ -72,7 +72,7 @@ protected:
 
     TempDir home;
     CamWindow w;
-    CorrectionTab& k = w.korr;
+    CorrectionTab& k = w.correction;
     bool shutterClosed = false;
     bool subFrame = true;
 };

@@ -13,8 +13,8 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/frame_page.h"
 #include "acquisition/camwindow/preview_image.h"
-#include "acquisition/camwindow/rahmen_page.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "display/model/main_link.h"
@@ -53,7 +53,7 @@ protected:
     std::vector<std::string> boxes() { return services.ui().messages(); }
 
     CamWindow w;
-    PreviewFrame& v = w.vorschau;
+    PreviewFrame& v = w.preview;
     int redraws = 0;
 };
 
@@ -525,7 +525,7 @@ TEST_F(PreviewFrameTest, ThePreviewWidgetReportsItsAreaAndPassesTheMouseOn)
 TEST_F(PreviewFrameTest, ThePageRunsTheBoxRulesArrowsAndSwitches)
 {
     w.txtX1 = "1", w.txtY1 = "1", w.txtX2 = "201", w.txtY2 = "101", w.txtFX = "100", w.txtFY = "50";
-    RahmenPage page(w);
+    FramePage page(w);
     auto* x2 = page.findChild<QLineEdit*>("txtX2");
     ASSERT_NE(x2, nullptr);
     EXPECT_EQ(x2->text(), "201");

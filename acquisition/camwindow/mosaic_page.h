@@ -10,11 +10,11 @@ class QPushButton;
 namespace kov {
 
 class CamWindow;
-class MosaikTab;
+class MosaicTab;
 
-class MosaikPage : public QWidget {
+class MosaicPage : public QWidget {
 public:
-    MosaikPage(CamWindow& w, QWidget* parent = nullptr);
+    MosaicPage(CamWindow& w, QWidget* parent = nullptr);
     // Shows the window's current values.
     void refresh();
 

@@ -1,4 +1,4 @@
-#include "acquisition/camwindow/serien_page.h"
+#include "acquisition/camwindow/series_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,17 +51,17 @@ QWidget* frameOf(PicForm* form)
 
 } // namespace
 
-template <class F> void SerienPage::act(F&& handler)
+template <class F> void SeriesPage::act(F&& handler)
 {
     if (refreshing_)
         return;
-    handler(w_.serien);
+    handler(w_.series);
     if (w_.changed)
         w_.changed();
     refresh();
 }
 
-SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
+SeriesPage::SeriesPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
 {
     setObjectName("fraCam_2");
     auto* top = new QVBoxLayout(this);
@@ -141,7 +141,7 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         });
     });
     connect(txtSubDir_, &QLineEdit::textEdited, this,
-            [this](const QString& s) { w_.serien.txtSubDir = s.toStdString(); });
+            [this](const QString& s) { w_.series.txtSubDir = s.toStdString(); });
     connect(cmdOpenSerie_, &QPushButton::clicked, this,
             [this] { act([](SeriesTab& t) { t.cmdOpenSerie_Click(); }); });
     connect(cboMathFunktion_, &QComboBox::activated, this,
@@ -157,17 +157,17 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     connect(cboShutdown_, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([i](SeriesTab& t) { t.cboShutdown_Click(i); }); });
     connect(cmdStartSerie0_, &QPushButton::clicked, this, [this] {
-        w_.serien.txtSubDir = txtSubDir_->text().toStdString();
+        w_.series.txtSubDir = txtSubDir_->text().toStdString();
         act([](SeriesTab& t) { t.cmdStartSerie_Click(0); });
     });
     // A multi-series run asks its table here; sub-frame pictures of a run are
     // hidden when the next one comes and laid over the preview picture.
-    w_.serien.showDarkSerie = [this] { return showDarkSerieDialog(this); };
-    w_.serien.hidePicWindow = [](PicForm* form) {
+    w_.series.showDarkSerie = [this] { return showDarkSerieDialog(this); };
+    w_.series.hidePicWindow = [](PicForm* form) {
         if (QWidget* frame = frameOf(form))
             frame->hide();
     };
-    w_.serien.placeOverPreview = [this](PicForm* form) {
+    w_.series.placeOverPreview = [this](PicForm* form) {
         QWidget* frame = frameOf(form);
         QWidget* camera = this;
         while (camera && camera->objectName() != "frmCamOption")
@@ -181,17 +181,17 @@ SerienPage::SerienPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     refresh();
 }
 
-SerienPage::~SerienPage()
+SeriesPage::~SeriesPage()
 {
-    w_.serien.showDarkSerie = nullptr;
-    w_.serien.hidePicWindow = nullptr;
-    w_.serien.placeOverPreview = nullptr;
+    w_.series.showDarkSerie = nullptr;
+    w_.series.hidePicWindow = nullptr;
+    w_.series.placeOverPreview = nullptr;
 }
 
-void SerienPage::refresh()
+void SeriesPage::refresh()
 {
     refreshing_ = true;
-    const SeriesTab& t = w_.serien;
+    const SeriesTab& t = w_.series;
     showText(cboSAnzahl_, t.cboSAnzahl);
     showText(cboSerienInterval_, t.cboSerienInterval);
     showText(txtSerienDir_, t.txtSerienDir);
@@ -209,9 +209,9 @@ void SerienPage::refresh()
     giveRequestedFocus();
 }
 
-void SerienPage::giveRequestedFocus()
+void SeriesPage::giveRequestedFocus()
 {
-    std::string& request = w_.serien.focusRequest;
+    std::string& request = w_.series.focusRequest;
     if (request.empty())
         return;
     QWidget* target = request == "cboSAnzahl"          ? static_cast<QWidget*>(cboSAnzahl_)
@@ -226,13 +226,13 @@ void SerienPage::giveRequestedFocus()
 
 void refreshRepeatButton(CamWindow& w, QPushButton* button)
 {
-    button->setText(q(w.serien.cmdStartSerie[2]));
-    button->setEnabled(w.serien.startSerieEnabled(2));
+    button->setText(q(w.series.cmdStartSerie[2]));
+    button->setEnabled(w.series.startSerieEnabled(2));
 }
 
 void cmdRepeat_Click(CamWindow& w)
 {
-    w.serien.cmdStartSerie_Click(2);
+    w.series.cmdStartSerie_Click(2);
     if (w.changed)
         w.changed();
 }

@@ -21,9 +21,9 @@ struct QuickButtonFace {
     bool bold = false;   // the quick setting applied last
 };
 
-class ExposureSettingsTab {
+class ExposureTab {
 public:
-    explicit ExposureSettingsTab(CamWindow& w) : w_(w) {}
+    explicit ExposureTab(CamWindow& w) : w_(w) {}
 
     // Mouse buttons as the button handlers receive them.
     static constexpr int LeftButton = 1;

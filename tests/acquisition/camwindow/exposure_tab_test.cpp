@@ -5,7 +5,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "acquisition/camwindow/aufnahme_frame.h"
+#include "acquisition/camwindow/exposure_page.h"
 #include "acquisition/camwindow/fit_page.h"
 
 #include "acquisition/camwindow/cam_window.h"
@@ -38,7 +38,7 @@ protected:
     ~ExposureSettingsTest() override { setDecimalChar('.'); }
 
     CamWindow w;
-    ExposureSettingsTab& a = w.aufnahme;
+    ExposureTab& a = w.exposure;
 };
 
 TEST_F(ExposureSettingsTest, ExposureBoxTakesOnlyDigitsAndTheSeparatorOfTheUser)
@@ -50,7 +50,7 @@ TEST_F(ExposureSettingsTest, ExposureBoxTakesOnlyDigitsAndTheSeparatorOfTheUser)
     for (const Case c : {Case{'-', 0}, Case{'a', 0}, Case{'e', 0}, Case{',', ','}, Case{'.', ','},
                          Case{'7', '7'}, Case{8, 8}}) {
         int key = c.key;
-        EXPECT_EQ(ExposureSettingsTab::cboIntegration_KeyPress(key), c.kept) << c.key;
+        EXPECT_EQ(ExposureTab::cboIntegration_KeyPress(key), c.kept) << c.key;
     }
 }
 
@@ -129,17 +129,17 @@ TEST_F(ExposureSettingsTest, RightClickStoresUnderADescriptionLeftClickAndEmptyA
     a.loadQuickButtons();
     const QuickSettings before = settings().QuickSetting;
 
-    a.cmdQuickSet_MouseDown(1, ExposureSettingsTab::LeftButton); // no dialog scripted: none may come
+    a.cmdQuickSet_MouseDown(1, ExposureTab::LeftButton); // no dialog scripted: none may come
     services.ui().expectInput("");
-    a.cmdQuickSet_MouseDown(1, ExposureSettingsTab::RightButton);
+    a.cmdQuickSet_MouseDown(1, ExposureTab::RightButton);
     services.ui().expectInputCancel();
-    a.cmdQuickSet_MouseDown(1, ExposureSettingsTab::RightButton);
+    a.cmdQuickSet_MouseDown(1, ExposureTab::RightButton);
     EXPECT_EQ(settings().QuickSetting.ToolTippText, before.ToolTippText);
     EXPECT_EQ(settings().QuickSetting.Integration, before.Integration);
     EXPECT_EQ(settings().QuickSetting.Binning, before.Binning);
 
     services.ui().expectInput("Mond 2x2");
-    a.cmdQuickSet_MouseDown(1, ExposureSettingsTab::RightButton);
+    a.cmdQuickSet_MouseDown(1, ExposureTab::RightButton);
     const auto& q = settings().QuickSetting;
     EXPECT_EQ(q.ToolTippText[1], "Mond 2x2");
     EXPECT_FLOAT_EQ(q.Integration[1], 30.f);
@@ -170,10 +170,10 @@ TEST_F(ExposureSettingsTest, HeaderTextsGoIntoTheTemplateAndActivationShowsThem)
     EXPECT_EQ(d.Origin, "Sternwarte");
     EXPECT_EQ(settings().Remarks, "klar");
     int enter = 13, letter = 'x';
-    EXPECT_EQ(ExposureSettingsTab::txtHeaderRem_KeyPress(enter), ' ');
-    EXPECT_EQ(ExposureSettingsTab::txtHeaderRem_KeyPress(letter), 'x');
+    EXPECT_EQ(ExposureTab::txtHeaderRem_KeyPress(enter), ' ');
+    EXPECT_EQ(ExposureTab::txtHeaderRem_KeyPress(letter), 'x');
 
-    ExposureSettingsTab fresh(w);
+    ExposureTab fresh(w);
     settings().Integrationszeit = 120;
     acquisitionState().IntTime = 3;
     fresh.fillOnActivate();
@@ -303,7 +303,7 @@ TEST_F(ExposureSettingsTest, FrameAndPageWireTheirControls)
     setDecimalChar(',');
     w.fillBinnings();
     a.loadQuickButtons();
-    AufnahmeFrame frame(w);
+    ExposurePage frame(w);
     FitPage page(w);
     frame.show();
     page.show();

@@ -10,9 +10,9 @@ namespace kov {
 
 class CamWindow;
 
-class AufnahmeFrame : public QGroupBox {
+class ExposurePage : public QGroupBox {
 public:
-    AufnahmeFrame(CamWindow& w, QWidget* parent = nullptr);
+    ExposurePage(CamWindow& w, QWidget* parent = nullptr);
     // Shows the window's current values.
     void refresh();
 

@@ -1,6 +1,6 @@
-#include "acquisition/camwindow/aufnahme_frame.h"
+#include "acquisition/camwindow/exposure_page.h"
 
-#include "acquisition/camwindow/serien_page.h"
+#include "acquisition/camwindow/series_page.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,9 +22,9 @@ int buttonCode(Qt::MouseButton b)
 {
     switch (b) {
     case Qt::LeftButton:
-        return ExposureSettingsTab::LeftButton;
+        return ExposureTab::LeftButton;
     case Qt::RightButton:
-        return ExposureSettingsTab::RightButton;
+        return ExposureTab::RightButton;
     case Qt::MiddleButton:
         return 4;
     default:
@@ -33,7 +33,7 @@ int buttonCode(Qt::MouseButton b)
 }
 } // namespace
 
-AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahme:", parent), w_(w)
+ExposurePage::ExposurePage(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahme:", parent), w_(w)
 {
     setObjectName("fraAufnahme");
     auto* grid = new QGridLayout(this);
@@ -58,13 +58,13 @@ AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahm
         cboIntegration_->addItem(q(t));
     grid->addWidget(cboIntegration_, 1, 2, 1, 4);
     auto* edit = cboIntegration_->lineEdit();
-    new KeyPressFilter(edit, [](int key) { return ExposureSettingsTab::cboIntegration_KeyPress(key); });
+    new KeyPressFilter(edit, [](int key) { return ExposureTab::cboIntegration_KeyPress(key); });
     connect(edit, &QLineEdit::textEdited, this,
-            [this](const QString& t) { w_.aufnahme.cboIntegration = t.toStdString(); });
+            [this](const QString& t) { w_.exposure.cboIntegration = t.toStdString(); });
     connect(cboIntegration_, &QComboBox::activated, this, [this](int i) {
-        w_.aufnahme.cboIntegration = cboIntegration_->itemText(i).toStdString();
-        w_.aufnahme.cboIntegration_Click();
-        cboIntegration_->setEditText(q(w_.aufnahme.cboIntegration));
+        w_.exposure.cboIntegration = cboIntegration_->itemText(i).toStdString();
+        w_.exposure.cboIntegration_Click();
+        cboIntegration_->setEditText(q(w_.exposure.cboIntegration));
         changed();
     });
     connect(edit, &QLineEdit::editingFinished, this, [this] { integrationLeft(); });
@@ -77,7 +77,7 @@ AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahm
         cmdQuickSet_[static_cast<size_t>(i)] = b;
         grid->addWidget(b, 2, i);
         connect(b, &QPushButton::clicked, this, [this, i] {
-            w_.aufnahme.cmdQuickSet_Click(i);
+            w_.exposure.cmdQuickSet_Click(i);
             changed();
         });
     }
@@ -92,13 +92,13 @@ AufnahmeFrame::AufnahmeFrame(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahm
     refresh();
 }
 
-void AufnahmeFrame::integrationLeft()
+void ExposurePage::integrationLeft()
 {
     // The range message takes the focus away from the box; that is no second leaving.
     if (checking_)
         return;
     checking_ = true;
-    auto& a = w_.aufnahme;
+    auto& a = w_.exposure;
     a.cboIntegration = cboIntegration_->currentText().toStdString();
     a.cboIntegration_LostFocus();
     cboIntegration_->setEditText(q(a.cboIntegration));
@@ -108,20 +108,20 @@ void AufnahmeFrame::integrationLeft()
     changed();
 }
 
-bool AufnahmeFrame::eventFilter(QObject* watched, QEvent* event)
+bool ExposurePage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const int index = watched->property("index").toInt();
         const int button = buttonCode(static_cast<QMouseEvent*>(event)->button());
-        if (button != ExposureSettingsTab::LeftButton) {
-            w_.aufnahme.cmdQuickSet_MouseDown(index, button);
+        if (button != ExposureTab::LeftButton) {
+            w_.exposure.cmdQuickSet_MouseDown(index, button);
             changed();
         }
     }
     return QGroupBox::eventFilter(watched, event);
 }
 
-void AufnahmeFrame::changed()
+void ExposurePage::changed()
 {
     if (w_.changed)
         w_.changed();
@@ -129,9 +129,9 @@ void AufnahmeFrame::changed()
         refresh();
 }
 
-void AufnahmeFrame::refresh()
+void ExposurePage::refresh()
 {
-    const auto& a = w_.aufnahme;
+    const auto& a = w_.exposure;
     for (auto* b : cmdPicStart_)
         b->setEnabled(w_.startButtonsEnabled);
     refreshRepeatButton(w_, cmdRepeat_);

@@ -15,10 +15,10 @@ namespace kov {
 class CamWindow;
 class SeriesTab;
 
-class SerienPage : public QWidget {
+class SeriesPage : public QWidget {
 public:
-    SerienPage(CamWindow& w, QWidget* parent = nullptr);
-    ~SerienPage() override;
+    SeriesPage(CamWindow& w, QWidget* parent = nullptr);
+    ~SeriesPage() override;
     // Shows the window's current values.
     void refresh();
 

@@ -1,4 +1,4 @@
-#include "acquisition/camwindow/mosaik_page.h"
+#include "acquisition/camwindow/mosaic_page.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -19,43 +19,43 @@ struct MosaicBox {
     const char* name;
     const char* label;
     const std::vector<std::string>& (*list)();
-    std::string MosaikTab::*text;
-    void (MosaikTab::*click)();
-    void (MosaikTab::*lostFocus)();
+    std::string MosaicTab::*text;
+    void (MosaicTab::*click)();
+    void (MosaicTab::*lostFocus)();
 };
 
 const std::array<MosaicBox, 6>& mosaicBoxes()
 {
     static const std::array<MosaicBox, 6> boxes = {{
-        {"cboMosaikX", "X-Schritte:", &MosaikTab::stepList, &MosaikTab::cboMosaikX,
-         &MosaikTab::cboMosaikX_Click, &MosaikTab::cboMosaikX_LostFocus},
-        {"cboMosaikY", "Y-Schritte:", &MosaikTab::stepList, &MosaikTab::cboMosaikY,
-         &MosaikTab::cboMosaikY_Click, &MosaikTab::cboMosaikY_LostFocus},
-        {"cboMosaikAnzahl", "Bilder/Position.:", &MosaikTab::countList, &MosaikTab::cboMosaikAnzahl,
-         &MosaikTab::cboMosaikAnzahl_Click, &MosaikTab::cboMosaikAnzahl_LostFocus},
-        {"cboMosaikRepeats", "Durchläufe.:", &MosaikTab::repeatList, &MosaikTab::cboMosaikRepeats,
-         &MosaikTab::cboMosaikRepeats_Click, &MosaikTab::cboMosaikRepeats_LostFocus},
-        {"cboMosaikUeberlappung", "Überlappung [%]:", &MosaikTab::overlapList,
-         &MosaikTab::cboMosaikUeberlappung, &MosaikTab::cboMosaikUeberlappung_Click,
-         &MosaikTab::cboMosaikUeberlappung_LostFocus},
-        {"cboMosaikWaitAfterMove", "Pause [sec]:", &MosaikTab::waitList, &MosaikTab::cboMosaikWaitAfterMove,
-         &MosaikTab::cboMosaikWaitAfterMove_Click, &MosaikTab::cboMosaikWaitAfterMove_LostFocus},
+        {"cboMosaikX", "X-Schritte:", &MosaicTab::stepList, &MosaicTab::cboMosaikX,
+         &MosaicTab::cboMosaikX_Click, &MosaicTab::cboMosaikX_LostFocus},
+        {"cboMosaikY", "Y-Schritte:", &MosaicTab::stepList, &MosaicTab::cboMosaikY,
+         &MosaicTab::cboMosaikY_Click, &MosaicTab::cboMosaikY_LostFocus},
+        {"cboMosaikAnzahl", "Bilder/Position.:", &MosaicTab::countList, &MosaicTab::cboMosaikAnzahl,
+         &MosaicTab::cboMosaikAnzahl_Click, &MosaicTab::cboMosaikAnzahl_LostFocus},
+        {"cboMosaikRepeats", "Durchläufe.:", &MosaicTab::repeatList, &MosaicTab::cboMosaikRepeats,
+         &MosaicTab::cboMosaikRepeats_Click, &MosaicTab::cboMosaikRepeats_LostFocus},
+        {"cboMosaikUeberlappung", "Überlappung [%]:", &MosaicTab::overlapList,
+         &MosaicTab::cboMosaikUeberlappung, &MosaicTab::cboMosaikUeberlappung_Click,
+         &MosaicTab::cboMosaikUeberlappung_LostFocus},
+        {"cboMosaikWaitAfterMove", "Pause [sec]:", &MosaicTab::waitList, &MosaicTab::cboMosaikWaitAfterMove,
+         &MosaicTab::cboMosaikWaitAfterMove_Click, &MosaicTab::cboMosaikWaitAfterMove_LostFocus},
     }};
     return boxes;
 }
 } // namespace
 
-template <class F> void MosaikPage::act(F&& handler)
+template <class F> void MosaicPage::act(F&& handler)
 {
     if (refreshing_)
         return;
-    handler(w_.serien.mosaikTab());
+    handler(w_.series.mosaicTab());
     if (w_.changed)
         w_.changed();
     refresh();
 }
 
-MosaikPage::MosaikPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
+MosaicPage::MosaicPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
 {
     setObjectName("fraCam_4");
     auto* grid = new QGridLayout(this);
@@ -74,28 +74,28 @@ MosaikPage::MosaikPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         grid->addWidget(box, row, col + 1);
         // Any change of the text runs Click, which replaces a text that is no number.
         connect(box, &QComboBox::editTextChanged, this, [this, i](const QString& text) {
-            act([&](MosaikTab& t) {
+            act([&](MosaicTab& t) {
                 const MosaicBox& s = mosaicBoxes()[i];
                 t.*s.text = text.toStdString();
                 (t.*s.click)();
             });
         });
-        onLostFocus(box, [this, i] { act([&](MosaikTab& t) { (t.*mosaicBoxes()[i].lostFocus)(); }); });
+        onLostFocus(box, [this, i] { act([&](MosaicTab& t) { (t.*mosaicBoxes()[i].lostFocus)(); }); });
     }
     boxes_[5]->setToolTip("Pause nach einer Positionierung");
     cboPfad_ = new QComboBox;
     cboPfad_->setObjectName("cboPfad");
-    for (const auto& p : MosaikTab::pathList())
+    for (const auto& p : MosaicTab::pathList())
         cboPfad_->addItem(q(p));
     grid->addWidget(new QLabel("Richtung:"), 3, 0);
     grid->addWidget(cboPfad_, 3, 1);
     connect(cboPfad_, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { act([&](MosaikTab& t) { t.cboPfad = text.toStdString(); }); });
+            [this](const QString& text) { act([&](MosaicTab& t) { t.cboPfad = text.toStdString(); }); });
     cmdStartSerie1_ = new QPushButton;
     cmdStartSerie1_->setObjectName("cmdStartSerie_1");
     grid->addWidget(cmdStartSerie1_, 3, 3);
     connect(cmdStartSerie1_, &QPushButton::clicked, this, [this] {
-        w_.serien.cmdStartSerie_Click(1);
+        w_.series.cmdStartSerie_Click(1);
         if (w_.changed)
             w_.changed();
         refresh();
@@ -104,10 +104,10 @@ MosaikPage::MosaikPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     refresh();
 }
 
-void MosaikPage::refresh()
+void MosaicPage::refresh()
 {
     refreshing_ = true;
-    MosaikTab& t = w_.serien.mosaikTab();
+    MosaicTab& t = w_.series.mosaicTab();
     const auto& boxes = mosaicBoxes();
     for (size_t i = 0; i < boxes.size(); ++i) {
         const QString text = q(t.*boxes[i].text);
@@ -120,8 +120,8 @@ void MosaikPage::refresh()
         }
     }
     cboPfad_->setCurrentText(q(t.cboPfad));
-    cmdStartSerie1_->setText(q(w_.serien.cmdStartSerie[1]));
-    cmdStartSerie1_->setEnabled(w_.serien.startSerieEnabled(1));
+    cmdStartSerie1_->setText(q(w_.series.cmdStartSerie[1]));
+    cmdStartSerie1_->setEnabled(w_.series.startSerieEnabled(1));
     refreshing_ = false;
     if (t.focusRequest == "cboMosaikRepeats") {
         t.focusRequest.clear();

@@ -1,4 +1,4 @@
-#include "acquisition/camwindow/exposure_settings.h"
+#include "acquisition/camwindow/exposure_tab.h"
 
 #include <sys/stat.h>
 
@@ -94,17 +94,17 @@ QuicksaveChoice quicksaveChoice(const std::string& fileName, const std::string& 
 
 // ---- exposure time ----
 
-int ExposureSettingsTab::cboIntegration_KeyPress(int& key)
+int ExposureTab::cboIntegration_KeyPress(int& key)
 {
     return NumKeyFilter(key, true, false);
 }
 
-void ExposureSettingsTab::cboIntegration_Click()
+void ExposureTab::cboIntegration_Click()
 {
     cboIntegration_LostFocus();
 }
 
-void ExposureSettingsTab::cboIntegration_LostFocus()
+void ExposureTab::cboIntegration_LostFocus()
 {
     if (cboIntegration.empty())
         cboIntegration = "1";
@@ -113,7 +113,7 @@ void ExposureSettingsTab::cboIntegration_LostFocus()
         w_.changed();
 }
 
-void ExposureSettingsTab::takeIntegration()
+void ExposureTab::takeIntegration()
 {
     IntegrationBox box(cboIntegration, focusIntegration_);
     CheckComboRange(box, 0, kIntegrationMax);
@@ -122,7 +122,7 @@ void ExposureSettingsTab::takeIntegration()
     acquisitionState().IntTime = value;
 }
 
-bool ExposureSettingsTab::takeIntegrationFocus()
+bool ExposureTab::takeIntegrationFocus()
 {
     const bool f = focusIntegration_;
     focusIntegration_ = false;
@@ -131,7 +131,7 @@ bool ExposureSettingsTab::takeIntegrationFocus()
 
 // ---- quick settings ----
 
-void ExposureSettingsTab::quickSetFace(int i)
+void ExposureTab::quickSetFace(int i)
 {
     if (!inRange(i))
         return;
@@ -144,13 +144,13 @@ void ExposureSettingsTab::quickSetFace(int i)
                    " Integration: " + CStrSingle(q.Integration[k]) + "s )";
 }
 
-void ExposureSettingsTab::loadQuickButtons()
+void ExposureTab::loadQuickButtons()
 {
     for (int i = 0; i < kQuickSlots; ++i)
         quickSetFace(i);
 }
 
-void ExposureSettingsTab::cmdQuickSet_Click(int index)
+void ExposureTab::cmdQuickSet_Click(int index)
 {
     if (!inRange(index))
         return;
@@ -167,7 +167,7 @@ void ExposureSettingsTab::cmdQuickSet_Click(int index)
         w_.changed();
 }
 
-void ExposureSettingsTab::cmdQuickSet_MouseDown(int index, int button)
+void ExposureTab::cmdQuickSet_MouseDown(int index, int button)
 {
     if (button != RightButton || !inRange(index))
         return;
@@ -193,7 +193,7 @@ void ExposureSettingsTab::cmdQuickSet_MouseDown(int index, int button)
 
 // ---- quick save ----
 
-void ExposureSettingsTab::Quicksave()
+void ExposureTab::Quicksave()
 {
     CCDFrame& frame = w_.objCCDFrame;
     if (frame.Width == 0) {
@@ -245,34 +245,34 @@ void ExposureSettingsTab::Quicksave()
 
 // ---- header texts ----
 
-void ExposureSettingsTab::txtHeaderObjekt_Change()
+void ExposureTab::txtHeaderObjekt_Change()
 {
     frameGlobals().objCCDDefaultFrame.Object = txtHeaderObjekt;
 }
 
-void ExposureSettingsTab::txtHeaderRem_Change()
+void ExposureTab::txtHeaderRem_Change()
 {
     settings().Remarks = txtHeaderRem;
 }
 
-int ExposureSettingsTab::txtHeaderRem_KeyPress(int& key)
+int ExposureTab::txtHeaderRem_KeyPress(int& key)
 {
     if (key == 13)
         key = 32;
     return key;
 }
 
-void ExposureSettingsTab::txtObserver_Change()
+void ExposureTab::txtObserver_Change()
 {
     frameGlobals().objCCDDefaultFrame.Observer = txtObserver;
 }
 
-void ExposureSettingsTab::txtOrigin_Change()
+void ExposureTab::txtOrigin_Change()
 {
     frameGlobals().objCCDDefaultFrame.Origin = txtOrigin;
 }
 
-void ExposureSettingsTab::fillOnActivate()
+void ExposureTab::fillOnActivate()
 {
     const auto& s = settings();
     cboIntegration = CStrSingle(s.Integrationszeit);

@@ -1,4 +1,4 @@
-#include "acquisition/camwindow/dark_serie_table.h"
+#include "acquisition/camwindow/dark_series_table.h"
 
 #include <algorithm>
 #include <numeric>
@@ -29,30 +29,30 @@ std::string digits(const std::string& text, std::string_view pattern)
 
 std::string binningText(int index)
 {
-    return index >= 0 && static_cast<size_t>(index) < kDarkSerieBinnings.size()
-               ? kDarkSerieBinnings[static_cast<size_t>(index)]
+    return index >= 0 && static_cast<size_t>(index) < kDarkSeriesBinnings.size()
+               ? kDarkSeriesBinnings[static_cast<size_t>(index)]
                : "";
 }
 
 } // namespace
 
-void DarkSerieTable::Form_Load()
+void DarkSeriesTable::Form_Load()
 {
     txtWaitAfterTempChange = CStr(settings().WaitTime);
     LoadDarkSets();
 }
 
-void DarkSerieTable::LoadDarkSets()
+void DarkSeriesTable::LoadDarkSets()
 {
     const auto& sets = settings().DarkSets;
     for (size_t i = 0; i < rows.size(); ++i) {
         const DarkSet& d = sets[i];
-        DarkSerieRow& r = rows[i];
+        DarkSeriesRow& r = rows[i];
         r.chkAktiv = d.Aktiv;
         r.txtAnz = CStr(d.Anz);
         r.txtSubDir = d.SubDir;
         r.txtTemp = CStr(d.Temp);
-        r.cboBinning = d.Binning < kDarkSerieBinnings.size() ? d.Binning : -1;
+        r.cboBinning = d.Binning < kDarkSeriesBinnings.size() ? d.Binning : -1;
         r.txtTime = CStr(d.Zeit);
         r.chkAsk = d.Ask;
         r.chkMitteln = d.Dark;
@@ -61,7 +61,7 @@ void DarkSerieTable::LoadDarkSets()
     }
 }
 
-std::array<int, kDarkSetCount> DarkSerieTable::RenumberPositions()
+std::array<int, kDarkSetCount> DarkSeriesTable::RenumberPositions()
 {
     std::array<int, kDarkSetCount> order{};
     std::iota(order.begin(), order.end(), 0);
@@ -73,12 +73,12 @@ std::array<int, kDarkSetCount> DarkSerieTable::RenumberPositions()
     return order;
 }
 
-void DarkSerieTable::SaveDarkSets()
+void DarkSeriesTable::SaveDarkSets()
 {
     const auto order = RenumberPositions();
     auto& sets = settings().DarkSets;
     for (size_t p = 0; p < order.size(); ++p) {
-        DarkSerieRow& r = rows[static_cast<size_t>(order[p])];
+        DarkSeriesRow& r = rows[static_cast<size_t>(order[p])];
         if (r.cboBinning < 0)
             r.cboBinning = 0;
         DarkSet& d = sets[p];
@@ -95,40 +95,40 @@ void DarkSerieTable::SaveDarkSets()
     LoadDarkSets();
 }
 
-void DarkSerieTable::cmdEnd_Click()
+void DarkSeriesTable::cmdEnd_Click()
 {
     settings().WaitTime = static_cast<int32_t>(valueOf(txtWaitAfterTempChange));
     SaveDarkSets();
 }
 
-void DarkSerieTable::cmdStart_Click()
+void DarkSeriesTable::cmdStart_Click()
 {
     cmdEnd_Click();
     dialogState().DialogOK = true;
 }
 
-std::string DarkSerieTable::defaultSubDir(int row) const
+std::string DarkSeriesTable::defaultSubDir(int row) const
 {
-    const DarkSerieRow& r = rows.at(static_cast<size_t>(row));
+    const DarkSeriesRow& r = rows.at(static_cast<size_t>(row));
     return std::string(r.chkMitteln ? "d" : "l") + digits(r.txtTime, "0000") + "s" + digits(r.txtTemp, "00") +
            "c" + binningText(r.cboBinning).substr(0, 1) + "b" + digits(r.txtAnz, "000") + "x";
 }
 
-std::string DarkSerieTable::defaultRemark(int row) const
+std::string DarkSeriesTable::defaultRemark(int row) const
 {
-    const DarkSerieRow& r = rows.at(static_cast<size_t>(row));
+    const DarkSeriesRow& r = rows.at(static_cast<size_t>(row));
     return "Serie:" + r.txtTime + "s; " + r.txtTemp + "°/C; Bin.:" + binningText(r.cboBinning).substr(0, 3) +
            "; Anz.:" + r.txtAnz + "x";
 }
 
-void DarkSerieTable::cmdDefault_Click(int index)
+void DarkSeriesTable::cmdDefault_Click(int index)
 {
     for (int i = 0; i < kDarkSetCount; ++i)
         if (index == kDarkSetCount || i == index)
             rows[static_cast<size_t>(i)].txtSubDir = defaultSubDir(i);
 }
 
-void DarkSerieTable::cmdRemDefault_Click(int index)
+void DarkSeriesTable::cmdRemDefault_Click(int index)
 {
     for (int i = 0; i < kDarkSetCount; ++i)
         if (index == kDarkSetCount || i == index)

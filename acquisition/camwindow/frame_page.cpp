@@ -1,4 +1,4 @@
-#include "acquisition/camwindow/rahmen_page.h"
+#include "acquisition/camwindow/frame_page.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -34,7 +34,7 @@ const BoxControl kBoxes[6] = {
 
 } // namespace
 
-RahmenPage::RahmenPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
+FramePage::FramePage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
 {
     setObjectName("Rahmen");
     auto* outer = new QVBoxLayout(this);
@@ -49,7 +49,7 @@ RahmenPage::RahmenPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         connect(boxes_[i], &QLineEdit::textEdited, this,
                 [this, f = kBoxes[i].field](const QString& t) { w_.*f = t.toStdString(); });
         connect(boxes_[i], &QLineEdit::editingFinished, this, [this, leave = kBoxes[i].leave] {
-            (w_.vorschau.*leave)();
+            (w_.preview.*leave)();
             refresh();
         });
     }
@@ -91,10 +91,10 @@ RahmenPage::RahmenPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         arrows_[i]->setAutoRepeat(false); // the window's own repeat timer does that
         cross->addWidget(arrows_[i], rows[i], cols[i]);
         connect(arrows_[i], &QPushButton::pressed, this, [this, i] {
-            w_.vorschau.cmdPicPosi_MouseDown(i);
+            w_.preview.cmdPicPosi_MouseDown(i);
             refresh();
         });
-        connect(arrows_[i], &QPushButton::released, this, [this, i] { w_.vorschau.cmdPicPosi_MouseUp(i); });
+        connect(arrows_[i], &QPushButton::released, this, [this, i] { w_.preview.cmdPicPosi_MouseUp(i); });
     }
     f->addLayout(cross, 1, 0, 1, 3);
 
@@ -102,7 +102,7 @@ RahmenPage::RahmenPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     cmdTackFokusfromMaxPosi_->setObjectName("cmdTackFokusfromMaxPosi");
     f->addWidget(cmdTackFokusfromMaxPosi_, 2, 0, 1, 3);
     connect(cmdTackFokusfromMaxPosi_, &QPushButton::clicked, this, [this] {
-        w_.vorschau.cmdTackFokusfromMaxPosi_Click();
+        w_.preview.cmdTackFokusfromMaxPosi_Click();
         refresh();
     });
 
@@ -110,21 +110,21 @@ RahmenPage::RahmenPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     chkAutoGuideCenter_->setObjectName("chkAutoGuideCenter");
     f->addWidget(chkAutoGuideCenter_, 3, 0, 1, 3);
     connect(chkAutoGuideCenter_, &QCheckBox::toggled, this,
-            [this](bool on) { w_.vorschau.chkAutoGuideCenter_Click(on ? 1 : 0); });
+            [this](bool on) { w_.preview.chkAutoGuideCenter_Click(on ? 1 : 0); });
 
     top->addWidget(fraFokus);
     top->addStretch();
     refresh();
 }
 
-void RahmenPage::refresh()
+void FramePage::refresh()
 {
     // Typing keeps box and field equal, so a box being typed into keeps its cursor.
     for (int i = 0; i < 6; ++i)
         if (boxes_[i]->text().toStdString() != w_.*kBoxes[i].field)
             boxes_[i]->setText(q(w_.*kBoxes[i].field));
     const QSignalBlocker block(chkAutoGuideCenter_);
-    chkAutoGuideCenter_->setChecked(w_.vorschau.chkAutoGuideCenter == 1);
+    chkAutoGuideCenter_->setChecked(w_.preview.chkAutoGuideCenter == 1);
 }
 
 } // namespace kov

@@ -13,9 +13,9 @@ namespace kov {
 
 class CamWindow;
 
-class RahmenPage : public QWidget {
+class FramePage : public QWidget {
 public:
-    RahmenPage(CamWindow& w, QWidget* parent = nullptr);
+    FramePage(CamWindow& w, QWidget* parent = nullptr);
     // Shows the window's current values.
     void refresh();
 

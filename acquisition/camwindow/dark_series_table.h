@@ -10,7 +10,7 @@
 
 namespace kov {
 
-struct DarkSerieRow {
+struct DarkSeriesRow {
     bool chkAktiv = false;
     std::string txtTime, txtAnz, txtTemp, txtSubDir;
     int cboBinning = -1; // -1: nothing chosen
@@ -20,11 +20,11 @@ struct DarkSerieRow {
     std::string txtPosi;
 };
 
-inline const std::array<const char*, 3> kDarkSerieBinnings = {"1x1", "2x2", "3x3"};
+inline const std::array<const char*, 3> kDarkSeriesBinnings = {"1x1", "2x2", "3x3"};
 
-class DarkSerieTable {
+class DarkSeriesTable {
 public:
-    std::array<DarkSerieRow, kDarkSetCount> rows;
+    std::array<DarkSeriesRow, kDarkSetCount> rows;
     std::string txtWaitAfterTempChange;
 
     // The wait and the rows from the settings.
