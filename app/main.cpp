@@ -19,8 +19,8 @@
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
 #include "platform/error.h"
+#include "platform/qt/production_services.h"
 #include "platform/services.h"
-#include "platform/system/production_services.h"
 
 int main(int argc, char** argv)
 {

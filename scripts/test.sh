@@ -19,6 +19,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
+echo "=== layers"
+# Every include runs downward through the layers, and no components include each other.
+python3 scripts/check_layers.py || status=1
 for preset in $PRESETS; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null

@@ -16,9 +16,9 @@
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "display/headerdialog/show_header.h"
 #include "display/model/main_link.h"
 #include "display/model/main_menus.h"
+#include "display/model/picture_views.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
 #include "frame/ops/frame_ops.h"
@@ -441,7 +441,7 @@ void CamWindow::ShowHistogram()
 
 void CamWindow::ShowHeader(bool blnFIT)
 {
-    ::kov::ShowHeader(objCCDFrame, headerTitle(objCCDFrame), blnFIT);
+    showPictureHeader(objCCDFrame, blnFIT);
 }
 
 void CamWindow::writeCCDFrame(const std::string& strFileName)

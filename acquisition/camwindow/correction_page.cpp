@@ -10,7 +10,7 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 

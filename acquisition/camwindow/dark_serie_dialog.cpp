@@ -14,7 +14,7 @@
 
 #include "core/dialogs/dialog_state.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 

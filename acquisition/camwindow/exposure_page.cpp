@@ -12,8 +12,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "acquisition/exposure/exposure.h"
-#include "core/paths/integration_combo.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 
@@ -54,8 +53,7 @@ ExposurePage::ExposurePage(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahme:
     cboIntegration_->setObjectName("cboIntegration");
     cboIntegration_->setEditable(true);
     cboIntegration_->setInsertPolicy(QComboBox::NoInsert);
-    for (const auto& t : integrationPresets())
-        cboIntegration_->addItem(q(t));
+    FillIntegrationCombo(cboIntegration_);
     grid->addWidget(cboIntegration_, 1, 2, 1, 4);
     auto* edit = cboIntegration_->lineEdit();
     new KeyPressFilter(edit, [](int key) { return ExposureTab::cboIntegration_KeyPress(key); });

@@ -10,7 +10,7 @@
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/waits/input_checks.h"
-#include "display/picwindow/picture_document.h"
+#include "display/model/picture_views.h"
 #include "frame/record/frame_globals.h"
 #include "platform/services.h"
 

@@ -29,12 +29,12 @@
 #include "acquisition/camwindow/preview_image.h"
 #include "acquisition/camwindow/series_page.h"
 #include "acquisition/camwindow/widget_text.h"
-#include "core/ini/form_position.h"
-#include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
-#include "core/waits/qt_controls.h"
-#include "display/mainwindow/math_windows.h"
+#include "core/widgets/form_position.h"
+#include "core/widgets/qt_controls.h"
+#include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
+#include "display/model/picture_views.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
 
@@ -374,6 +374,17 @@ void connectCameraMenus(QWidget* mainWindow)
         connect("mnuMultiSerie", [mainWindow] { showDarkSerieDialog(mainWindow); });
 }
 
+namespace {
+struct OpenCameraWindow {
+    QPointer<FrmCamOption> window;
+};
+} // namespace
+
+FrmCamOption* openCameraWindow()
+{
+    return program().get<OpenCameraWindow>().window.data();
+}
+
 void installCameraWindow()
 {
     // The arithmetic dialog offers the camera window's picture too.
@@ -382,15 +393,14 @@ void installCameraWindow()
         return cam ? &cam->objCCDFrame : nullptr;
     });
     mainLink().hooks.showCameraWindow = [] {
-        static QPointer<FrmCamOption> window;
-        if (window) {
-            window->raise();
-            window->setFocus();
+        if (FrmCamOption* open = openCameraWindow()) {
+            open->raise();
+            open->setFocus();
             return;
         }
         auto* w = new FrmCamOption;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        window = w;
+        program().get<OpenCameraWindow>().window = w;
         if (auto& add = mainLink().window.addInnerWindow)
             add(w);
         w->load();

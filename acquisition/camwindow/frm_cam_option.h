@@ -88,6 +88,10 @@ private:
 // Makes the main window's "&Kamera" open the camera window inside it
 // (mainLink().hooks.showCameraWindow); one window at a time.
 void installCameraWindow();
+
+// The camera window that is open (one at a time), or null: what the guide and
+// focusing windows reach it through. Kept in the program state.
+FrmCamOption* openCameraWindow();
 // The main window's menu items that open the camera subsystem's dialogs
 // ("&Mehrfachserien"); called once the main window exists.
 void connectCameraMenus(QWidget* mainWindow);

@@ -17,7 +17,7 @@
 #include "acquisition/camwindow/series_run.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "core/dialogs/focus_hook.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 

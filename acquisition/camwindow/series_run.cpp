@@ -79,7 +79,7 @@ void statusPanel1(const std::string& text)
 
 SeriesTab::SeriesTab(CamWindow& w) : w_(w), mosaicTab_(std::make_unique<MosaicTab>(w))
 {
-    mosaic = mosaicTab_.get();
+    mosaicSteps = mosaicTab_.get();
 }
 SeriesTab::~SeriesTab() = default;
 
@@ -274,7 +274,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
     int32_t n = 0;
     bool sub = false;
     if (mosaic) {
-        n = mosaic ? mosaic->mosaicCount() : 0;
+        n = mosaicSteps ? mosaicSteps->mosaicCount() : 0;
         if (n <= 0)
             return;
     } else {
@@ -330,7 +330,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
                 prevSubPicWindow_ = lastPicWindow_;
             } else {
                 if (mosaic)
-                    mosaic->MoveNextMosaik(static_cast<int32_t>(i - m - 1));
+                    mosaicSteps->MoveNextMosaik(static_cast<int32_t>(i - m - 1));
                 EinzelBild(w_, false, true, false);
                 if (!w_.objCCDFrame.holdsPicture()) {
                     w_.showCapMsg("Bild wurde nicht ausgelesen!", false, false);
@@ -338,7 +338,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
                     break;
                 }
                 if (mosaic)
-                    AddComment(w_.objCCDFrame, mosaic->mosaicComment());
+                    AddComment(w_.objCCDFrame, mosaicSteps->mosaicComment());
                 if (!remark.empty())
                     AddComment(w_.objCCDFrame, remark);
                 w_.objCCDFrame.AstroFlags = static_cast<int32_t>(i);
@@ -372,7 +372,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
         PlayEventSound("Int_end");
         w_.showCapMsg(st.SerieLaeuft ? "Serienaufnahme fertig!" : "Serienaufnahme gestoppt!", false, false);
         if (mosaic)
-            mosaic->MoveNextMosaik(-1);
+            mosaicSteps->MoveNextMosaik(-1);
     } catch (const KovError& e) {
         PlayEventSound("Int_end");
         if (e.number() == 1004)

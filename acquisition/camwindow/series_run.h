@@ -105,7 +105,7 @@ public:
     MosaicTab& mosaicTab() { return *mosaicTab_; }
     // What a mosaic run adds to the series loop (the mosaic tab; null: a
     // mosaic run takes no picture).
-    MosaicSteps* mosaic = nullptr;
+    MosaicSteps* mosaicSteps = nullptr;
     // frmDarkSerie shown modal; true when left with OK. Empty: no table dialog,
     // the multi-series run counts as cancelled.
     std::function<bool()> showDarkSerie;

@@ -1,8 +1,6 @@
 // The start buttons of the "Serien" and "Mosaik" tabs and the "Repeat"
 // button: the kind of the run, the checks, the multi-series run over the
 // settings' table and the steps after a run.
-#include <QLabel>
-#include <QWidget>
 #include <memory>
 
 #include "acquisition/campoll/cam_poll.h"
@@ -56,12 +54,8 @@ void clearStopChannel()
 // The progress window's caption (its title and its caption line).
 void showInProgressCaption(const std::string& text)
 {
-    auto* window = dynamic_cast<QWidget*>(commonState().objMsgForm);
-    if (!window)
-        return;
-    window->setWindowTitle(QString::fromStdString(text));
-    if (auto* caption = window->findChild<QLabel*>("lblFrmCaption"))
-        caption->setText(QString::fromStdString(text));
+    if (auto* window = commonState().objMsgForm)
+        window->setCaption(text);
 }
 
 bool askGoOn(const std::string& text)

@@ -1,7 +1,4 @@
-#include "core/paths/integration_combo.h"
-
-#include <QComboBox>
-#include <QWidget>
+#include "core/paths/integration_presets.h"
 
 #include "core/numtext/numtext.h"
 
@@ -19,16 +16,6 @@ std::vector<std::string> integrationPresets()
     for (int s : kWhole)
         out.push_back(std::to_string(s));
     return out;
-}
-
-void FillIntegrationCombo(QWidget* window)
-{
-    auto* combo = window ? window->findChild<QComboBox*>("cboIntegration") : nullptr;
-    if (!combo)
-        return;
-    combo->clear();
-    for (const auto& text : integrationPresets())
-        combo->addItem(QString::fromStdString(text));
 }
 
 } // namespace kov

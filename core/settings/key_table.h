@@ -36,6 +36,15 @@ enum class Rule : uint8_t {
     AtMostOne,  // a value above 1 becomes 1
 };
 
+// The flags of a key as the tables write them, in the order of SettingKey's
+// zeroDefault, decimal and saved.
+namespace keyflag {
+inline constexpr bool ZeroDefault = true; // a stored "0" or an empty text gives the default
+inline constexpr bool Decimal = true;     // read with decimal conversion
+inline constexpr bool Saved = true;       // WriteDefaults writes it back
+inline constexpr bool no = false;
+} // namespace keyflag
+
 // The live field of a key: a function returning a reference to it.
 using FieldRef = std::variant<uint8_t& (*)(), int16_t& (*)(), int32_t& (*)(), bool& (*)(), float& (*)(),
                               double& (*)(), std::string& (*)(), DarkSet& (*)()>;

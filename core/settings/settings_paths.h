@@ -3,6 +3,7 @@
 // directories with their slash, and the picture file types with the file
 // dialogs' filters.
 #include <string>
+#include <vector>
 
 namespace kov {
 
@@ -12,5 +13,9 @@ std::string DirWithSlash(const std::string& directory);
 
 // The loader's derived values: FileExt and the file dialogs' filters.
 void setFileTypes();
+
+// VB-style filter text "Description|*.a;*.b|..." as file-dialog filters
+// "Description (*.a *.b)".
+std::vector<std::string> dialogFilters(const std::string& vbFilter);
 
 } // namespace kov

@@ -1,4 +1,4 @@
-#include "core/ini/form_position.h"
+#include "core/widgets/form_position.h"
 
 #include <functional>
 

@@ -1,8 +1,10 @@
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include "core/paths/integration_presets.h"
 
 namespace kov {
 namespace {
@@ -94,6 +96,13 @@ void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal)
 void installFileNameKeyFilter(QLineEdit* box, bool allowColon)
 {
     new KeyPressFilter(box, [allowColon](int key) { return FileNameKeyFilter(key, allowColon); });
+}
+
+void FillIntegrationCombo(QComboBox* box)
+{
+    box->clear();
+    for (const auto& text : integrationPresets())
+        box->addItem(QString::fromStdString(text));
 }
 
 } // namespace kov

@@ -55,4 +55,7 @@ void installNumKeyFilter(QLineEdit* box, bool noMinus, bool noDecimal);
 void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal);
 void installFileNameKeyFilter(QLineEdit* box, bool allowColon);
 
+// Clears the exposure-time box and adds the presets (integrationPresets) in order.
+void FillIntegrationCombo(QComboBox* box);
+
 } // namespace kov

@@ -1,4 +1,4 @@
-#include "core/ini/widget_window.h"
+#include "core/widgets/widget_window.h"
 
 namespace kov {
 

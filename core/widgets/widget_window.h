@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/ini/form_position.h"
+#include "core/widgets/form_position.h"
 
 namespace kov {
 

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "core/ini/form_position.h"
+#include "core/widgets/form_position.h"
 #include "display/model/main_link.h"
+#include "display/model/picture_views.h"
 #include "display/render/render.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -27,11 +29,6 @@ int px(float twips)
 QRect pxRect(const TwipRect& r)
 {
     return {px(r.left), px(r.top), std::max(px(r.width), 0), std::max(px(r.height), 0)};
-}
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
@@ -230,6 +227,11 @@ FrmHistogramm* openHistogramWindow(const std::string& caption)
     w->logic().ShowHistogramm();
     w->refresh();
     return w;
+}
+
+void installHistogramWindow()
+{
+    pictureViews().openHistogramWindow = [](const std::string& caption) { openHistogramWindow(caption); };
 }
 
 } // namespace kov

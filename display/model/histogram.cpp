@@ -10,8 +10,8 @@
 #include "core/entry/trace.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
-#include "display/histogram/frm_histogramm.h"
 #include "display/model/hist_count.h"
+#include "display/model/picture_views.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -186,7 +186,7 @@ void ShowHistForm(const CCDFrame& frame, const std::string& source)
         ShowModuleError("ShowHistForm", e.what(), "Fehler bei der Histogrammdarstellung!");
         return;
     }
-    openHistogramWindow("Histogramm von: " + frame.FileName);
+    showHistogramWindow("Histogramm von: " + frame.FileName);
 }
 
 void CalcMiniHistogram(const CCDFrame& frame, const std::string& source)

@@ -76,21 +76,6 @@ std::optional<float> activeZoom()
 
 } // namespace
 
-std::vector<std::string> dialogFilters(const std::string& vbFilter)
-{
-    std::vector<std::string> out;
-    const auto parts = split(vbFilter, '|');
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        std::string name = parts[i];
-        if (const auto p = name.find(" ("); p != std::string::npos)
-            name = name.substr(0, p);
-        std::string pats = parts[i + 1];
-        std::replace(pats.begin(), pats.end(), ';', ' ');
-        out.push_back(name + " (" + pats + ")");
-    }
-    return out;
-}
-
 void mnuFileOpen_Click()
 {
     auto& s = settings();

@@ -96,8 +96,13 @@ private:
 };
 
 // Makes picture windows open in the main window's multi-document area
-// (mainLink().pictureWindows, newPictureLink().showNewPicWindow) and fills the
-// main window's display hooks (palette, colour letter, zoom item).
+// (mainLink().pictureWindows, newPictureLink().showNewPicWindow), fills the
+// main window's display hooks (palette, colour letter, zoom item), and installs
+// the display's windows that other parts open (histogram, header dialogs) and
+// the Qt printer.
 void installPictureWindows();
+
+// The printer through Qt's print dialog.
+std::shared_ptr<PrinterPort> makeQtPrinter();
 
 } // namespace kov

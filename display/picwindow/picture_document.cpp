@@ -20,11 +20,6 @@
 
 namespace kov {
 
-PictureWindowState& pictureWindowState()
-{
-    return program().get<PictureWindowState>();
-}
-
 PictureDocument::PictureDocument(DocumentView& view) : view_(view) {}
 
 bool PictureDocument::load(double mainWidthTwips, double mainHeightTwips)

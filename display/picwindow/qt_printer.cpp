@@ -3,6 +3,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "display/picwindow/frm_document.h"
 #include "display/render/render.h"
 
 namespace kov {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -189,9 +190,9 @@ void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2
         previous = QImage();
         target.setRenderedPicture(image, bImage2);
         if (bPrint) {
-            auto printer = renderHooks().printer;
+            const auto& printer = renderHooks().printer;
             if (!printer)
-                printer = makeQtPrinter();
+                throw std::runtime_error("Es ist kein Drucker eingerichtet.");
             printer->printPicture(target.renderedPicture());
         }
     } catch (const std::exception& e) {

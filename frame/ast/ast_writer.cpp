@@ -5,7 +5,7 @@
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "frame/ast/ast_format.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "platform/error.h"
 #include "platform/services.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/entry/error_box.h"
 #include "frame/bmp/bmp_format.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/error.h"
 #include "platform/services.h"

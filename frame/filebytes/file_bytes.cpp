@@ -1,4 +1,4 @@
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 
 #include <bit>
 #include <cerrno>

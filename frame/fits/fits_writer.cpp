@@ -1,6 +1,6 @@
 #include "frame/fits/fits_writer.h"
 
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 
 #include <cmath>
 #include <memory>

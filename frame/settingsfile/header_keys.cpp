@@ -14,10 +14,7 @@ template <> struct OwnerOf<CCDFrame> {
 } // namespace keyfield
 
 namespace {
-constexpr bool Z = true;
-constexpr bool D = true;
-constexpr bool Saved = true;
-constexpr bool no = false;
+using namespace keyflag;
 using F = CCDFrame;
 using S = Settings;
 } // namespace
@@ -29,18 +26,18 @@ std::span<const SettingKey> headerKeys()
         {"Header", "Object", ReadAs::Text, "Me Objekt", no, no, Saved, &field<&F::Object>},
         {"Header", "Instrument", ReadAs::Text, "Me Instrument", no, no, Saved, &field<&F::Instrument>},
         {"Header", "Telescop", ReadAs::Text, "Me Scope", no, no, Saved, &field<&F::Telescop>},
-        {"Header", "Diameter", ReadAs::Single, "0", no, D, Saved, &field<&F::Diameter>},
-        {"Header", "FocalLen", ReadAs::Single, "0", no, D, Saved, &field<&F::FocalLen>},
+        {"Header", "Diameter", ReadAs::Single, "0", no, Decimal, Saved, &field<&F::Diameter>},
+        {"Header", "FocalLen", ReadAs::Single, "0", no, Decimal, Saved, &field<&F::FocalLen>},
         {"Header", "Origin", ReadAs::Text, "The Origin", no, no, Saved, &field<&F::Origin>},
         {"Header", "Observer", ReadAs::Text, "The Observer", no, no, Saved, &field<&F::Observer>},
-        {"Header", "Elevation", ReadAs::Single, "280", no, D, Saved, &field<&F::Elevation>},
-        {"Header", "ImagRot", ReadAs::Double, "0", no, D, Saved, &field<&F::ImagRot>},
-        {"Header", "Rektas", ReadAs::Double, "0", no, D, Saved, &field<&F::Rektas>},
-        {"Header", "Deklin", ReadAs::Double, "0", no, D, Saved, &field<&F::Deklin>},
-        {"Header", "Longitude", ReadAs::Double, "-37800", no, D, Saved, &field<&F::Longitude>},
-        {"Header", "Latitude", ReadAs::Double, "180000", no, D, Saved, &field<&F::Latitude>},
+        {"Header", "Elevation", ReadAs::Single, "280", no, Decimal, Saved, &field<&F::Elevation>},
+        {"Header", "ImagRot", ReadAs::Double, "0", no, Decimal, Saved, &field<&F::ImagRot>},
+        {"Header", "Rektas", ReadAs::Double, "0", no, Decimal, Saved, &field<&F::Rektas>},
+        {"Header", "Deklin", ReadAs::Double, "0", no, Decimal, Saved, &field<&F::Deklin>},
+        {"Header", "Longitude", ReadAs::Double, "-37800", no, Decimal, Saved, &field<&F::Longitude>},
+        {"Header", "Latitude", ReadAs::Double, "180000", no, Decimal, Saved, &field<&F::Latitude>},
         {"Header", "TimeZone", ReadAs::Text, "1", no, no, Saved, &field<&F::TimeZone>},
-        {"Header", "EQUINOX", ReadAs::Double, "2000", Z, D, Saved, &field<&F::EQUINOX>},
+        {"Header", "EQUINOX", ReadAs::Double, "2000", ZeroDefault, Decimal, Saved, &field<&F::EQUINOX>},
         {"Header", "Remarks", ReadAs::Text, "Clear Skies and low Noise :-)", no, no, Saved,
          &field<&S::Remarks>},
         {"Header", "Standort", ReadAs::Text, "Kerbhausen", no, no, Saved, &field<&S::Standort>},

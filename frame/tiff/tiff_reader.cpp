@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "core/numtext/numtext.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/header/comment_lines.h"
-#include "frame/io/file_bytes.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
 #include "platform/error.h"

@@ -6,7 +6,7 @@
 
 #include "core/entry/error_box.h"
 #include "core/settings/settings.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/tiff/tiff_format.h"
 #include "platform/error.h"
 #include "platform/services.h"

@@ -1,13 +1,15 @@
-#include "platform/system/production_services.h"
+#include "platform/qt/production_services.h"
 
 #include <memory>
 
-#include "platform/qt/qt_event_pump.h"
-#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_sound_player.h"
 #include "platform/qt/qt_ui_port.h"
 #include "platform/services.h"
+#include "platform/sound/sound_player.h"
 #include "platform/system/escape_key_state.h"
 #include "platform/system/process_launchers.h"
+#include "platform/system/qt_event_pump.h"
+#include "platform/system/qt_timer.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/system_clock.h"
 
@@ -25,6 +27,8 @@ void installProductionServices()
     s.launcher = std::make_shared<QtProcessLauncher>();
     s.timers = std::make_shared<QtTimerFactory>();
     s.instance = std::make_shared<LockFileInstance>(LockFileInstance::defaultFolder(), programTitle());
+    if (!soundsSilenced())
+        setSoundPlayer(std::make_shared<QtSoundPlayer>());
 }
 
 } // namespace kov

@@ -1,4 +1,4 @@
-#include "platform/sound/qt_sound_player.h"
+#include "platform/qt/qt_sound_player.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_event_pump.h"
+#include "platform/system/qt_event_pump.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_timer.h"
+#include "platform/system/qt_timer.h"
 
 namespace kov {
 

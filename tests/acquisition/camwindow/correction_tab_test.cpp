@@ -14,7 +14,7 @@
 #include "acquisition/exposure/exposure.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/statusreport/status_report.h"
+#include "display/model/status_sources.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/record/frame_globals.h"

@@ -13,7 +13,7 @@
 #include "acquisition/readout/acquisition_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/picwindow/picture_document.h"
+#include "display/model/picture_views.h"
 #include "frame/record/frame_globals.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 #include "tests/support/test_support.h"

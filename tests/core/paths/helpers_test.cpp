@@ -1,11 +1,8 @@
-#include <QComboBox>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "core/camtable/camtable.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
-#include "core/paths/integration_combo.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "platform/program.h"
@@ -94,25 +91,6 @@ TEST_F(HelpersTest, ActivateOtherPicWindowChoosesTheLastPictureThenTheCamera)
     link.ActivePicForm = &camera;
     EXPECT_NO_THROW(ActivateOtherPicWindow("x"));
     EXPECT_EQ(link.ActivePicForm, nullptr);
-}
-
-TEST(FillIntegrationCombo, ThePresetsInOrder)
-{
-    ScopedDecimalChar dec(',');
-    QWidget window;
-    auto* combo = new QComboBox(&window);
-    combo->setObjectName("cboIntegration");
-    combo->addItem("old");
-    FillIntegrationCombo(&window);
-    ASSERT_EQ(combo->count(), 38);
-    EXPECT_EQ(combo->itemText(0), "0,5");
-    EXPECT_EQ(combo->itemText(1), "1");
-    EXPECT_EQ(combo->itemText(16), "90");
-    EXPECT_EQ(combo->itemText(37), "7200");
-    ScopedDecimalChar dot('.');
-    EXPECT_EQ(integrationPresets().front(), "0.5");
-    QWidget without;
-    EXPECT_NO_THROW(FillIntegrationCombo(&without));
 }
 
 } // namespace

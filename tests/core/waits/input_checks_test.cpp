@@ -5,7 +5,7 @@
 
 #include "core/numtext/numtext.h"
 #include "core/waits/input_checks.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 

@@ -1,11 +1,11 @@
-#include "core/ini/form_position.h"
+#include "core/widgets/form_position.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "core/entry/trace.h"
 #include "core/ini/ini_access.h"
-#include "core/ini/widget_window.h"
+#include "core/widgets/widget_window.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"

@@ -55,6 +55,7 @@ void closeHistogramWindows()
 
 class Histogram : public ::testing::Test {
 protected:
+    Histogram() { installHistogramWindow(); }
     ~Histogram() override { closeHistogramWindows(); }
     ScopedProgram program;
     ScopedServices services;

@@ -5,7 +5,7 @@
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
-#include "frame/settingsfile/load_settings.h"
+#include "core/settings/settings_paths.h"
 #include <QImage>
 
 #include "display/jpegimport/jpeg_import.h"

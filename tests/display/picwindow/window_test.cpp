@@ -12,6 +12,7 @@
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "display/model/main_link.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
@@ -19,7 +20,6 @@
 #include "display/render/grey_render.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/frame_globals.h"
-#include "frame/settingsfile/load_settings.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"

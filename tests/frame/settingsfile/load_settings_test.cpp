@@ -4,8 +4,9 @@
 
 #include "core/camtable/camera_link.h"
 #include "core/entry/trace.h"
+#include "core/settings/settings_paths.h"
 #include "frame/record/frame_globals.h"
-#include "tests/core/settings/settings_fixture.h"
+#include "tests/frame/settingsfile/settings_fixture.h"
 
 namespace kov {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program.h"
-#include "platform/sound/qt_sound_player.h"
+#include "platform/qt/qt_sound_player.h"
 #include "platform/sound/sound_player.h"
 #include "tests/support/test_support.h"
 
