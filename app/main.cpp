@@ -18,6 +18,7 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "guiding/settings/frm_guide_scope_set.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
 #include "platform/services.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
             mainWindow = std::make_unique<kov::FrmMain>();
             kov::connectPictureMenus(*mainWindow);
             kov::connectCameraMenus(mainWindow.get());
+            kov::connectGuideMenus(mainWindow.get());
             end = mainWindow->load(kov::commandLine());
         });
         if (!started)

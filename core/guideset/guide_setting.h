@@ -10,10 +10,9 @@ namespace kov {
 // The guide-settings file of this program.
 std::string guideSettingsFile();
 
-// Reads [GuideSetting] "AktivSetting" n and the keys of section
-// "GuideSetting" + n (at least two digits); a missing key is written back into
-// the guide-settings file. The settings file stays IniFile() for every other
-// access, also when this ends with an error, which it raises to its caller.
+// Makes the file's active setting the program's one (readGuideSetting, a
+// stored mirror flag counts only as "1"); a missing key is written back into
+// the guide-settings file. Errors are raised to the caller.
 void setAktGuideSetting();
 
 // "K" both mirrored, "H" east-west only, "V" north-south only, "" neither.

@@ -341,4 +341,9 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
     return replaceFile(file, doc.text());
 }
 
+bool writeProfileDocument(const std::string& file, const ProfileDocument& document)
+{
+    return !file.empty() && replaceFile(file, document.text());
+}
+
 } // namespace kov

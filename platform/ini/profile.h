@@ -68,6 +68,10 @@ std::optional<std::string> readProfileString(const std::string& file, std::strin
 bool writeProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value);
 
+// Replaces the whole file by the document (through a temporary file, so a
+// failed write leaves the old file as it was). False when it cannot be written.
+bool writeProfileDocument(const std::string& file, const ProfileDocument& document);
+
 // Section and key names compare without regard to case.
 bool profileNamesEqual(std::string_view a, std::string_view b);
 

@@ -1,4 +1,5 @@
 #include "core/guideset/guide_setting.h"
+#include "core/guideset/guide_settings_file.h"
 #include "core/guideset/main_caption.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +54,10 @@ TEST_F(GuideSettingTest, FirstRunCreatesTheFileWithDefaultsAndLeavesTheSettingsF
     EXPECT_EQ(s.MirrorArt, "");
     EXPECT_EQ(s.PauseAfterMove, 1000);
     EXPECT_EQ(readFile(guideFile()),
-              "[GuideSetting]\nAktivSetting=1\n[GuideSetting01]\nSettingName=Default\n"
+              "[GuideSetting]\nCount=1\nAktivSetting=1\n[GuideSetting01]\nSettingName=Default\n"
               "Backlash=0\nGuideKorrFaktor=70\nGuidePixPerSecN=0\nGuidePixPerSecO=0\n"
-              "GuidePixPerSecS=0\nGuidePixPerSecW=0\nGuideTime=200\nLeitBrennweite=1000\n"
-              "LeitRohrType=Unnone\nMirrorEW=0\nMirrorNS=0\nPauseAfterMove=1000\n");
+              "GuidePixPerSecS=0\nGuidePixPerSecW=0\nGuideTime=200\nMirrorEW=0\nMirrorNS=0\n"
+              "PauseAfterMove=1000\nLeitBrennweite=1000\nLeitRohrType=Unnone\n");
     EXPECT_FALSE(std::filesystem::exists(settingsFile()));
     EXPECT_EQ(IniFile(), settingsFile());
 }
@@ -64,12 +65,12 @@ TEST_F(GuideSettingTest, FirstRunCreatesTheFileWithDefaultsAndLeavesTheSettingsF
 TEST_F(GuideSettingTest, ActiveSettingNamesItsSection)
 {
     writeFile(guideFile(),
-              "[GuideSetting]\nAktivSetting=3\n[GuideSetting03]\nSettingName=Refraktor\n"
+              "[GuideSetting]\nCount=3\nAktivSetting=3\n[GuideSetting03]\nSettingName=Refraktor\n"
               "Backlash=0\nGuideKorrFaktor=0\nLeitBrennweite=0\n[GuideSetting01]\nSettingName=Erste\n");
     setAktGuideSetting();
     EXPECT_EQ(settings().SettingName, "Refraktor");
-    EXPECT_EQ(settings().Backlash, 0);            // no zero rule
-    EXPECT_EQ(settings().GuideKorrFaktor, 70.0f); // "0" gives the default
+    EXPECT_EQ(settings().Backlash, 0);           // no zero rule
+    EXPECT_EQ(settings().GuideKorrFaktor, 0.0f); // a chosen 0 % stays 0
     EXPECT_EQ(settings().LeitBrennweite, 1000.0);
     EXPECT_EQ(stored("GuideSetting03", "GuideTime"), "200"); // written back where it was read
 
@@ -77,9 +78,15 @@ TEST_F(GuideSettingTest, ActiveSettingNamesItsSection)
     setAktGuideSetting();
     EXPECT_EQ(settings().SettingName, "Erste");
 
-    writeFile(guideFile(), "[GuideSetting]\nAktivSetting=12\n[GuideSetting12]\nSettingName=Zwölf\n");
+    writeFile(guideFile(),
+              "[GuideSetting]\nCount=12\nAktivSetting=12\n[GuideSetting12]\nSettingName=Zwölf\n");
     setAktGuideSetting();
     EXPECT_EQ(settings().SettingName, "Zwölf");
+
+    // An active number beyond Count names no setting of the list: the first one is taken.
+    writeFile(guideFile(), "[GuideSetting]\nCount=2\nAktivSetting=5\n[GuideSetting01]\nSettingName=Erste\n");
+    setAktGuideSetting();
+    EXPECT_EQ(settings().SettingName, "Erste");
 }
 
 TEST_F(GuideSettingTest, MirrorSwitchesAreOnOnlyForExactlyOne)
@@ -108,7 +115,7 @@ TEST_F(GuideSettingTest, AFailureLeavesIniFileOnTheSettingsFile)
         EXPECT_EQ(e.number(), err::TypeMismatch);
     }
     EXPECT_EQ(IniFile(), settingsFile());
-    EXPECT_EQ(settings().SettingName, "Alt"); // read before the failure
+    EXPECT_EQ(settings().SettingName, ""); // nothing of a setting that failed to read is taken
 
     // A write-back that fails (the folder is gone) ends it the same way.
     services_.setProgramDir((dir_ / "fehlt").string());
@@ -123,6 +130,75 @@ TEST_F(GuideSettingTest, RealsAreReadWithTheUsersSeparator)
     setAktGuideSetting();
     EXPECT_EQ(settings().GuidePixPerSecN, 2.5f);
     EXPECT_EQ(settings().LeitBrennweite, 1234.5);
+}
+
+TEST_F(GuideSettingTest, WrittenListReadsBackUnderEitherSeparator)
+{
+    GuideSettingsList list;
+    list.settings.resize(2);
+    list.settings[1] = {"Refraktor 80", 1.5f,  2.25f, 3.0f,   0.125f, 900, 0.0f, 300, 500,
+                        true,           false, 620.5, "ED 80"};
+    list.current = 1;
+    for (const int writtenWith : {',', '.'}) {
+        {
+            ScopedDecimalChar sep(writtenWith);
+            writeGuideSettings(guideFile(), list);
+        }
+        EXPECT_EQ(stored("GuideSetting02", "LeitBrennweite"), writtenWith == ',' ? "620,5" : "620.5");
+        for (const int readWith : {',', '.'}) {
+            ScopedDecimalChar sep(readWith);
+            const GuideSettingsList back = readGuideSettings(guideFile());
+            EXPECT_EQ(back.settings, list.settings) << char(writtenWith) << " read with " << char(readWith);
+            EXPECT_EQ(back.current, 1u);
+        }
+    }
+    // The section order of the file is the list order, the keys those of one setting.
+    EXPECT_TRUE(readFile(guideFile())
+                    .starts_with("[GuideSetting]\nCount=2\nAktivSetting=2\n[GuideSetting01]\nSettingName="
+                                 "Default\nBacklash=0\n"));
+}
+
+TEST_F(GuideSettingTest, StoredValuesThatNeedAFallback)
+{
+    const struct {
+        const char* line;
+        float korr;
+        double focal;
+    } cases[] = {
+        {"GuideKorrFaktor=0\nLeitBrennweite=0", 0.0f, 1000.0}, // 0 % is a choice; a focal length 0 is not
+        {"GuideKorrFaktor=\nLeitBrennweite=", 70.0f, 1000.0},
+        {"GuideKorrFaktor=75,5", 76.0f, 1000.0}, // whole percent, halves to even
+        {"GuideKorrFaktor=74.5", 74.0f, 1000.0},
+    };
+    ScopedDecimalChar comma(',');
+    for (const auto& c : cases) {
+        writeFile(guideFile(), std::string("[GuideSetting01]\n") + c.line + "\n");
+        const GuideSetting s = readGuideSetting(guideFile(), 1, MirrorFlagRule::AnyButZero);
+        EXPECT_EQ(s.GuideKorrFaktor, c.korr) << c.line;
+        EXPECT_EQ(s.LeitBrennweite, c.focal) << c.line;
+    }
+    writeFile(guideFile(), "[GuideSetting]\nCount=0\nAktivSetting=-3\n[GuideSetting01]\nMirrorEW=2\n");
+    const GuideSettingsList list = readGuideSettings(guideFile());
+    EXPECT_EQ(list.settings.size(), 1u);
+    EXPECT_EQ(list.current, 0u);
+    EXPECT_TRUE(list.settings[0].MirrorEW); // the dialog ticks it, start-up does not mirror
+    setAktGuideSetting();
+    EXPECT_EQ(settings().MirrorArt, "");
+}
+
+TEST_F(GuideSettingTest, AFailedWriteKeepsTheOldFile)
+{
+    writeFile(guideFile(), "[GuideSetting]\nCount=1\n[GuideSetting01]\nSettingName=Alt\n");
+    GuideSettingsList list;
+    list.settings[0].SettingName = "Neu\nKaputt"; // a line break cannot be stored
+    try {
+        writeGuideSettings(guideFile(), list);
+        FAIL() << "no error";
+    } catch (const KovError& e) {
+        EXPECT_EQ(e.number(), err::IniWriteFailed);
+    }
+    EXPECT_EQ(stored("GuideSetting01", "SettingName"), "Alt");
+    EXPECT_THROW(writeGuideSettings((dir_ / "fehlt" / "x.ini").string(), GuideSettingsList{}), KovError);
 }
 
 TEST(MainCaptionTest, CaptionTextsWithAndWithoutPartnerRole)

@@ -1,0 +1,73 @@
+#pragma once
+// The named guide settings and their file <program dir>/<title>_guideset.ini:
+// [GuideSetting] Count and AktivSetting (1-based), then one section
+// "GuideSetting" + position (at least two digits) per setting. Everything that
+// reads the file (start-up and the settings dialog) goes through
+// readGuideSetting; everything that writes it through writeGuideSettings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kov {
+
+struct GuideSetting {
+    std::string SettingName = "Default";
+    float GuidePixPerSecN = 0;  // star speed on the guide picture moving north, px/s
+    float GuidePixPerSecO = 0;  // east
+    float GuidePixPerSecS = 0;  // south
+    float GuidePixPerSecW = 0;  // west
+    int16_t Backlash = 0;       // declination backlash, ms
+    float GuideKorrFaktor = 70; // percent
+    int16_t GuideTime = 200;    // manual move, ms
+    int16_t PauseAfterMove = 1000;
+    bool MirrorEW = false;
+    bool MirrorNS = false;
+    double LeitBrennweite = 1000; // guide-scope focal length, mm
+    std::string LeitRohrType = "Unnone";
+
+    bool operator==(const GuideSetting&) const = default;
+};
+
+// How a stored mirror flag is read: the dialog ticks every value but "0", the
+// start-up reader mirrors only for "1".
+enum class MirrorFlagRule { AnyButZero, OnlyOne };
+
+// Section name of the 1-based position: GuideSetting01 .. GuideSetting10 .. GuideSetting100.
+std::string guideSectionName(int position);
+
+// A real number of the file: written with the user's decimal separator, read
+// with either "," or "." so a file moved between systems keeps its values.
+double readGuideReal(std::string_view text);
+std::string guideRealText(double value);
+
+struct GuideSettingsIndex {
+    int count = 1;  // at least 1
+    int active = 1; // 1..count
+};
+
+// [GuideSetting] Count and AktivSetting of the file; missing keys are written
+// back, values out of range are brought into 1..Count.
+GuideSettingsIndex readGuideSettingsIndex(const std::string& file);
+
+// The setting at the 1-based position, key by key; a missing key gets its
+// default and is written back at once. KovError 13 for a number that is not
+// one, 1008 when a write-back fails.
+GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagRule rule);
+
+// All settings in file order and the 0-based index of the active one.
+struct GuideSettingsList {
+    std::vector<GuideSetting> settings{GuideSetting{}};
+    size_t current = 0;
+};
+GuideSettingsList readGuideSettings(const std::string& file);
+
+// Replaces the whole file by the list (through a temporary file, so a failed
+// write leaves the old file whole): Count, AktivSetting = current + 1 and the
+// sections in list order. KovError 1008 when the file cannot be written.
+void writeGuideSettings(const std::string& file, const GuideSettingsList& list);
+
+// The setting becomes the program's active one (settings record).
+void applyActiveGuideSetting(const GuideSetting& setting);
+
+} // namespace kov

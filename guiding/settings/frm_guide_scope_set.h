@@ -1,0 +1,67 @@
+#pragma once
+// frmGuideScopeSet: edits and chooses the named guide settings. The list and
+// its rules live in GuideSettingsEditor; the dialog wires its controls to it.
+// OK makes the values shown the program's active setting and writes the file.
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "guiding/settings/guide_settings_editor.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace kov {
+
+class FrmGuideScopeSet : public QDialog {
+public:
+    // Reads the file (KovError when a stored number is not one or a missing key
+    // cannot be written back).
+    explicit FrmGuideScopeSet(QWidget* parent, const std::string& file);
+
+    // The calibration's way in: overwrite false appends a new entry; either way
+    // the current entry takes the name and the values of the controls.
+    void AddSetting(const std::string& name, bool overwrite);
+
+    // Writes the file; false after an error, which has been shown.
+    bool SaveGuideSetting();
+
+    const GuideSettingsEditor& editor() const { return editor_; }
+
+private:
+    GuideSettingsEditor editor_;
+    bool showing_ = false;
+
+    QComboBox* cboScopeSetting_;
+    QLineEdit* txtPixPerSec_[4];
+    QComboBox* cboBacklash_;
+    QComboBox* cboKorrFaktor_;
+    QComboBox* cboGuideTime_;
+    QComboBox* cboPauseAfterMove_;
+    QCheckBox* chkMirrorEW_;
+    QCheckBox* chkMirrorNS_;
+    QLineEdit* txtLeitBrennweite_;
+    QLineEdit* txtLeitrohrType_;
+    QLineEdit* txtMinGuideTime_;
+    QLineEdit* txtMaxGuideTime_;
+
+    void fillNames();
+    void showCurrent();
+    GuideSetting fromControls() const;
+    bool checkRanges();
+    void cboScopeSetting_LostFocus();
+    void cmdCopieScopeBehaviour_Click();
+    void cmdDeleteScopeBehaviour_Click();
+    void cmdOK_Click();
+};
+
+// Opens the dialog modally (the menu item "Nachführung" and the guide window's
+// settings button); an error while reading the file is shown.
+// True after OK.
+bool showGuideScopeSet(QWidget* parent);
+
+// Gives the main window's menu item "Nachführung" (mnuScopeSetting) its dialog.
+void connectGuideMenus(QWidget* mainWindow);
+
+} // namespace kov
