@@ -1,0 +1,156 @@
+#include "guiding/cycle/guide_run.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "platform/program.h"
+#include "platform/testing/scoped_services.h"
+
+namespace kov {
+namespace {
+
+TEST(GuideSubFrameTest, OriginClampAndDrift)
+{
+    const struct {
+        int32_t gx, gy, size, w, h;
+        double minutes, driftX, driftY;
+        GuideSubFrame frame;
+    } cases[] = {
+        {10, 300, 32, 768, 512, 0, 0, 0, {1, 284, 32, 315}},     // near the left edge: origin 1
+        {760, 300, 32, 768, 512, 0, 0, 0, {736, 284, 767, 315}}, // near the right: ends one before the edge
+        {400, 510, 32, 768, 512, 0, 0, 0, {384, 480, 415, 511}},
+        {400, 300, 32, 768, 512, 30, 2, 0, {444, 284, 475, 315}}, // comet drift 2 px/min for 30 min
+        {400, 300, 32, 768, 512, 30, 0, -0.5, {384, 269, 415, 300}},
+        {400, 300, 32, 768, 512, 30, 0, 0, {384, 284, 415, 315}}, // no drift: the run's time does not matter
+        {100, 100, 600, 768, 512, 0, 0, 0, {1, 1, 512, 512}},     // never larger than the chip
+        {384, 256, 512, 768, 512, 0, 0, 0, {128, 1, 639, 512}},   // as high as the chip: origin stays 1
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(guideSubFrame(c.gx, c.gy, c.size, c.w, c.h, c.minutes, c.driftX, c.driftY), c.frame)
+            << c.gx << "," << c.gy << " size " << c.size;
+    EXPECT_EQ(protWindow(guideSubFrame(400, 300, 32, 768, 512)), "384|284");
+    EXPECT_EQ(protWindow({7, 45, 0, 0}), "007|045");
+    EXPECT_DOUBLE_EQ(guideRunMinutes(120, 86340), 3.0); // the run passed midnight
+    EXPECT_DOUBLE_EQ(guideRunMinutes(3600, 0), 60.0);
+}
+
+class GuideRunTest : public testing::Test {
+protected:
+    GuideRunTest()
+    {
+        GuideRun::Hooks hooks;
+        hooks.cycle = [this] {
+            ++cycles;
+            if (during)
+                during();
+            return true;
+        };
+        hooks.partnerReadsOut = [this] { return partnerPause; };
+        hooks.protocolTop = [this] { return protocol.empty() ? std::string() : protocol.front(); };
+        hooks.addProtocolTop = [this](const std::string& line) { protocol.insert(protocol.begin(), line); };
+        hooks.showStartStop = [this](bool pressed) { this->pressed = pressed; };
+        hooks.close = [this] { ++closes; };
+        run = std::make_unique<GuideRun>(hooks);
+    }
+    bool fire() { return services.timers().find("Timer1")->fire(); }
+
+    ScopedProgram program;
+    ScopedServices services;
+    std::unique_ptr<GuideRun> run;
+    int cycles = 0;
+    int closes = 0;
+    bool pressed = false;
+    bool partnerPause = false;
+    std::vector<std::string> protocol;
+    std::function<void()> during;
+};
+
+TEST_F(GuideRunTest, ContinuousRunStopsAfterTheNextCycle)
+{
+    EXPECT_EQ(run->timer().interval(), 500);
+    EXPECT_FALSE(fire()); // off until started
+    run->startStop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(run->state(), GuideRunState::Running);
+    fire();
+    fire();
+    EXPECT_EQ(cycles, 2);
+    run->startStop();
+    EXPECT_FALSE(pressed);
+    EXPECT_EQ(run->state(), GuideRunState::Stopping);
+    fire(); // the last cycle
+    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(run->state(), GuideRunState::Idle);
+    EXPECT_FALSE(fire());
+
+    // Released during a cycle: that cycle is the last one.
+    run->startStop();
+    during = [this] {
+        during = nullptr;
+        run->startStop();
+    };
+    fire();
+    EXPECT_EQ(run->state(), GuideRunState::Idle);
+    EXPECT_FALSE(run->timer().enabled());
+}
+
+TEST_F(GuideRunTest, NothingStartsInsideARunningCycle)
+{
+    run->startStop();
+    std::optional<bool> inner = true;
+    during = [&] {
+        run->tick();              // a tick inside the cycle's waits
+        inner = run->cycleOnce(); // a single step or a calibration cycle
+        EXPECT_FALSE(run->requestClose());
+    };
+    fire();
+    EXPECT_EQ(cycles, 1);
+    EXPECT_FALSE(inner.has_value());
+    EXPECT_EQ(closes, 1); // closed after the cycle that was running
+    EXPECT_FALSE(run->timer().enabled());
+    EXPECT_FALSE(run->busy());
+}
+
+TEST_F(GuideRunTest, ACloseWaitsForASingleStep)
+{
+    EXPECT_TRUE(run->requestClose()); // idle: the window may close at once
+    during = [&] { EXPECT_FALSE(run->requestClose()); };
+    EXPECT_EQ(run->cycleOnce(), std::optional<bool>(true));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(GuideRunTest, CloseDuringARunWaitsForTheNextTick)
+{
+    run->startStop();
+    EXPECT_FALSE(run->requestClose());
+    EXPECT_EQ(closes, 0);
+    fire();
+    EXPECT_EQ(cycles, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(run->timer().enabled());
+}
+
+TEST_F(GuideRunTest, PartnerReadoutPausesTheRunWithOneLine)
+{
+    run->startStop();
+    partnerPause = true;
+    fire();
+    fire();
+    EXPECT_EQ(cycles, 0);
+    EXPECT_EQ(protocol, std::vector<std::string>{"Pause wegen Bildauslesen am Master!"});
+    partnerPause = false;
+    fire();
+    EXPECT_EQ(cycles, 1);
+}
+
+TEST_F(GuideRunTest, AFailingCycleReleasesTheGuard)
+{
+    during = [] { throw KovError(1007, "Auslesefehler"); };
+    EXPECT_THROW(run->cycleOnce(), KovError);
+    EXPECT_FALSE(run->busy());
+    during = nullptr;
+    EXPECT_EQ(run->cycleOnce(), std::optional<bool>(true));
+}
+
+} // namespace
+} // namespace kov
