@@ -1,9 +1,7 @@
 #include "guiding/settings/frm_guide_scope_set.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -13,8 +11,7 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "platform/ini/profile.h"
-#include "platform/program.h"
-#include "platform/testing/scoped_services.h"
+#include "tests/core/dialogs/dialog_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace kov {
@@ -28,12 +25,11 @@ const char* const kThree =
     "[GuideSetting02]\nSettingName=Zwei\nBacklash=200\nGuidePixPerSecN=2,5\n"
     "[GuideSetting03]\nSettingName=Drei\nBacklash=300\nMirrorNS=1\nLeitRohrType=Newton\n";
 
-class GuideScopeSetTest : public testing::Test {
+class GuideScopeSetTest : public test::DialogTest {
 protected:
     GuideScopeSetTest()
     {
-        services.setProgramDir(dir.str());
-        IniFile() = (dir / "Kovex_setting.ini").string();
+        IniFile() = home.str() + "/Kovex_setting.ini";
         settings().GuideTimeMin = 100;
         settings().GuideTimeMax = 3000;
     }
@@ -42,26 +38,12 @@ protected:
     {
         return readProfileString(file(), section, key).value_or("<missing>");
     }
-    template <typename T> static T* child(QWidget& w, const char* name)
-    {
-        auto* c = w.findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void leave(QWidget* box)
-    {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &event);
-    }
-    static void click(QWidget& w, const char* button) { child<QPushButton>(w, button)->click(); }
-    static std::string comboText(QWidget& w, const char* name)
+    void click(QWidget& w, const char* button) { child<QPushButton>(w, button)->click(); }
+    std::string comboText(QWidget& w, const char* name)
     {
         return child<QComboBox>(w, name)->currentText().toStdString();
     }
 
-    test::TempDir dir;
-    ScopedProgram program;
-    ScopedServices services;
     ScopedDecimalChar comma{','};
 };
 
