@@ -1,4 +1,5 @@
 #include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/settings/guide_set_info.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,6 +167,29 @@ TEST_F(GuideScopeSetTest, SaveKeepsTheRunningSettingOkTakesTheControls)
     EXPECT_EQ(settings().MirrorArt, "K");
     EXPECT_EQ(stored("GuideSetting03", "GuidePixPerSecN"), "12,5");
     EXPECT_EQ(stored("GuideSetting03", "MirrorEW"), "1");
+}
+
+TEST_F(GuideScopeSetTest, CaptionAndLabelsFollowTheActiveSetting)
+{
+    setAktGuideSetting();
+    EXPECT_EQ(guideFormCaption(), "Nachführung:  Default");
+    FrmGuideScopeSet dialog(nullptr, file());
+    services.ui().expectInput("Refraktor");
+    click(dialog, "cmdCopieScopeBehaviour");
+    const std::pair<const char*, const char*> speeds[] = {
+        {"0", "1,25"}, {"1", "2,25"}, {"2", "0,5"}, {"3", "3"}};
+    const auto boxes = dialog.findChildren<QLineEdit*>("txtPixPerSec");
+    for (const auto& [index, value] : speeds)
+        boxes[std::stoi(index)]->setText(value);
+    child<QCheckBox>(dialog, "chkMirrorEW")->click();
+    click(dialog, "cmdOK");
+    EXPECT_EQ(guideFormCaption(), "Nachführung:  Refraktor");
+    const GuideSetInfo info = guideSetInfo();
+    EXPECT_EQ(info.lblMoveSpeedNSEW, "1,2/0,5/2,2/3,0"); // N/S/E/W, one decimal, halves to even
+    EXPECT_EQ(info.lblMirror, "E<->W");
+    EXPECT_EQ(info.lblMinMaxControlTime, "100/3000");
+    EXPECT_EQ(info.lblKorrPerc, "70");
+    EXPECT_EQ(info.lblName, "Refraktor");
 }
 
 } // namespace
