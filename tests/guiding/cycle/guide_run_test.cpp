@@ -1,4 +1,5 @@
 #include "guiding/cycle/guide_run.h"
+#include "guiding/cycle/guide_tolerance.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,22 @@ TEST(GuideSubFrameTest, OriginClampAndDrift)
     EXPECT_EQ(protWindow({7, 45, 0, 0}), "007|045");
     EXPECT_DOUBLE_EQ(guideRunMinutes(120, 86340), 3.0); // the run passed midnight
     EXPECT_DOUBLE_EQ(guideRunMinutes(3600, 0), 60.0);
+}
+
+TEST(GuideToleranceTest, ToleranceNeverExceedsTheBars)
+{
+    const struct {
+        int32_t size;
+        int16_t x, y, fitX, fitY;
+    } cases[] = {{16, 20, 4, 12, 4}, {32, 4, 30, 4, 24}, {64, 40, 48, 40, 48}, {2, 4, 4, 2, 2}};
+    for (const auto& c : cases) {
+        int16_t x = c.x, y = c.y;
+        fitGuideTolerance(x, y, c.size);
+        EXPECT_EQ(x, c.fitX) << c.size;
+        EXPECT_EQ(y, c.fitY) << c.size;
+    }
+    EXPECT_EQ(guideToleranceMaximum(16), 12);
+    EXPECT_EQ(guideToleranceMaximum(2), 2); // 1.5 rounds to even
 }
 
 class GuideRunTest : public testing::Test {
