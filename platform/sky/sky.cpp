@@ -233,8 +233,8 @@ void Sky::publishMount(const MountMotion& in)
         m.at = t;
         m.ra = wrapHours(in.ra);
         m.de = std::clamp(in.de, -90.0, 90.0);
-        m.raRate = std::clamp(in.raRate, -1.0, 1.0);
-        m.deRate = std::clamp(in.deRate, -100.0, 100.0);
+        m.raRate = std::clamp(in.raRate, -10.0, 10.0);
+        m.deRate = std::clamp(in.deRate, -150.0, 150.0);
         m.moveEnd = t + std::clamp(in.duration, 0.0, 1e12);
         m.syncRa = std::clamp(in.syncRa, -24.0, 24.0);
         m.syncDe = std::clamp(in.syncDe, -180.0, 180.0);

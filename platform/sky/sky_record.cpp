@@ -109,7 +109,7 @@ bool SkyRecord::valid() const
         return false;
     return m.ra >= 0 && m.ra < 24 && std::fabs(m.de) <= 90 && std::fabs(m.syncRa) <= 24 &&
            std::fabs(m.syncDe) <= 180 && std::fabs(m.deLag) <= settings.decBacklash / 3600.0 / 2.0 + 1e-9 &&
-           std::fabs(m.raRate) <= 1 && std::fabs(m.deRate) <= 100 && focuser.position >= 0 &&
+           std::fabs(m.raRate) <= 10 && std::fabs(m.deRate) <= 150 && focuser.position >= 0 &&
            focuser.position <= settings.focuserMax && std::fabs(focuser.rate) <= settings.focuserFast + 1e-9;
 }
 
