@@ -25,7 +25,7 @@ struct SkySettings {
     double decDrift = 5.0;       // arcseconds per minute, north positive
     double decBacklash = 5.0;    // arcseconds of dead travel on reversal
     double seeingFwhm = 2.0;     // arcseconds
-    double cameraAngle = 10.0;   // degrees, the chip's x axis from west towards south
+    double cameraAngle = 10.0;   // degrees the sky is turned on the chip (star_field.h)
     double plateScale = 0.93;    // arcseconds per physical pixel (9 um pixels at 2 m)
     double guideRate = 7.5205;   // arcseconds per second (half the sidereal rate)
     double starDensity = 1.0;    // stars per square arcminute
