@@ -217,6 +217,35 @@ TEST_F(SkyCamera, FocuserMovesWidenTheStarsAndMovingBackSharpensThem)
     EXPECT_NEAR(fwhmAt(sharp), sharp.fwhm, 0.2);
 }
 
+TEST_F(SkyCamera, WithEveryErrorOnTheSameSeedGivesTheSamePictures)
+{
+    auto run = [&](uint32_t seed) {
+        emu().close(h);
+        sky.reset();
+        sky::SkySettings s = sky.settings();
+        s.seed = seed;
+        EXPECT_TRUE(sky.setSettings(s));
+        emu().reset();
+        EXPECT_EQ(emu().setModel(5), 1);
+        emu().freezeTime(1);
+        EXPECT_EQ(emu().open("TALVO CCD-Kamera", FT_OPEN_BY_DESCRIPTION, &h), FT_OK);
+        ascom::SimTelescope scope;
+        scope.setConnected(true);
+        std::vector<uint16_t> px;
+        for (int k = 0; k < 3; ++k) {
+            pass(70.0);
+            scope.PulseGuide(k == 1 ? ascom::GuideDirections::guideSouth : ascom::GuideDirections::guideNorth,
+                             800);
+            const Picture p = picture();
+            px.insert(px.end(), p.px.begin(), p.px.end());
+        }
+        return px;
+    };
+    const std::vector<uint16_t> first = run(5);
+    EXPECT_EQ(run(5), first);
+    EXPECT_NE(run(6), first);
+}
+
 TEST_F(SkyCamera, WithoutATelescopeTheFieldStaysFixed)
 {
     // All mount errors are on, but no mount is connected.
