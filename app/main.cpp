@@ -52,10 +52,6 @@ int main(int argc, char** argv)
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
-    ports.telescopeMenuChecked = [&] {
-        QAction* a = mainWindow ? mainWindow->action("mnuTeleskop") : nullptr;
-        return a && a->isChecked();
-    };
     kov::StartEnd end = kov::StartEnd::Failed;
     try {
         const bool started = kov::Main([&] {

@@ -7,7 +7,6 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "frame/header/header_settings.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 #include "telescope/command/scope_commands.h"
@@ -163,7 +162,7 @@ int32_t MosaikTab::mosaicCount()
         ui().message("Serienaufnahmen mit mehr als 32767 Bilder nicht möglich!");
         return 0;
     }
-    if (!headerContext().TelescopeMenuChecked) {
+    if (!handBox().open) {
         ui().message("Für Mosaikaufnahmen müssen sie das Teleskopfenster (mit F7) öffnen!");
         return 0;
     }

@@ -291,7 +291,7 @@ void PreviewFrame::SlewLX200(bool& blnSync)
         dy = cam->PixWidthY * dy / 10000 * bin->BinY;
         double dRA = AtnDeg(dx, s.BrennweiteEff) / 15;
         const double dDE = AtnDeg(dy, s.BrennweiteEff);
-        auto scope = scopeState().ScopeObj;
+        auto scope = handBox().ScopeObj;
         if (!scope)
             return;
         const double dec = scope->Declination();
@@ -315,7 +315,7 @@ void PreviewFrame::SlewLX200(bool& blnSync)
         Scope_SlewRelative(dRA, dDE, async);
         ss.ScopeRAHours = ra;
         ss.ScopeDEDeg = de;
-        ui().message(Scope_Sync(false));
+        ui().message(Scope_Sync(false).value);
     } catch (...) {
         // no picture size, no preview or no telescope: nothing to move
     }
@@ -371,7 +371,7 @@ void PreviewFrame::Image1_MouseDown(int Button, double X, double Y)
     }
     PopupX = static_cast<int16_t>(std::clamp(RoundEven(X), -32768.0, 32767.0));
     PopupY = static_cast<int16_t>(std::clamp(RoundEven(Y), -32768.0, 32767.0));
-    const bool slew = settings().ScopeType == 1 && scopeState().ScopeConnected;
+    const bool slew = settings().ScopeType == 1 && scopeConnected();
     if (showPicPopup)
         showPicPopup(slew);
 }

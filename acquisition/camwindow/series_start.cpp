@@ -297,7 +297,7 @@ void SeriesTab::runMultiSeries(const std::string& dir)
 
 void SeriesTab::afterRun()
 {
-    if (chkParkScope && settings().ScopeType == 1 && scopeState().ScopeConnected) {
+    if (chkParkScope && settings().ScopeType == 1 && scopeConnected()) {
         w_.showCapMsg("Teleskop wird geparkt", false, false);
         Scope_Park(false);
     }

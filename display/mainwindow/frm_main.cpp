@@ -30,6 +30,7 @@
 #include "display/mainwindow/main_menus.h"
 #include "display/statusreport/status_report.h"
 #include "platform/services.h"
+#include "telescope/command/scope_state.h"
 
 namespace kov {
 
@@ -53,11 +54,7 @@ public:
     explicit FrameInfo(FrmMain& w) : w_(w) {}
     int widthTwips() const override { return w_.frameGeometry().width() * kTwipsPerPixel; }
     int heightTwips() const override { return w_.frameGeometry().height() * kTwipsPerPixel; }
-    bool telescopeMenuChecked() const override
-    {
-        QAction* a = w_.action("mnuTeleskop");
-        return a && a->isChecked();
-    }
+    bool telescopeMenuChecked() const override { return handBox().open; }
 
 private:
     FrmMain& w_;

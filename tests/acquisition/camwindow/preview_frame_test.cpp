@@ -380,8 +380,9 @@ protected:
     {
         auto t = std::make_shared<ascom::SimTelescope>();
         t->setConnected(true);
-        scopeState().ScopeObj = t;
-        scopeState().ScopeConnected = true;
+        HandBoxWriter::open();
+        HandBoxWriter::setDriver(t);
+        HandBoxWriter::setConnected(true);
         return t;
     }
     // Offset of a point on the chip to the angle seen through 1000 mm.
@@ -460,7 +461,8 @@ TEST_F(PreviewScopeTest, WithoutATelescopeNothingHappensAndNothingIsShown)
     bool sync = true;
     v.SlewLX200(sync);
     auto scope = std::make_shared<ascom::SimTelescope>(); // open but not connected
-    scopeState().ScopeObj = scope;
+    HandBoxWriter::open();
+    HandBoxWriter::setDriver(scope);
     v.SlewLX200(sync);
     EXPECT_TRUE(services.ui().transcript().empty());
 }

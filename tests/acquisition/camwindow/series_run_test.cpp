@@ -15,11 +15,11 @@
 #include "core/waits/wait.h"
 #include "display/mainwindow/main_link.h"
 #include "display/picwindow/pic_protocol.h"
-#include "frame/header/header_settings.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
+#include "telescope/command/scope_state.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -499,7 +499,7 @@ protected:
             fractions.push_back(fraction);
             return "Move " + d;
         };
-        headerContext().TelescopeMenuChecked = true;
+        HandBoxWriter::open(); // the hand box open, without a telescope the mosaic may move
     }
     MosaikTab& m = w.serien.mosaikTab();
     std::string moves;
@@ -581,7 +581,10 @@ TEST_F(MosaicTest, ChecksBeforeTheFirstPicture)
         m.cboMosaikRepeats = c.repeats;
         if (std::string(c.x) == "2")
             m.cboMosaikAnzahl = "1";
-        headerContext().TelescopeMenuChecked = c.window;
+        if (c.window)
+            HandBoxWriter::open();
+        else
+            HandBoxWriter::close();
         services.ui().expectMsgBoxContaining(c.message, MsgResult::Ok);
         EXPECT_EQ(m.mosaicCount(), 0) << c.message;
     }
