@@ -27,33 +27,38 @@ std::string lower(const std::string& s)
     return out;
 }
 
-ScopeResult<std::string> refused(const std::string& text)
+// A move that did not happen: the text says why. The box form shows it, unless
+// the step that failed has shown it already.
+ScopeResult<std::string> refused(const std::string& text, ScopeShow show, bool shown = false)
 {
     ScopeResult<std::string> r;
     r.ok = false;
     r.error = text;
     r.value = text;
+    if (show == ScopeShow::Box && !shown)
+        Scope_ShowError(text);
     return r;
 }
 
 // The guide-speed path: without an ASCOM telescope there is nothing to move;
 // the text gives the time such a move would take. LastDecDir stays as it is,
 // since no declination move happened that backlash could refer to.
-ScopeResult<std::string> guideSpeedMove(const std::string& sDir, double fraction)
+ScopeResult<std::string> guideSpeedMove(const std::string& sDir, double fraction, ScopeShow show)
 {
     const Settings& s = settings();
     const auto field = currentCameraField();
     if (!field)
-        return refused(std::string(kScopeNotConnected) + " Move to '" + sDir +
-                       "': kein Kameramodell gewählt");
+        return refused(std::string(kScopeNotConnected) + " Move to '" + sDir + "': kein Kameramodell gewählt",
+                       show);
     const GuideSpeeds speeds{s.GuidePixPerSecN, s.GuidePixPerSecO, s.GuidePixPerSecS, s.GuidePixPerSecW,
                              s.Backlash};
     const auto move = guideMove(sDir, fraction, *field, speeds, scopeState().LastDecDir);
     if (!move)
-        return refused("Move to '" + sDir + "': Nachführgeschwindigkeit 0, keine Bewegung");
+        return refused("Move to '" + sDir + "': Nachführgeschwindigkeit 0, keine Bewegung", show);
     return refused(std::string(kScopeNotConnected) + " Move to '" + sDir + "' for  " +
-                   Format(move->ms / 1000.0, "0.0") + (move->backlash ? "s (incl. Backlash)" : "s") +
-                   " nicht ausgeführt");
+                       Format(move->ms / 1000.0, "0.0") + (move->backlash ? "s (incl. Backlash)" : "s") +
+                       " nicht ausgeführt",
+                   show);
 }
 
 } // namespace
@@ -64,19 +69,21 @@ ScopeResult<std::string> Scope_MoveField(const std::string& sDir, double& dFract
     if (dFraction == 0)
         dFraction = moveArtFraction(s.MoveArt);
     if (dFraction == 0) {
+        if (s.ScopeType != 1)
+            return refused(kScopeNotConnected, show);
         const double ms = std::clamp(RoundEven(static_cast<double>(s.MoveTime) * 1000.0), 0.0, 2147483647.0);
         const ScopeStatus moved = Scope_MoveTimed(sDir, static_cast<int32_t>(ms), show);
         if (!moved)
-            return refused(moved.error);
+            return refused(moved.error, show, true);
         return {};
     }
     if (s.ScopeType != 1)
-        return guideSpeedMove(sDir, dFraction);
+        return guideSpeedMove(sDir, dFraction, show);
     if (!scopeConnected())
-        return refused(kScopeNotConnected);
+        return refused(kScopeNotConnected, show);
     const auto field = currentCameraField();
     if (!field)
-        return refused("Kein Kameramodell gewählt: das Bildfeld für die Bewegung ist unbekannt!");
+        return refused("Kein Kameramodell gewählt: das Bildfeld für die Bewegung ist unbekannt!", show);
     FieldOffset offset;
     const double fraction = dFraction;
     ScopeStatus read = guardedVoid(Show::Box, show, [&] {
@@ -84,11 +91,11 @@ ScopeResult<std::string> Scope_MoveField(const std::string& sDir, double& dFract
         offset = fieldOffset(sDir, fraction, *field, decNeeded ? obj().Declination() : 0.0);
     });
     if (!read)
-        return refused(read.error);
+        return refused(read.error, show, true);
     bool async = false;
     const ScopeStatus slewed = Scope_SlewRelative(offset.dRA, offset.dDE, async, show);
     if (!slewed)
-        return refused(slewed.error);
+        return refused(slewed.error, show, true);
     ScopeResult<std::string> r;
     r.value = "Move RA: " + Format(offset.dRA, "0.000") + "° DE: " + Format(offset.dDE, "0.000") + "°";
     return r;

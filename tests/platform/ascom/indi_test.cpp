@@ -2,11 +2,7 @@
 // simulator on a free local port.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <cmath>
 
 #include "core/program.h"
@@ -15,53 +11,15 @@
 #include "platform/qt/qt_event_pump.h"
 #include "platform/system/system_clock.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/platform/ascom/indi_server.h"
 
 namespace kov::ascom {
 namespace {
 
+using test::freePort;
+using test::IndiServer;
+
 constexpr const char* kDevice = "Telescope Simulator";
-
-int freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-class IndiServer {
-public:
-    bool start(int port)
-    {
-        proc_.setProgram(QStandardPaths::findExecutable("indiserver"));
-        // Each server gets its own local socket too, so servers of tests running
-        // side by side do not collide on the default one.
-        proc_.setArguments({"-p", QString::number(port), "-u",
-                            QString("/tmp/kovtest-indiserver-%1").arg(port), "indi_simulator_telescope"});
-        proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc_.start();
-        if (!proc_.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100; ++i) { // until it listens
-            QTcpSocket s;
-            s.connectToHost("127.0.0.1", static_cast<quint16>(port));
-            if (s.waitForConnected(100))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    ~IndiServer()
-    {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.kill();
-            proc_.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess proc_;
-};
 
 class IndiTelescopeTest : public ::testing::Test {
 protected:

@@ -121,14 +121,16 @@ TEST_F(MoveTest, WithoutTelescopeNothingMovesAndTheTextSaysSo)
         std::string(kScopeNotConnected) + " Move to 'N' for  25.9s (incl. Backlash) nicht ausgeführt";
     for (int i = 0; i < 2; ++i) { // a second "N" is told the same: nothing moved
         double fraction = 0.5;
-        const auto r = Scope_MoveField("N", fraction);
+        const auto r = Scope_MoveField("N", fraction, ScopeShow::Quiet);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.value, expected);
         EXPECT_EQ(scopeState().LastDecDir, "P");
     }
     s.GuidePixPerSecS = 0;
     double fraction = 0.5;
+    services.ui().expectMsgBox(MsgResult::Ok); // the box form shows why nothing moved
     EXPECT_EQ(Scope_MoveField("S", fraction).value, "Move to 'S': Nachführgeschwindigkeit 0, keine Bewegung");
+    EXPECT_EQ(messages().back(), "Move to 'S': Nachführgeschwindigkeit 0, keine Bewegung");
 
     // An ASCOM telescope chosen but the hand box closed: no slew, the text says why.
     s.ScopeType = 1;
@@ -139,7 +141,7 @@ TEST_F(MoveTest, WithoutTelescopeNothingMovesAndTheTextSaysSo)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.value, kScopeNotConnected);
     EXPECT_TRUE(actions(*scope).empty());
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(MoveTest, TimedMoveEmulatesRatesOnOrdinaryDrivers)
