@@ -40,13 +40,7 @@ std::string lower(std::string s)
     return s;
 }
 
-ascom::Telescope& driver()
-{
-    const auto& p = handBox().ScopeObj;
-    if (!p)
-        throw KovError(kHandBoxNotConnected, "Teleskop nicht verbunden", "frmTeleskopMini");
-    return *p;
-}
+using scope_detail::obj;
 
 // The connection flag is asked again before each group of readings: a failure
 // shown meanwhile may have ended the connection.
@@ -128,12 +122,12 @@ void HandBox::loadSteps()
     HandBoxWriter::setDriver(ascom::createTelescope(s.AscomScopeName));
     {
         scope_detail::WaitCursor hourglass;
-        driver().setConnected(true);
+        obj().setConnected(true);
     }
-    HandBoxWriter::setConnected(driver().Connected());
+    HandBoxWriter::setConnected(obj().Connected());
     auto& st = scopeState();
-    st.ScopeDEDeg = driver().Declination();
-    st.ScopeRAHours = driver().RightAscension();
+    st.ScopeDEDeg = obj().Declination();
+    st.ScopeRAHours = obj().RightAscension();
 
     s.Speed = std::clamp<uint8_t>(s.Speed, 1, 4);
     optSpeed_Click(s.Speed - 1);
@@ -203,16 +197,16 @@ void HandBox::RefreshRADE()
         return;
     try {
         requireConnected();
-        positionDE_ = driver().Declination();
+        positionDE_ = obj().Declination();
         txtDE = ascom::Util::DegreesToDMS(positionDE_);
         requireConnected();
-        positionRA_ = driver().RightAscension();
+        positionRA_ = obj().RightAscension();
         txtRA = ascom::Util::HoursToHMS(positionRA_);
         requireConnected();
         if (AltAzAvailable) {
             try {
-                txtAlt = ascom::Util::DegreesToDMS(driver().Altitude());
-                txtAtz = ascom::Util::DegreesToDMS(driver().Azimuth());
+                txtAlt = ascom::Util::DegreesToDMS(obj().Altitude());
+                txtAtz = ascom::Util::DegreesToDMS(obj().Azimuth());
             } catch (const std::exception& e) {
                 // A mount without these members keeps working; they are not asked again.
                 AltAzAvailable = false;
@@ -221,7 +215,7 @@ void HandBox::RefreshRADE()
         }
         if (SiderealAvailable) {
             try {
-                txtSidTime = ascom::Util::HoursToHMS(driver().SiderealTime());
+                txtSidTime = ascom::Util::HoursToHMS(obj().SiderealTime());
             } catch (const std::exception& e) {
                 SiderealAvailable = false;
                 writeTraceFile("frmTeleskopMini: Sternzeit nicht verfügbar: " + describe(e));
@@ -276,9 +270,9 @@ void HandBox::Scope_Stop_Direction(const std::string& sDir)
         return;
     }
     try {
-        driver().CommandBlind("Q" + lower(sDir));
-        st.ScopeDEDeg = driver().Declination();
-        st.ScopeRAHours = driver().RightAscension();
+        obj().CommandBlind("Q" + lower(sDir));
+        st.ScopeDEDeg = obj().Declination();
+        st.ScopeRAHours = obj().RightAscension();
         txtObjName = "---";
     } catch (const std::exception& e) {
         Scope_ShowError(describe(e));
@@ -298,7 +292,7 @@ void HandBox::cmdSyncPP_Click()
         // The sidereal time of this moment, not the one shown up to two seconds ago.
         double sidereal = 0.0;
         try {
-            sidereal = driver().SiderealTime();
+            sidereal = obj().SiderealTime();
         } catch (const std::exception& e) {
             ui().message("Das Teleskop meldet keine Sternzeit: ohne sie ist kein Sync auf den Südmeridian "
                          "möglich!\r\r" +
@@ -424,18 +418,8 @@ void HandBox::txtObjektRA_GotFocus()
 void HandBox::txtObjektRA_LostFocus()
 {
     EditingRA = false;
-    auto& st = scopeState();
-    try {
-        st.ScopeRAHours = ascom::Util::HMSToHours(txtObjektRA);
-        Scope_NormalizeRADE();
-    } catch (const std::exception& e) {
-        // Never a target of 0 h for a text that is no time: the old target stays.
-        ui().message("Die Rektaszension '" + txtObjektRA +
-                     "' ist keine gültige Zeitangabe (Stunden:Minuten:Sekunden)!");
-        writeTraceFile("frmTeleskopMini.txtObjektRA: " + describe(e));
-        txtObjektRA = ascom::Util::HoursToHMS(st.ScopeRAHours);
-    }
-    show();
+    storeTarget(txtObjektRA, scopeState().ScopeRAHours, &ascom::Util::HMSToHours, &ascom::Util::HoursToHMS,
+                "Die Rektaszension '", "' ist keine gültige Zeitangabe (Stunden:Minuten:Sekunden)!");
 }
 
 void HandBox::txtObjektDE_GotFocus()
@@ -446,15 +430,21 @@ void HandBox::txtObjektDE_GotFocus()
 void HandBox::txtObjektDE_LostFocus()
 {
     EditingDE = false;
-    auto& st = scopeState();
+    storeTarget(txtObjektDE, scopeState().ScopeDEDeg, &ascom::Util::DMSToDegrees, &ascom::Util::DegreesToDMS,
+                "Die Deklination '", "' ist keine gültige Winkelangabe (Grad:Minuten:Sekunden)!");
+}
+
+void HandBox::storeTarget(std::string& text, double& target, double (*parse)(std::string_view),
+                          std::string (*format)(double), const char* before, const char* after)
+{
     try {
-        st.ScopeDEDeg = ascom::Util::DMSToDegrees(txtObjektDE);
+        target = parse(text);
         Scope_NormalizeRADE();
     } catch (const std::exception& e) {
-        ui().message("Die Deklination '" + txtObjektDE +
-                     "' ist keine gültige Winkelangabe (Grad:Minuten:Sekunden)!");
-        writeTraceFile("frmTeleskopMini.txtObjektDE: " + describe(e));
-        txtObjektDE = ascom::Util::DegreesToDMS(st.ScopeDEDeg);
+        // Never a target of 0 for a text that is no position: the old target stays.
+        ui().message(before + text + after);
+        writeTraceFile("frmTeleskopMini target: " + describe(e));
+        text = format(target);
     }
     show();
 }

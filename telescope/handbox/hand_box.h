@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/program.h"
 
@@ -119,6 +120,9 @@ private:
     void show();
     // A failure of reading the position: shown, then the hand box closes.
     void lostTelescope(const std::string& description);
+    // A typed target: parsed into the target, or refused with the text put back.
+    void storeTarget(std::string& text, double& target, double (*parse)(std::string_view),
+                     std::string (*format)(double), const char* before, const char* after);
 
     std::unique_ptr<TimerSeam> timer_;
     bool loaded_ = false;

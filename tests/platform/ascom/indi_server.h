@@ -7,6 +7,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/program.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/services.h"
+#include "platform/system/system_clock.h"
+#include "platform/testing/scoped_services.h"
 
 namespace kov::test {
 
@@ -52,6 +61,29 @@ public:
 
 private:
     QProcess proc_;
+};
+
+// A fresh program with test services, but real time and the real event loop
+// (the peer needs them), and a server of its own; skipped where the server is
+// not installed.
+class IndiServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("indiserver").isEmpty() ||
+            QStandardPaths::findExecutable("indi_simulator_telescope").isEmpty())
+            GTEST_SKIP() << "indiserver or indi_simulator_telescope not installed (Debian package indi-bin)";
+        services().clock = std::make_shared<SystemClock>();
+        services().pump = std::make_shared<QtEventPump>();
+        port_ = freePort();
+        ASSERT_GT(port_, 0);
+        ASSERT_TRUE(server_.start(port_)) << "indiserver did not start on port " << port_;
+    }
+
+    ScopedProgram program_;
+    ScopedServices services_;
+    IndiServer server_;
+    int port_ = 0;
 };
 
 } // namespace kov::test

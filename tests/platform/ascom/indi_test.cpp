@@ -16,31 +16,9 @@
 namespace kov::ascom {
 namespace {
 
-using test::freePort;
-using test::IndiServer;
-
 constexpr const char* kDevice = "Telescope Simulator";
 
-class IndiTelescopeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable("indiserver").isEmpty() ||
-            QStandardPaths::findExecutable("indi_simulator_telescope").isEmpty())
-            GTEST_SKIP() << "indiserver or indi_simulator_telescope not installed (Debian package indi-bin)";
-        // The real peer needs real time and the real event loop.
-        services().clock = std::make_shared<SystemClock>();
-        services().pump = std::make_shared<QtEventPump>();
-        port_ = freePort();
-        ASSERT_GT(port_, 0);
-        ASSERT_TRUE(server_.start(port_)) << "indiserver did not start on port " << port_;
-    }
-
-    ScopedProgram program_;
-    ScopedServices services_;
-    IndiServer server_;
-    int port_ = 0;
-};
+using IndiTelescopeTest = test::IndiServerTest;
 
 void waitWhile(Telescope& t, bool (Telescope::*state)(), int ms)
 {

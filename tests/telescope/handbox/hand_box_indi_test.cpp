@@ -1,17 +1,12 @@
 // The hand box on a real INDI peer: Debian's indiserver with the telescope simulator.
 #include <gtest/gtest.h>
 
-#include <QStandardPaths>
 #include <cmath>
 
 #include "core/camtable/camtable.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/driver_util.h"
-#include "platform/qt/qt_event_pump.h"
-#include "platform/system/system_clock.h"
-#include "platform/testing/scoped_services.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/hand_box.h"
 #include "tests/platform/ascom/indi_server.h"
@@ -19,19 +14,13 @@
 namespace kov::test {
 namespace {
 
-class HandBoxIndiTest : public ::testing::Test {
+class HandBoxIndiTest : public IndiServerTest {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("indiserver").isEmpty() ||
-            QStandardPaths::findExecutable("indi_simulator_telescope").isEmpty())
-            GTEST_SKIP() << "indiserver or indi_simulator_telescope not installed (Debian package indi-bin)";
-        services().clock = std::make_shared<SystemClock>();
-        services().pump = std::make_shared<QtEventPump>();
-        port_ = freePort();
-        ASSERT_GT(port_, 0);
-        ASSERT_TRUE(server_.start(port_)) << "indiserver did not start on port " << port_;
-
+        IndiServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Settings& s = settings();
         s.ScopeType = 1;
         s.AscomScopeName = ascom::makeIndiProgId({"127.0.0.1", port_, "Telescope Simulator"});
@@ -51,11 +40,6 @@ protected:
         t.LastCamTyp = t.FirstCamTyp;
         t.AktTyp = t.FirstCamTyp;
     }
-
-    ScopedProgram program_;
-    ScopedServices services_;
-    IndiServer server_;
-    int port_ = 0;
 };
 
 TEST_F(HandBoxIndiTest, OpensOnTheDeviceShowsItMakesAFieldMoveAndStops)
