@@ -58,6 +58,14 @@ bool ascomScope()
     return settings().ScopeType == 1;
 }
 
+// A telescope step that failed ends the run through the series' error path; the
+// telescope stays where the failure left it.
+[[noreturn]] void endRun(CamWindow& w, const std::string& text)
+{
+    w.showCapMsg(text, false, false);
+    throw KovError(err::ScopeNotConnected, text, "MoveNextMosaik");
+}
+
 } // namespace
 
 int mosaicStepLetter(int32_t p, int32_t y)
@@ -183,13 +191,22 @@ std::string MosaikTab::mosaicComment() const
            " Rep:" + cboMosaikRepeats + " Ü%:" + cboMosaikUeberlappung + ")";
 }
 
+MosaikTab::MosaikTab(CamWindow& w) : w_(w)
+{
+    Scope_MoveField = [](const std::string& direction, double& fraction) {
+        return kov::Scope_MoveField(direction, fraction, ScopeShow::Quiet);
+    };
+}
+
 void MosaikTab::returnToStart()
 {
     auto& sc = scopeState();
     sc.ScopeRAHours = MosaikStartRA;
     sc.ScopeDEDeg = MosaikStartDE;
     bool async = false;
-    Scope_Slew("", "", async);
+    const ScopeStatus slewed = Scope_Slew("", "", async, ScopeShow::Quiet);
+    if (!slewed)
+        endRun(w_, "Mosaik: Rückkehr zur Startposition fehlgeschlagen: " + slewed.error);
 }
 
 void MosaikTab::waitAfterMove()
@@ -243,9 +260,10 @@ void MosaikTab::MoveNextMosaik(int32_t lCount)
         const std::string direction = static_cast<size_t>(letter) <= cboPfad.size()
                                           ? cboPfad.substr(static_cast<size_t>(letter - 1), 1)
                                           : "";
-        w_.showCapMsg(Scope_MoveField ? Scope_MoveField(direction, fraction)
-                                      : "Mosaik: Teleskopbewegung " + direction + " nicht möglich!",
-                      false, false);
+        const ScopeResult<std::string> moved = Scope_MoveField(direction, fraction);
+        if (!moved)
+            endRun(w_, "Mosaik: Teleskopbewegung " + direction + " nicht möglich! " + moved.value);
+        w_.showCapMsg(moved.value, false, false);
     }
     waitAfterMove();
 }

@@ -50,10 +50,11 @@ double moveArtFraction(int moveArt)
 
 double raOffsetHours(double mm, double focalLength, double declinationDeg)
 {
+    const double sign = mm < 0 ? -1.0 : 1.0;
     if (std::fabs(declinationDeg) >= 90.0)
-        return kMaxRaOffsetHours;
+        return sign * kMaxRaOffsetHours;
     const double hours = AtnDeg(mm, focalLength) / 15.0 / std::cos(declinationDeg / 180.0 * std::numbers::pi);
-    return std::min(hours, kMaxRaOffsetHours);
+    return std::clamp(hours, -kMaxRaOffsetHours, kMaxRaOffsetHours);
 }
 
 FieldOffset fieldOffset(const std::string& dir, double fraction, const CameraField& field,

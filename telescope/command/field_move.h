@@ -32,8 +32,9 @@ double moveArtFraction(int moveArt);
 inline constexpr double kMaxRaOffsetHours = 12.0;
 
 // A right-ascension offset in hours for an east-west distance in mm on the
-// chip at a declination: the angle over 15, widened by 1 / cos(declination),
-// capped at kMaxRaOffsetHours (also at the pole, where it would be infinite).
+// chip (signed) at a declination: the angle over 15, widened by
+// 1 / cos(declination), at most kMaxRaOffsetHours either way (also at the
+// pole, where it would be infinite).
 double raOffsetHours(double mm, double focalLength, double declinationDeg);
 
 // The relative slew of a field move ("N" and "S" exact, any other direction
