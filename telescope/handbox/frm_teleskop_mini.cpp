@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ini/form_position.h"
 
@@ -102,8 +103,9 @@ void FrmTeleskopMini::build()
 
     auto* speed = new QGroupBox("Speed:", this);
     speed->setObjectName("Frame1");
-    auto* speedLayout = new QVBoxLayout(speed);
+    auto* speedLayout = new QGridLayout(speed);
     speedLayout->setContentsMargins(3, 3, 3, 3);
+    speedLayout->setSpacing(1);
     const char* speeds[] = {"&Guide", "&Center", "&Find", "&Slew"};
     for (int i = 0; i < 4; ++i) {
         optSpeed_[i] = new QRadioButton(speeds[i], speed);
@@ -112,7 +114,7 @@ void FrmTeleskopMini::build()
             if (on && !refreshing_)
                 act([i](HandBox& b) { b.optSpeed_Click(i); });
         });
-        speedLayout->addWidget(optSpeed_[i]);
+        speedLayout->addWidget(optSpeed_[i], i / 2, i % 2);
     }
     top->addWidget(speed);
 
@@ -228,13 +230,15 @@ void FrmTeleskopMini::build()
     tl->addWidget(button("cmdGoto(1)", "Park Scope", nullptr, [](HandBox& b) { b.cmdGoto_Click(1); }), 4, 0,
                   1, 2);
     tl->addWidget(button("cmdLX200", "LX200", nullptr, [](HandBox& b) { b.cmdLX200_Click(); }), 5, 0, 1, 2);
+    tl->setColumnStretch(1, 1);
     top->addWidget(target);
 
     auto* position = new QGroupBox("Teleskop- Position", this);
     position->setObjectName("Frame5");
     auto* pl = new QGridLayout(position);
     pl->setContentsMargins(3, 3, 3, 3);
-    pl->setSpacing(2);
+    pl->setSpacing(1);
+    pl->setColumnStretch(1, 1);
     const std::pair<const char*, QLineEdit**> rows[] = {{"SD:", &txtSidTime_}, {"Atz:", &txtAtz_},
                                                         {"Alt:", &txtAlt_},    {"Obj::", &txtObjName_},
                                                         {"RA:", &txtRA_},      {"DE:", &txtDE_}};
@@ -303,8 +307,13 @@ void FrmTeleskopMini::refreshControls()
 void FrmTeleskopMini::place(const HandBoxPlacement& p)
 {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    frame->setGeometry(p.left / kTwipsPerPixel, p.top / kTwipsPerPixel, p.width / kTwipsPerPixel,
-                       p.height / kTwipsPerPixel);
+    // Never smaller than the controls need with this desktop's fonts; the right
+    // edge stays where the placement puts it.
+    const QSize least = frame->minimumSizeHint();
+    const int width = std::max(p.width / kTwipsPerPixel, least.width());
+    const int height = std::max(p.height / kTwipsPerPixel, least.height());
+    const int right = (p.left + p.width) / kTwipsPerPixel;
+    frame->setGeometry(right - width, p.top / kTwipsPerPixel, width, height);
     setWindowTitle(qs(p.caption));
 }
 

@@ -189,14 +189,16 @@ TEST_F(StartupFixture, TelescopeMenuOpensTheHandBoxInsideAndShowsItsStateOnly)
     ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
     QMdiSubWindow* box = w.mdiArea()->subWindowList().front();
     EXPECT_EQ(box->widget()->objectName(), "frmTeleskopMini");
-    EXPECT_EQ(box->x(), (w.frameGeometry().width() * 15 - 1680 - 180) / 15);
+    // The right edge 180 twips inside the main window's; at least as wide as its controls need.
+    EXPECT_EQ(box->x() + box->width(), w.frameGeometry().width() - 12);
+    EXPECT_GE(box->width(), 1680 / 15);
     EXPECT_TRUE(mainFrameInfo()->telescopeMenuChecked()); // what the picture windows' best size reads
     item->trigger();                                      // open already: brought to the front, still ticked
     EXPECT_TRUE(item->isChecked());
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
 
     w.resize(1000, 600); // the hand box follows the right edge
-    EXPECT_EQ(box->x(), (w.frameGeometry().width() * 15 - 1680 - 180) / 15);
+    EXPECT_EQ(box->x() + box->width(), w.frameGeometry().width() - 12);
 
     box->close();
     EXPECT_FALSE(item->isChecked());
