@@ -68,19 +68,18 @@ ScopeResult<std::string> Scope_MoveField(const std::string& sDir, double& dFract
     const Settings& s = settings();
     if (dFraction == 0)
         dFraction = moveArtFraction(s.MoveArt);
+    if (s.ScopeType != 1)
+        return dFraction == 0 ? refused(kScopeNotConnected, show) : guideSpeedMove(sDir, dFraction, show);
+    if (!scopeConnected())
+        return refused(kScopeNotConnected, show);
     if (dFraction == 0) {
-        if (s.ScopeType != 1)
-            return refused(kScopeNotConnected, show);
-        const double ms = std::clamp(RoundEven(static_cast<double>(s.MoveTime) * 1000.0), 0.0, 2147483647.0);
+        const double seconds = std::isfinite(s.MoveTime) ? s.MoveTime : 0.0;
+        const double ms = std::clamp(RoundEven(seconds * 1000.0), 0.0, 2147483647.0);
         const ScopeStatus moved = Scope_MoveTimed(sDir, static_cast<int32_t>(ms), show);
         if (!moved)
             return refused(moved.error, show, true);
         return {};
     }
-    if (s.ScopeType != 1)
-        return guideSpeedMove(sDir, dFraction, show);
-    if (!scopeConnected())
-        return refused(kScopeNotConnected, show);
     const auto field = currentCameraField();
     if (!field)
         return refused("Kein Kameramodell gewählt: das Bildfeld für die Bewegung ist unbekannt!", show);
