@@ -215,6 +215,10 @@ void FrmCamOption::load()
     // Inside the main window the camera window is the active picture only while
     // its own inner window is the active one; the toolkit's window activation
     // reaches every inner window whenever the main window becomes active again.
+    // Never smaller than its controls need, also when the windows are tiled.
+    setMinimumSize(minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setMinimumSize(sub->minimumSizeHint());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         connect(sub, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates was, Qt::WindowStates now) {
