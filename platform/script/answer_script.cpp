@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -306,20 +307,17 @@ void AnswerScriptRunner::tick()
     QWidget* window = nullptr;
     if (!ready(step, window))
         return;
-    // The cursor moves on first: a click may open a modal dialog or run an
-    // exposure, and the next steps must go on inside it.
+    // The cursor moves on first, and the press comes from a timer of its own: a
+    // click may open a modal dialog or run an exposure, and the next steps must
+    // go on inside it (the toolkit never runs this tick again while it is busy).
     ++next_;
     log("line " + std::to_string(step.line) + ": " + step.source);
-    switch (step.kind) {
-    case ScriptStep::Kind::Dialog:
-    case ScriptStep::Kind::Click:
-        enabledButton(window, step.control)->click();
-        break;
-    case ScriptStep::Kind::Menu:
-        enabledMenuItem(step.control)->trigger();
-        break;
-    default:
-        break;
+    if (step.kind == ScriptStep::Kind::Dialog || step.kind == ScriptStep::Kind::Click) {
+        QPointer<QAbstractButton> button = enabledButton(window, step.control);
+        QTimer::singleShot(0, button, [button] { button->click(); });
+    } else if (step.kind == ScriptStep::Kind::Menu) {
+        QPointer<QAction> item = enabledMenuItem(step.control);
+        QTimer::singleShot(0, item, [item] { item->trigger(); });
     }
 }
 
