@@ -179,15 +179,7 @@ FrmMain::FrmMain()
     services.addInnerWindow = [this](QWidget* w) { mdi_->addSubWindow(w)->show(); };
     // A new inner window opens where it can be seen: inside the main window's
     // visible inner area, as far as its minimum size allows.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
-        if (!s || s->property("kovPlaced").toBool() || s->isMaximized() || s->isMinimized())
-            return;
-        s->setProperty("kovPlaced", true);
-        const QRect area = mdi_->viewport()->rect();
-        QRect r = fitInside(s->geometry(), area);
-        r.setSize(r.size().expandedTo(s->minimumSize()));
-        s->setGeometry(r);
-    });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { placeInside(s); });
     services.connectMenuItem = [this](const std::string& name, std::function<void()> command) {
         if (QAction* a = action(name)) {
             a->disconnect(this);
@@ -235,9 +227,25 @@ FrmMain::~FrmMain()
 StartEnd FrmMain::load(const CommandLine& cmd, bool startedByAutomation)
 {
     const StartEnd end = runMainStartup(cmd, *windows_, startedByAutomation);
-    if (end == StartEnd::Done)
+    if (end == StartEnd::Done) {
         show();
+        // The inner windows of the start were made before the area had its size.
+        for (QMdiSubWindow* s : mdi_->subWindowList())
+            placeInside(s);
+    }
     return end;
+}
+
+void FrmMain::placeInside(QMdiSubWindow* s)
+{
+    // Only once per window, and only once the inner area is on the screen.
+    if (!s || !mdi_->viewport()->isVisible() || s->property("kovPlaced").toBool() || s->isMaximized() ||
+        s->isMinimized())
+        return;
+    s->setProperty("kovPlaced", true);
+    QRect r = fitInside(s->geometry(), mdi_->viewport()->rect());
+    r.setSize(r.size().expandedTo(s->minimumSize()));
+    s->setGeometry(r);
 }
 
 QAction* FrmMain::action(const std::string& name) const
