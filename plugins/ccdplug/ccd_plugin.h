@@ -42,12 +42,12 @@ typedef struct CcdCameraType {
 } CcdCameraType;
 
 typedef struct CcdDriverInfo {
-    char driverName[30];  /* "TALVO" */
-    char about[256];      /* "TALVO Version 2.0", a line feed, two more lines */
-    int16_t word286;      /* 0 */
-    int32_t long288;      /* 1 */
-    char typeLabel[24];   /* "TALVO type" */
-    int32_t typeCount;    /* 5 */
+    char driverName[30]; /* "TALVO" */
+    char about[256];     /* "TALVO Version 2.0", a line feed, two more lines */
+    int16_t word286;     /* 0 */
+    int32_t long288;     /* 1 */
+    char typeLabel[24];  /* "TALVO type" */
+    int32_t typeCount;   /* 5 */
     CcdCameraType types[5];
 } CcdDriverInfo;
 #pragma pack(pop)
@@ -68,10 +68,10 @@ typedef struct CcdPlugIn CcdPlugIn;
 
 /* Results. */
 #define CCDPLUG_OK 0
-#define CCDPLUG_NO_CAMERA 1       /* OpenCamera: no camera (or a model outside 0..4); ReadImage: no camera open */
-#define CCDPLUG_NO_MEMORY (-2)    /* OpenCamera: no image buffer */
-#define CCDPLUG_OUTSIDE (-3)      /* StartExposure: sub-frame outside the image, or a bin below 1 */
-#define CCDPLUG_READ_FAILED (-1)  /* ReadImage: the transfer failed or timed out */
+#define CCDPLUG_NO_CAMERA 1 /* OpenCamera: no camera (or a model outside 0..4); ReadImage: no camera open */
+#define CCDPLUG_NO_MEMORY (-2)   /* OpenCamera: no image buffer */
+#define CCDPLUG_OUTSIDE (-3)     /* StartExposure: sub-frame outside the image, or a bin below 1 */
+#define CCDPLUG_READ_FAILED (-1) /* ReadImage: the transfer failed or timed out */
 #define CCDPLUG_STATUS_EXPOSING 6
 #define CCDPLUG_STATUS_IDLE 7
 
@@ -92,8 +92,9 @@ typedef struct CcdPlugInOps {
     /* 10 */ int16_t (*setCooler)(CcdPlugIn* self, int16_t on, int32_t ignored, double setpoint);
     /* 11 */ int32_t (*getCooler)(CcdPlugIn* self, int32_t* on, double* temperature, int32_t ignored,
                                   int16_t* power);
-    /* 12 */ void (*getCapabilities)(CcdPlugIn* self, int32_t* width, int32_t* height, int32_t* p3, int32_t* p4,
-                                     int16_t* p5, int16_t* p6, int16_t* p7, int16_t* p8, int16_t* p9);
+    /* 12 */ void (*getCapabilities)(CcdPlugIn* self, int32_t* width, int32_t* height, int32_t* p3,
+                                     int32_t* p4, int16_t* p5, int16_t* p6, int16_t* p7, int16_t* p8,
+                                     int16_t* p9);
     /* 13 */ void (*getStatus)(CcdPlugIn* self, int32_t* status, int16_t* light);
     /* 14 */ int32_t (*slot14)(CcdPlugIn* self, int32_t ignored1, int32_t ignored2);
     /* 15 */ int16_t (*slot15)(CcdPlugIn* self);

@@ -53,8 +53,8 @@ uint16_t* getImageBuffer(CcdPlugIn* p)
     return self(p)->buffer;
 }
 
-int32_t startExposure(CcdPlugIn* p, int32_t duration, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t bx,
-                      int32_t by, int16_t light, int16_t openOnly, int32_t)
+int32_t startExposure(CcdPlugIn* p, int32_t duration, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                      int32_t bx, int32_t by, int16_t light, int16_t openOnly, int32_t)
 {
     return self(p)->startExposure(duration, sx, sy, w, h, bx, by, light, openOnly);
 }
@@ -121,11 +121,11 @@ CcdPlugIn* deletingDestructor(CcdPlugIn* p, uint32_t flags)
 }
 
 const CcdPlugInOps kOps{
-    getDriverInfo, openCamera, closeCamera, getImageSize, getFrame, getPixelSize,
-    getImageBuffer, startExposure, abortExposure, readImage, setCooler, getCooler,
-    getCapabilities, getStatus, slot14, slot15, slot16, slot17,
+    getDriverInfo,   openCamera,         closeCamera,   getImageSize, getFrame,  getPixelSize,
+    getImageBuffer,  startExposure,      abortExposure, readImage,    setCooler, getCooler,
+    getCapabilities, getStatus,          slot14,        slot15,       slot16,    slot17,
     slot16, // slot 18 is slot 16 once more
-    slot19, deletingDestructor,
+    slot19,          deletingDestructor,
 };
 
 } // namespace

@@ -149,8 +149,8 @@ int16_t PlugInObject::pixelSize(double* x, double* y, int16_t binned) const
     return 1;
 }
 
-int32_t PlugInObject::startExposure(int32_t duration, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t bx,
-                                    int32_t by, int16_t lightFrame, int16_t openOnly)
+int32_t PlugInObject::startExposure(int32_t duration, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                                    int32_t bx, int32_t by, int16_t lightFrame, int16_t openOnly)
 {
     const HostModel& m = modelRow(model);
     // Negative starts and sizes, bins that are none, and windows beyond the

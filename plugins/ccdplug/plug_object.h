@@ -44,8 +44,8 @@ struct PlugInObject {
     void imageSize(int32_t* w, int32_t* h) const;
     void frame(int32_t* x, int32_t* y, int32_t* w, int32_t* h) const;
     int16_t pixelSize(double* x, double* y, int16_t binned) const;
-    int32_t startExposure(int32_t duration, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t bx, int32_t by,
-                          int16_t lightFrame, int16_t openOnly);
+    int32_t startExposure(int32_t duration, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t bx,
+                          int32_t by, int16_t lightFrame, int16_t openOnly);
     void abortExposure() { aborted = true; }
     int32_t readImage(int16_t* a, int32_t* b);
     int16_t setCooler(int16_t on, double target);

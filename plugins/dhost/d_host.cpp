@@ -15,7 +15,8 @@ namespace kov::plugins {
 
 const char* const kDHostUsage =
     "usage: d-host [--driver LIBRARY] [--setup] [--poll-ms N] [--cool SECONDS]\n"
-    "              [--exposure SECONDS] [--light | --dark] [--binning 0..3] [--frame X Y W H] PICTURE.fit ...\n"
+    "              [--exposure SECONDS] [--light | --dark] [--binning 0..3] [--frame X Y W H] PICTURE.fit "
+    "...\n"
     "Options apply to the pictures named after them; X Y W H in 1/100000 of the picture.\n";
 
 namespace {
@@ -47,10 +48,10 @@ struct DFunctions {
 // Binds all twenty; the name of the first missing one in missing.
 bool bindAll(const HostLibrary& lib, DFunctions& f, std::string& missing)
 {
-#define KOV_D(name)                                                                                                    \
-    if (!lib.bind(f.name, "d_" #name)) {                                                                               \
-        missing = "d_" #name;                                                                                          \
-        return false;                                                                                                  \
+#define KOV_D(name)                                                                                          \
+    if (!lib.bind(f.name, "d_" #name)) {                                                                     \
+        missing = "d_" #name;                                                                                \
+        return false;                                                                                        \
     }
     KOV_D(BinningCount)
     KOV_D(BinningName)

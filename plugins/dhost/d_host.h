@@ -19,9 +19,9 @@ struct DHostShot {
 };
 
 struct DHostOptions {
-    std::string driver;   // empty: libtalvodrv.so beside d-host
-    bool setup = false;   // show the driver's setup dialog
-    int32_t pollMs = 100; // between two d_IsExposing calls
+    std::string driver;     // empty: libtalvodrv.so beside d-host
+    bool setup = false;     // show the driver's setup dialog
+    int32_t pollMs = 100;   // between two d_IsExposing calls
     double coolSeconds = 0; // d_GetInfo polls before the first picture
     std::vector<DHostShot> shots;
 };

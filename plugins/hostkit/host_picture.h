@@ -19,10 +19,10 @@ struct HostPicture {
     const uint16_t* pixels = nullptr; // width x height, row after row as read
     double exposureSeconds = 0;
     int32_t binX = 1, binY = 1;
-    double chipCelsius = 0;  // reading after the exposure
+    double chipCelsius = 0; // reading after the exposure
     double setpointCelsius = 0;
     double pixelSizeX = 0, pixelSizeY = 0; // micrometres, 0 when the plug-in does not tell
-    std::string instrument;  // the camera as the plug-in names it
+    std::string instrument;                // the camera as the plug-in names it
     ExposureStart start;
 };
 

@@ -16,8 +16,8 @@ struct HostModel {
     const char* name;
     int32_t dialogId; // the setup dialog's radio button
     int32_t chipWidth, chipHeight;
-    int32_t imageWidth, imageHeight; // usable picture, unbinned
-    double pixelSizeX, pixelSizeY;   // micrometres
+    int32_t imageWidth, imageHeight;  // usable picture, unbinned
+    double pixelSizeX, pixelSizeY;    // micrometres
     std::array<AreaOffset, 4> offset; // binning 1 to 4
 };
 

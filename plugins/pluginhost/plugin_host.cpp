@@ -15,7 +15,8 @@ namespace kov::plugins {
 
 const char* const kPluginHostUsage =
     "usage: plugin-host [--plugin LIBRARY] [--model N] [--setpoint CELSIUS] [--poll-ms N] [--cool SECONDS]\n"
-    "                   [--exposure SECONDS] [--light | --dark] [--bin N] [--frame X Y W H | --full] PICTURE.fit ...\n"
+    "                   [--exposure SECONDS] [--light | --dark] [--bin N] [--frame X Y W H | --full] "
+    "PICTURE.fit ...\n"
     "       plugin-host [--plugin LIBRARY] [--model N] --slots\n"
     "Options apply to the pictures named after them; X Y W H in binned pixels.\n";
 
@@ -137,8 +138,8 @@ void walkSlots(CcdPlugIn* p, int32_t model, std::ostream& out)
     CcdDriverInfo info{};
     int16_t a = -1, b = -1, c = -1;
     ops.getDriverInfo(p, &info, &a, &b, &c);
-    out << "slot 0 GetDriverInfo: " << field(info.driverName) << ", " << info.typeCount << " types, " << a << ' '
-        << b << ' ' << c << '\n';
+    out << "slot 0 GetDriverInfo: " << field(info.driverName) << ", " << info.typeCount << " types, " << a
+        << ' ' << b << ' ' << c << '\n';
     int32_t m = model;
     out << "slot 1 OpenCamera: " << ops.openCamera(p, 0, &m) << '\n';
     ops.closeCamera(p);
@@ -161,13 +162,13 @@ void walkSlots(CcdPlugIn* p, int32_t model, std::ostream& out)
     int32_t on = -1;
     double t = 0;
     int16_t power = -1;
-    out << "slot 11 GetCooler: " << ops.getCooler(p, &on, &t, 0, &power) << ", on " << on << ", power " << power
-        << '\n';
+    out << "slot 11 GetCooler: " << ops.getCooler(p, &on, &t, 0, &power) << ", on " << on << ", power "
+        << power << '\n';
     int32_t cw = 0, ch = 0, p3 = 0, p4 = 0;
     int16_t p5 = -1, p6 = -1, p7 = -1, p8 = -1, p9 = -1;
     ops.getCapabilities(p, &cw, &ch, &p3, &p4, &p5, &p6, &p7, &p8, &p9);
-    out << "slot 12 GetCapabilities: " << cw << " x " << ch << ", " << p3 << ' ' << p4 << ' ' << p5 << ' ' << p6
-        << ' ' << p7 << ' ' << p8 << ' ' << p9 << '\n';
+    out << "slot 12 GetCapabilities: " << cw << " x " << ch << ", " << p3 << ' ' << p4 << ' ' << p5 << ' '
+        << p6 << ' ' << p7 << ' ' << p8 << ' ' << p9 << '\n';
     int32_t status = 0;
     int16_t light = -1;
     ops.getStatus(p, &status, &light);

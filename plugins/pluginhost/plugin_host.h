@@ -21,8 +21,8 @@ struct PluginHostShot {
 };
 
 struct PluginHostOptions {
-    std::string plugin;            // empty: libCCDPlugTALVO.so beside plugin-host
-    int32_t model = 0;             // the value of the camera type the host chooses
+    std::string plugin;             // empty: libCCDPlugTALVO.so beside plugin-host
+    int32_t model = 0;              // the value of the camera type the host chooses
     std::optional<double> setpoint; // cooler on at this temperature
     int32_t pollMs = 100;
     double coolSeconds = 0;
@@ -32,7 +32,8 @@ struct PluginHostOptions {
 
 extern const char* const kPluginHostUsage;
 
-std::optional<PluginHostOptions> parsePluginHostArgs(const std::vector<std::string>& args, std::string& error);
+std::optional<PluginHostOptions> parsePluginHostArgs(const std::vector<std::string>& args,
+                                                     std::string& error);
 
 // 0 when every picture was written; 2 without a camera; 1 for other failures.
 int runPluginHost(const PluginHostOptions& options, std::ostream& out, std::ostream& err);

@@ -17,8 +17,8 @@ constexpr const char* kSection = "parameter";
 std::string_view skipBlanks(std::string_view t)
 {
     size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\v' ||
-                            t[i] == '\f'))
+    while (i < t.size() &&
+           (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\v' || t[i] == '\f'))
         ++i;
     return t.substr(i);
 }
@@ -103,7 +103,8 @@ int32_t leadingInteger(std::string_view text)
         v = std::min<int64_t>(v * 10 + (c - '0'), int64_t(1) << 32);
     }
     v = negative ? -v : v;
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string fixed1(double v, bool sign, size_t width)

@@ -85,8 +85,9 @@ private:
     void confirm()
     {
         if (!form_.accept(edit_->text().toStdString()))
-            QMessageBox::warning(this, windowTitle(),
-                                 QString::fromStdString("The settings could not be written to " + form_.iniPath()));
+            QMessageBox::warning(
+                this, windowTitle(),
+                QString::fromStdString("The settings could not be written to " + form_.iniPath()));
         accept();
     }
 

@@ -6,7 +6,9 @@
 
 namespace kov::plugins {
 
-SetupForm::SetupForm(std::string iniPath) : iniPath_(std::move(iniPath)), values_(readDrvSettings(iniPath_)) {}
+SetupForm::SetupForm(std::string iniPath) : iniPath_(std::move(iniPath)), values_(readDrvSettings(iniPath_))
+{
+}
 
 int32_t SetupForm::checkedRadioId() const
 {

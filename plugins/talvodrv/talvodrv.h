@@ -32,26 +32,28 @@ extern "C" {
 #define TALVODRV_API
 #endif
 
-TALVODRV_API int32_t d_BinningCount(void);              /* 4 */
-TALVODRV_API const char* d_BinningName(int32_t index);  /* "1 x 1" .. "4 x 4", NULL outside 0..3 */
-TALVODRV_API int32_t d_EndDownload(int32_t ignored);    /* 1 */
-TALVODRV_API int32_t d_Finalize(void);                  /* closes the camera; 1 */
-TALVODRV_API int32_t d_GetHeight(int32_t ignored);      /* sub-frame height, binned pixels */
-TALVODRV_API const char* d_GetInfo(void);               /* regulation step and voltage; "%+5.1f°  %4.1fV" (UTF-8) */
-TALVODRV_API const char* d_GetName(void);               /* "TALVO - Control panel" */
-TALVODRV_API int32_t d_GetOK(void);                     /* 1 when d_SetupCCD found the camera open */
-TALVODRV_API int32_t d_GetTemperature(void);            /* last temperature x 1000, toward zero */
-TALVODRV_API int32_t d_GetWidth(int32_t ignored);       /* sub-frame width, binned pixels */
-TALVODRV_API int32_t d_Initialize(int32_t ignored);     /* reads talvo.ini, opens the camera; 1 */
-TALVODRV_API int32_t d_InterruptExposure(void);         /* stops the exposure clock; 1 */
-TALVODRV_API int32_t d_IsColor(void);                   /* 0 */
-TALVODRV_API int32_t d_IsExposing(void);                /* regulation step; 1 while the exposure runs */
-TALVODRV_API int32_t d_MoveFrame(int32_t direction);    /* 1 y+1, 2 y-1, 3 x+1, 4 x-1, inside the usable area; 1 */
-TALVODRV_API int32_t d_ReadImage(uint16_t* buffer);     /* 1 read, 0 failed (no camera, command or transfer) */
-TALVODRV_API int32_t d_SetupCCD(int32_t quiet);         /* quiet 0: the setup dialog; sends the chip size; 1 */
-TALVODRV_API int32_t d_StartDownload(void);             /* closes the shutter; 1 */
+TALVODRV_API int32_t d_BinningCount(void);             /* 4 */
+TALVODRV_API const char* d_BinningName(int32_t index); /* "1 x 1" .. "4 x 4", NULL outside 0..3 */
+TALVODRV_API int32_t d_EndDownload(int32_t ignored);   /* 1 */
+TALVODRV_API int32_t d_Finalize(void);                 /* closes the camera; 1 */
+TALVODRV_API int32_t d_GetHeight(int32_t ignored);     /* sub-frame height, binned pixels */
+TALVODRV_API const char* d_GetInfo(void);    /* regulation step and voltage; "%+5.1f°  %4.1fV" (UTF-8) */
+TALVODRV_API const char* d_GetName(void);    /* "TALVO - Control panel" */
+TALVODRV_API int32_t d_GetOK(void);          /* 1 when d_SetupCCD found the camera open */
+TALVODRV_API int32_t d_GetTemperature(void); /* last temperature x 1000, toward zero */
+TALVODRV_API int32_t d_GetWidth(int32_t ignored);   /* sub-frame width, binned pixels */
+TALVODRV_API int32_t d_Initialize(int32_t ignored); /* reads talvo.ini, opens the camera; 1 */
+TALVODRV_API int32_t d_InterruptExposure(void);     /* stops the exposure clock; 1 */
+TALVODRV_API int32_t d_IsColor(void);               /* 0 */
+TALVODRV_API int32_t d_IsExposing(void);            /* regulation step; 1 while the exposure runs */
+TALVODRV_API int32_t
+d_MoveFrame(int32_t direction); /* 1 y+1, 2 y-1, 3 x+1, 4 x-1, inside the usable area; 1 */
+TALVODRV_API int32_t d_ReadImage(uint16_t* buffer); /* 1 read, 0 failed (no camera, command or transfer) */
+TALVODRV_API int32_t d_SetupCCD(int32_t quiet);     /* quiet 0: the setup dialog; sends the chip size; 1 */
+TALVODRV_API int32_t d_StartDownload(void);         /* closes the shutter; 1 */
 TALVODRV_API int32_t d_StartExposure(int32_t milliseconds, int32_t light); /* 1 */
-TALVODRV_API int32_t d_Subframe(int32_t x, int32_t y, int32_t w, int32_t h, int32_t binningIndex); /* 1, 0 for index outside 0..3 */
+TALVODRV_API int32_t d_Subframe(int32_t x, int32_t y, int32_t w, int32_t h,
+                                int32_t binningIndex); /* 1, 0 for index outside 0..3 */
 
 /* Test hook, as in libtalvo.so: replaces this library's performance counter
  * (and the millisecond tick count derived from it). */

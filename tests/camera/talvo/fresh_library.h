@@ -14,7 +14,8 @@ std::filesystem::path libraryDir();
 class FreshLibrary {
 public:
     // driverPath goes to TALVO_FTD2XX before the load; copyDir receives the copy.
-    FreshLibrary(const std::filesystem::path& copyDir, const std::string& name, const std::string& driverPath);
+    FreshLibrary(const std::filesystem::path& copyDir, const std::string& name,
+                 const std::string& driverPath);
     ~FreshLibrary();
     FreshLibrary(const FreshLibrary&) = delete;
     FreshLibrary& operator=(const FreshLibrary&) = delete;
