@@ -299,7 +299,7 @@ TEST_F(PlugFake, ReadImageReportsAFailedTransferAndRefusesToRunWithoutABuffer)
     EXPECT_EQ(ops().readImage(p(), &a, &b), CCDPLUG_READ_FAILED);
     EXPECT_GT(fakeNowMs() - t0, 10000.0);
     EXPECT_LT(fakeNowMs() - t0, 10300.0);
-    ftfake::failNext(Op::Read, 2);
+    ftfake::failNext(Op::Write, 2); // the amplifier and the send command
     ftfake::reply(0x11, {{1, 0, 2, 0, 3, 0, 4, 0}});
     EXPECT_EQ(ops().readImage(p(), &a, &b), CCDPLUG_READ_FAILED);
 }
