@@ -19,13 +19,6 @@ size_t Window::values() const
 
 Link::Link(const Profile& profile) : profile_(profile) {}
 
-Link::~Link()
-{
-    if (isOpen())
-        driver_.ops().close(device_);
-    device_ = nullptr;
-}
-
 bool Link::write(const uint8_t* bytes, uint32_t count)
 {
     const Driver& d = driver_.ops();

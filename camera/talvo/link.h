@@ -37,10 +37,9 @@ struct ReadoutResult {
 
 class Link {
 public:
-    // Binds the USB driver.
+    // Binds the USB driver; unbinds it when destroyed (an open device is left
+    // to the driver: at process exit it may already be gone).
     explicit Link(const Profile& profile);
-    // A device still open is closed: nothing could use its handle any more.
-    ~Link();
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 

@@ -23,9 +23,12 @@ inline Bytes raw16(uint16_t raw)
 
 inline Bytes windowBytes(int startLine, int lines, int startPixel, int pixels, int binX, int binY)
 {
-    return {0x71, uint8_t(startLine), uint8_t(startLine >> 8), 0x72, uint8_t(lines), uint8_t(lines >> 8),
-            0x73, uint8_t(startPixel), uint8_t(startPixel >> 8), 0x74, uint8_t(pixels), uint8_t(pixels >> 8),
-            0x75, uint8_t(binX), 0x78, uint8_t(binY)};
+    return {0x71,         uint8_t(startLine),  uint8_t(startLine >> 8),
+            0x72,         uint8_t(lines),      uint8_t(lines >> 8),
+            0x73,         uint8_t(startPixel), uint8_t(startPixel >> 8),
+            0x74,         uint8_t(pixels),     uint8_t(pixels >> 8),
+            0x75,         uint8_t(binX),       0x78,
+            uint8_t(binY)};
 }
 
 class PlugFake : public ::testing::Test {
@@ -52,7 +55,10 @@ protected:
     const CcdPlugInOps& ops() const { return *p_->ops; }
     CcdPlugIn* make() const { return newPlugIn_(); }
     void destroy(CcdPlugIn* other) const { deletePlugIn_(other); }
-    void setCounterHook(talvo_counter_fn f, int64_t frequency) const { setCounterHook_(f, frequency, nullptr); }
+    void setCounterHook(talvo_counter_fn f, int64_t frequency) const
+    {
+        setCounterHook_(f, frequency, nullptr);
+    }
 
     // Opens the model on a camera with firmware 2.0; the record starts after.
     void open(int32_t model = 0, CcdPlugIn* object = nullptr)

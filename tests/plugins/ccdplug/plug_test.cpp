@@ -61,7 +61,8 @@ TEST_F(PlugFake, OpenSendsTheChipSizeAndSwitchesTheCoolerOff)
     int32_t model = 0;
     EXPECT_EQ(ops().openCamera(p(), 0, &model), CCDPLUG_OK);
     EXPECT_EQ(ftfake::calls().front().text, "TALVO CCD-Kamera");
-    EXPECT_THAT(ftfake::writes(), ElementsAre(Bytes{0xFC}, Bytes{0x43}, Bytes{0x76, 0x08, 0x02, 0x77, 0x1C, 0x03}));
+    EXPECT_THAT(ftfake::writes(),
+                ElementsAre(Bytes{0xFC}, Bytes{0x43}, Bytes{0x76, 0x08, 0x02, 0x77, 0x1C, 0x03}));
     EXPECT_NE(ops().getImageBuffer(p()), nullptr);
     int32_t on = -1;
     double t = 0;
@@ -118,7 +119,7 @@ TEST_F(PlugFake, SubFramesOutsideThePictureOrWithoutABinningAreRefused)
         const char* name;
         int32_t sx, sy, w, h, bx, by;
     } cases[] = {
-        {"start X 1", 1, 0, 768, 512, 1, 1},     {"too high", 0, 1, 768, 512, 1, 1},
+        {"start X 1", 1, 0, 768, 512, 1, 1},      {"too high", 0, 1, 768, 512, 1, 1},
         {"binned too wide", 0, 0, 385, 10, 2, 2}, {"negative start", -1, 0, 10, 10, 1, 1},
         {"negative size", 0, 0, -2, 10, 1, 1},    {"bin 0", 0, 0, 10, 10, 0, 1},
         {"negative bin", 0, 0, 10, 10, 1, -1},    {"overflowing sum", 2147483647, 0, 1, 1, 1, 1},
@@ -140,7 +141,7 @@ TEST_F(PlugFake, WindowOffsetsFollowBinX)
     } cases[] = {
         {10, 6, 20, 10, 2, 2, windowBytes(6 + 18, 10, 10 + 24, 20, 2, 2)},
         {10, 6, 20, 10, 3, 1, windowBytes(6 + 13, 10, 10 + 17, 20, 3, 1)}, // both offsets from bin X's row
-        {3, 2, 100, 50, 4, 4, windowBytes(2, 50, 3, 100, 4, 4)},          // bin 4: no offsets
+        {3, 2, 100, 50, 4, 4, windowBytes(2, 50, 3, 100, 4, 4)},           // bin 4: no offsets
     };
     for (const auto& c : cases) {
         ftfake::clearRecord();

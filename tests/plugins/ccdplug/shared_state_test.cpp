@@ -1,9 +1,9 @@
 // The program's camera library and both plug-ins loaded into one process:
 // each keeps its own link (device handle, cooler integral, counter).
 #include "camera/talvo/sensor.h"
+#include "plugins/talvodrv/talvodrv.h"
 #include "tests/camera/talvo/talvo_api.h"
 #include "tests/plugins/ccdplug/plug_fixture.h"
-#include "plugins/talvodrv/talvodrv.h"
 
 namespace kov::test {
 namespace {
