@@ -8,21 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "plugins/hostkit/host_args.h"
+
 namespace kov::plugins {
 
-struct DHostShot {
-    std::string path;
-    double exposureSeconds = 1.0;
-    bool light = true;
+struct DHostShot : HostShot {
     int32_t binningIndex = 0;                  // 0 to 3
     int32_t frame[4] = {0, 0, 100000, 100000}; // x, y, w, h in 1/100000 of the picture
 };
 
 struct DHostOptions {
-    std::string driver;     // empty: libtalvodrv.so beside d-host
-    bool setup = false;     // show the driver's setup dialog
-    int32_t pollMs = 100;   // between two d_IsExposing calls
-    double coolSeconds = 0; // d_GetInfo polls before the first picture
+    HostRun run;        // run.library empty: libtalvodrv.so beside d-host
+    bool setup = false; // show the driver's setup dialog
     std::vector<DHostShot> shots;
 };
 

@@ -1,9 +1,12 @@
 #include "plugins/hostkit/host_args.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace kov::plugins {
 
@@ -39,6 +42,62 @@ bool ArgReader::integer(const std::string& option, int32_t& value, std::string& 
     }
     value = v;
     return true;
+}
+
+bool parseHostArgs(const std::vector<std::string>& args, const std::string& libraryOption, HostRun& run,
+                   HostShot& next, const OwnOption& own,
+                   const std::function<void(const std::string&)>& addShot, std::string& error)
+{
+    ArgReader r(args);
+    while (!r.done()) {
+        const std::string a = r.next();
+        bool ok = true;
+        if (a == libraryOption) {
+            ok = !r.done();
+            if (ok)
+                run.library = r.next();
+            else
+                error = a + " needs a library";
+        } else if (a == "--poll-ms") {
+            ok = r.integer(a, run.pollMs, error) && run.pollMs >= 0;
+        } else if (a == "--cool") {
+            ok = r.number(a, run.coolSeconds, error) && run.coolSeconds >= 0;
+        } else if (a == "--exposure") {
+            // At most what a 32-bit count of milliseconds holds.
+            ok = r.number(a, next.exposureSeconds, error) && next.exposureSeconds >= 0 &&
+                 next.exposureSeconds <= 2147483.0;
+        } else if (a == "--light" || a == "--dark") {
+            next.light = a == "--light";
+        } else if (own(a, r, error)) {
+            ok = error.empty();
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            next.path = a;
+            addShot(a);
+        }
+        if (!ok) {
+            if (error.empty())
+                error = a + ": value out of range";
+            return false;
+        }
+    }
+    return true;
+}
+
+void sleepMs(int32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
+}
+
+void pollFor(double seconds, int32_t pollMs, const std::function<void()>& poll)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
+        poll();
+        sleepMs(std::max(pollMs, 1));
+    }
 }
 
 std::string besideProgram(const std::string& name)

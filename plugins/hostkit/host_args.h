@@ -1,6 +1,7 @@
 #pragma once
 // Command-line reading and library loading for the two host programs.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,35 @@ private:
     const std::vector<std::string>& args_;
     size_t at_ = 0;
 };
+
+// What both hosts ask of every picture, and of the run.
+struct HostShot {
+    std::string path;
+    double exposureSeconds = 1.0;
+    bool light = true;
+};
+
+struct HostRun {
+    std::string library;    // empty: the default library beside the host
+    int32_t pollMs = 100;   // between two status polls
+    double coolSeconds = 0; // cooler polls before the first picture
+};
+
+// A host's own option: true when it was one (error set when its value was bad).
+using OwnOption = std::function<bool(const std::string& option, ArgReader& reader, std::string& error)>;
+
+// Reads the arguments: the library (under libraryOption), --poll-ms, --cool,
+// --exposure, --light and --dark, then the host's own options; any other
+// argument is a picture, which addShot takes with the shot options read so
+// far (`next` is the shared part of the host's own shot record). False with
+// the reason in error for arguments that make no run.
+bool parseHostArgs(const std::vector<std::string>& args, const std::string& libraryOption, HostRun& run,
+                   HostShot& next, const OwnOption& own,
+                   const std::function<void(const std::string&)>& addShot, std::string& error);
+
+// Calls poll every pollMs (at least 1 ms) until the seconds have passed.
+void pollFor(double seconds, int32_t pollMs, const std::function<void()>& poll);
+void sleepMs(int32_t ms);
 
 // The folder of the running program followed by "/" and the name.
 std::string besideProgram(const std::string& name);

@@ -5,11 +5,9 @@
 #include "plugins/hostkit/host_picture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ostream>
-#include <thread>
 
 namespace kov::plugins {
 
@@ -21,11 +19,6 @@ const char* const kPluginHostUsage =
     "Options apply to the pictures named after them; X Y W H in binned pixels.\n";
 
 namespace {
-
-void sleepMs(int32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
-}
 
 // A text field of the driver record, up to its terminator or its end.
 template <size_t N> std::string field(const char (&f)[N])
@@ -47,13 +40,15 @@ const char* openResult(int32_t r)
     }
 }
 
-void reportCooler(CcdPlugIn* p, std::ostream& out)
+// One regulation step, reported; the chip temperature.
+double reportCooler(CcdPlugIn* p, std::ostream& out)
 {
     int32_t on = 0;
     double t = 0;
     int16_t power = 0;
     p->ops->getCooler(p, &on, &t, 0, &power);
     out << "cooler: " << (on ? "on" : "off") << ", " << t << " °C, power " << power << " %\n";
+    return t;
 }
 
 bool takePicture(CcdPlugIn* p, const PluginHostOptions& o, const PluginHostShot& s, std::ostream& out,
@@ -86,7 +81,7 @@ bool takePicture(CcdPlugIn* p, const PluginHostOptions& o, const PluginHostShot&
             break;
         if (polls % 10 == 0)
             reportCooler(p, out);
-        sleepMs(o.pollMs);
+        sleepMs(o.run.pollMs);
     }
     int16_t a = 0;
     int32_t b = 0;
@@ -98,11 +93,7 @@ bool takePicture(CcdPlugIn* p, const PluginHostOptions& o, const PluginHostShot&
     ops.getFrame(p, &fx, &fy, &fw, &fh);
     double px = 0, py = 0;
     ops.getPixelSize(p, &px, &py, 0);
-    int32_t on = 0;
-    double t = 0;
-    int16_t power = 0;
-    ops.getCooler(p, &on, &t, 0, &power);
-    out << "cooler: " << (on ? "on" : "off") << ", " << t << " °C, power " << power << " %\n";
+    const double t = reportCooler(p, out);
 
     HostPicture pic;
     pic.width = fw;
@@ -190,54 +181,33 @@ std::optional<PluginHostOptions> parsePluginHostArgs(const std::vector<std::stri
 {
     PluginHostOptions o;
     PluginHostShot next;
-    ArgReader r(args);
-    while (!r.done()) {
-        const std::string a = r.next();
-        bool ok = true;
-        if (a == "--plugin") {
-            if (r.done()) {
-                error = "--plugin needs a library";
-                return std::nullopt;
-            }
-            o.plugin = r.next();
-        } else if (a == "--model") {
-            ok = r.integer(a, o.model, error);
+    auto own = [&](const std::string& a, ArgReader& r, std::string& e) {
+        if (a == "--model") {
+            r.integer(a, o.model, e);
         } else if (a == "--setpoint") {
             double v = 0;
-            ok = r.number(a, v, error) && v > -100 && v < 100;
+            if (r.number(a, v, e) && !(v > -100 && v < 100))
+                e = a + ": value out of range";
             o.setpoint = v;
-        } else if (a == "--poll-ms") {
-            ok = r.integer(a, o.pollMs, error) && o.pollMs >= 0;
-        } else if (a == "--cool") {
-            ok = r.number(a, o.coolSeconds, error) && o.coolSeconds >= 0;
         } else if (a == "--slots") {
             o.walkSlots = true;
-        } else if (a == "--exposure") {
-            ok = r.number(a, next.exposureSeconds, error) && next.exposureSeconds >= 0 &&
-                 next.exposureSeconds <= 21474836.0;
-        } else if (a == "--light" || a == "--dark") {
-            next.light = a == "--light";
         } else if (a == "--bin") {
-            ok = r.integer(a, next.bin, error);
+            r.integer(a, next.bin, e);
         } else if (a == "--full") {
             next.fullFrame = true;
         } else if (a == "--frame") {
             for (int32_t& v : next.frame)
-                ok = ok && r.integer(a, v, error);
+                if (e.empty())
+                    r.integer(a, v, e);
             next.fullFrame = false;
-        } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option " + a;
-            return std::nullopt;
         } else {
-            next.path = a;
-            o.shots.push_back(next);
+            return false;
         }
-        if (!ok) {
-            if (error.empty())
-                error = a + ": value out of range";
-            return std::nullopt;
-        }
-    }
+        return true;
+    };
+    if (!parseHostArgs(
+            args, "--plugin", o.run, next, own, [&](const std::string&) { o.shots.push_back(next); }, error))
+        return std::nullopt;
     if (o.shots.empty() && !o.walkSlots) {
         error = "no picture to take";
         return std::nullopt;
@@ -248,7 +218,7 @@ std::optional<PluginHostOptions> parsePluginHostArgs(const std::vector<std::stri
 int runPluginHost(const PluginHostOptions& o, std::ostream& out, std::ostream& err)
 {
     installConsoleUi(err);
-    HostLibrary lib(o.plugin, "libCCDPlugTALVO.so");
+    HostLibrary lib(o.run.library, "libCCDPlugTALVO.so");
     if (!lib.loaded()) {
         err << "plugin-host: " << lib.error() << '\n';
         return 1;
@@ -290,11 +260,7 @@ int runPluginHost(const PluginHostOptions& o, std::ostream& out, std::ostream& e
     out << "picture " << w << " x " << h << ", binning up to " << maxBinX << " x " << maxBinY << '\n';
     if (o.setpoint)
         ops.setCooler(p, 1, 0, *o.setpoint);
-    const auto t0 = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < o.coolSeconds) {
-        reportCooler(p, out);
-        sleepMs(std::max(o.pollMs, 1));
-    }
+    pollFor(o.run.coolSeconds, o.run.pollMs, [&] { reportCooler(p, out); });
     int result = 0;
     for (const PluginHostShot& s : o.shots)
         if (!takePicture(p, o, s, out, err))

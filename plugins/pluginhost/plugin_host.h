@@ -9,23 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "plugins/hostkit/host_args.h"
+
 namespace kov::plugins {
 
-struct PluginHostShot {
-    std::string path;
-    double exposureSeconds = 1.0;
-    bool light = true;
+struct PluginHostShot : HostShot {
     int32_t bin = 1;
     bool fullFrame = true;
     int32_t frame[4] = {0, 0, 0, 0}; // x, y, w, h in binned pixels
 };
 
 struct PluginHostOptions {
-    std::string plugin;             // empty: libCCDPlugTALVO.so beside plugin-host
+    HostRun run;                    // run.library empty: libCCDPlugTALVO.so beside plugin-host
     int32_t model = 0;              // the value of the camera type the host chooses
     std::optional<double> setpoint; // cooler on at this temperature
-    int32_t pollMs = 100;
-    double coolSeconds = 0;
     bool walkSlots = false; // call slot 0 to 20 once each, in order, and report
     std::vector<PluginHostShot> shots;
 };

@@ -15,6 +15,23 @@ inline void scriptFakeCamera(uint8_t firmware)
         ftfake::replyAlways(command, firmware >= 20 ? ftfake::Chunks{{0xAA}} : ftfake::Chunks{});
 }
 
+// A 16-bit reply, low byte first.
+inline ftfake::Bytes raw16(uint16_t raw)
+{
+    return {uint8_t(raw & 0xFF), uint8_t(raw >> 8)};
+}
+
+// The 16-byte window command.
+inline ftfake::Bytes windowBytes(int startLine, int lines, int startPixel, int pixels, int binX, int binY)
+{
+    return {0x71,         uint8_t(startLine),  uint8_t(startLine >> 8),
+            0x72,         uint8_t(lines),      uint8_t(lines >> 8),
+            0x73,         uint8_t(startPixel), uint8_t(startPixel >> 8),
+            0x74,         uint8_t(pixels),     uint8_t(pixels >> 8),
+            0x75,         uint8_t(binX),       0x78,
+            uint8_t(binY)};
+}
+
 // Fake time in milliseconds.
 inline double fakeNowMs()
 {

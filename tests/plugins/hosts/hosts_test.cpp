@@ -32,27 +32,6 @@ with fits.open(sys.argv[1]) as h:
                       'exposure': float(h[0].header.get('EXPOSURE', -1))}))
 )";
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 struct Expected {
     std::string file;
     int width, height;

@@ -32,16 +32,6 @@ std::pair<int, int> lastWindowStart()
     return {b[7] | b[8] << 8, b[1] | b[2] << 8};
 }
 
-Bytes windowBytes(int startLine, int lines, int startPixel, int pixels, int bin)
-{
-    return {0x71,        uint8_t(startLine),  uint8_t(startLine >> 8),
-            0x72,        uint8_t(lines),      uint8_t(lines >> 8),
-            0x73,        uint8_t(startPixel), uint8_t(startPixel >> 8),
-            0x74,        uint8_t(pixels),     uint8_t(pixels >> 8),
-            0x75,        uint8_t(bin),        0x78,
-            uint8_t(bin)};
-}
-
 TEST_F(DrvFake, FullFrameOfTheTalvo402StartsWithItsWindowClearAndShutter)
 {
     start();
@@ -50,12 +40,12 @@ TEST_F(DrvFake, FullFrameOfTheTalvo402StartsWithItsWindowClearAndShutter)
     EXPECT_EQ(d().GetHeight(0), 512);
     EXPECT_TRUE(ftfake::calls().empty()) << "a sub-frame sends nothing";
     EXPECT_EQ(d().StartExposure(500, 1), 1);
-    EXPECT_THAT(ftfake::writes(), ElementsAre(windowBytes(5, 512, 15, 768, 1), Bytes{0x34}, Bytes{0x10},
+    EXPECT_THAT(ftfake::writes(), ElementsAre(windowBytes(5, 512, 15, 768, 1, 1), Bytes{0x34}, Bytes{0x10},
                                               Bytes{0x35}, Bytes{0x36}));
     ftfake::clearRecord();
     EXPECT_EQ(d().StartExposure(500, 0), 1);
     EXPECT_THAT(ftfake::writes(),
-                ElementsAre(windowBytes(5, 512, 15, 768, 1), Bytes{0x34}, Bytes{0x10}, Bytes{0x35}))
+                ElementsAre(windowBytes(5, 512, 15, 768, 1, 1), Bytes{0x34}, Bytes{0x10}, Bytes{0x35}))
         << "a dark leaves the shutter closed; the window is sent at every exposure";
 }
 
@@ -66,7 +56,7 @@ TEST_F(DrvFake, HalfSubFrameAtBinning2AndItsMovesStayInTheUsableArea)
     EXPECT_EQ(d().GetWidth(0), 192);
     EXPECT_EQ(d().GetHeight(0), 128);
     d().StartExposure(10, 0);
-    EXPECT_THAT(windowCommands().back(), windowBytes(3, 128, 200, 192, 2));
+    EXPECT_THAT(windowCommands().back(), windowBytes(3, 128, 200, 192, 2, 2));
 
     // Start X 192 and start Y 128 are the largest inside the 384 x 256 area:
     // moving up or right is refused (the window would leave it), down and left work.
