@@ -73,12 +73,8 @@ bool writeDrvSettings(const std::string& iniPath, const DrvSettings& s)
 
 double leadingNumber(std::string_view text)
 {
-    std::string_view t = skipBlanks(text);
     bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
-    }
+    const std::string_view t = afterSign(text, negative);
     double v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range)
@@ -90,12 +86,8 @@ double leadingNumber(std::string_view text)
 
 int32_t leadingInteger(std::string_view text)
 {
-    std::string_view t = skipBlanks(text);
     bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
-    }
+    const std::string_view t = afterSign(text, negative);
     int64_t v = 0;
     for (char c : t) {
         if (c < '0' || c > '9')

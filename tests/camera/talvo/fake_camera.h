@@ -3,6 +3,8 @@
 #include "platform/ftd2xx/fake/fake_ftd2xx.h"
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace kov::test {
 
@@ -36,6 +38,31 @@ inline ftfake::Bytes windowBytes(int startLine, int lines, int startPixel, int p
 inline double fakeNowMs()
 {
     return double(ftfake::counterNow()) / (ftfake::kCounterFrequency / 1000);
+}
+
+// A counter for a library's hook that runs the fake on from an offset, to put
+// the library's tick count anywhere (set fakeCounterOffset() first).
+inline int64_t& fakeCounterOffset()
+{
+    static int64_t offset = 0;
+    return offset;
+}
+inline int64_t offsetFakeCounter(void*)
+{
+    return ftfake::counter(nullptr) + fakeCounterOffset();
+}
+
+// The order of the purges and of the written command bytes (as decimal texts).
+inline std::vector<std::string> purgesAndCommands()
+{
+    std::vector<std::string> order;
+    for (const auto& c : ftfake::calls()) {
+        if (c.op == ftfake::Op::Purge)
+            order.push_back("purge");
+        else if (c.op == ftfake::Op::Write && !c.bytes.empty())
+            order.push_back(std::to_string(c.bytes[0]));
+    }
+    return order;
 }
 
 // Calls of one operation recorded so far.

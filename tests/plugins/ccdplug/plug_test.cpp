@@ -192,13 +192,6 @@ TEST_F(PlugFake, AbortEndsTheExposureAtTheNextStatus)
     EXPECT_THAT(ftfake::writes(), ElementsAre(Bytes{0x37}));
 }
 
-// A counter that runs the fake on from an offset, to put the millisecond clock anywhere.
-int64_t g_offset = 0;
-int64_t offsetCounter(void*)
-{
-    return ftfake::counter(nullptr) + g_offset;
-}
-
 TEST_F(PlugFake, TheExposureClockSurvivesTheMillisecondClocksWrap)
 {
     open(0);
@@ -206,8 +199,8 @@ TEST_F(PlugFake, TheExposureClockSurvivesTheMillisecondClocksWrap)
     ftfake::setCounterStep(kCountsPerMs);
     for (int64_t startMs : {(int64_t(1) << 31) - 1000, (int64_t(1) << 32) - 1000}) {
         SCOPED_TRACE(startMs);
-        g_offset = startMs * kCountsPerMs - ftfake::counterNow();
-        setCounterHook(&offsetCounter, ftfake::kCounterFrequency);
+        fakeCounterOffset() = startMs * kCountsPerMs - ftfake::counterNow();
+        setCounterHook(&offsetFakeCounter, ftfake::kCounterFrequency);
         ASSERT_EQ(start(500, 0, 0, 768, 512, 1, 1), CCDPLUG_OK);
         const double t0 = fakeNowMs();
         while (status() == CCDPLUG_STATUS_EXPOSING) {
@@ -276,14 +269,7 @@ TEST_F(PlugFake, ReadImageCopiesThePixelsSecondValueIntoTheFirst)
     EXPECT_EQ(b, 100);
     const uint16_t* image = ops().getImageBuffer(p());
     EXPECT_THAT(std::vector<uint16_t>(image, image + 3), ElementsAre(22136, 22136, 1));
-    std::vector<std::string> order;
-    for (const auto& c : ftfake::calls()) {
-        if (c.op == Op::Purge)
-            order.push_back("purge");
-        else if (c.op == Op::Write)
-            order.push_back(std::to_string(c.bytes[0]));
-    }
-    EXPECT_THAT(order, ElementsAre("52", "purge", "17", "53")) << "no start command 0x14";
+    EXPECT_THAT(purgesAndCommands(), ElementsAre("52", "purge", "17", "53")) << "no start command 0x14";
 }
 
 TEST_F(PlugFake, ReadImageReportsAFailedTransferAndRefusesToRunWithoutABuffer)

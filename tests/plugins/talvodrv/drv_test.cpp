@@ -159,14 +159,8 @@ TEST_F(DrvFake, ReadImagePurgesStartsAndReadsSixteenBitPixelsAsTheyCame)
     EXPECT_EQ(d().ReadImage(buffer.data()), 1);
     EXPECT_THAT(buffer, ElementsAre(4660, 22136, 1, 0xEEEE)) << "no first-pixel copy in this driver";
 
-    std::vector<std::string> order;
-    for (const auto& c : ftfake::calls()) {
-        if (c.op == Op::Purge)
-            order.push_back("purge");
-        else if (c.op == Op::Write)
-            order.push_back(std::to_string(c.bytes[0]));
-    }
-    EXPECT_THAT(order, ElementsAre("purge", "20", "52", "17", "53")) << "purge, 0x14, 0x34, 0x11, 0x35";
+    EXPECT_THAT(purgesAndCommands(), ElementsAre("purge", "20", "52", "17", "53"))
+        << "purge, 0x14, 0x34, 0x11, 0x35";
 }
 
 TEST_F(DrvFake, ReadImageWaits100MillisecondsBeforeTheData)
@@ -202,13 +196,6 @@ TEST_F(DrvFake, ReadImageReportsAFailedCommandOrTransfer)
     EXPECT_EQ(ftfake::writes().back(), Bytes{0x35}) << "the amplifier goes off after a failure";
 }
 
-// A counter that runs the fake on from an offset, to put the tick count anywhere.
-int64_t g_offset = 0;
-int64_t offsetCounter(void*)
-{
-    return ftfake::counter(nullptr) + g_offset;
-}
-
 TEST_F(DrvFake, TheExposureClockRunsItsTimeAlsoAcrossTheTickCountersWrap)
 {
     start();
@@ -219,8 +206,8 @@ TEST_F(DrvFake, TheExposureClockRunsItsTimeAlsoAcrossTheTickCountersWrap)
                                ((int64_t(1) << 32) - 2000) * kCountsPerMs};
     for (int64_t offset : offsets) {
         SCOPED_TRACE("tick count starts at " + std::to_string(offset / kCountsPerMs));
-        g_offset = offset - ftfake::counterNow();
-        d().setCounterHook(&offsetCounter, ftfake::kCounterFrequency, nullptr);
+        fakeCounterOffset() = offset - ftfake::counterNow();
+        d().setCounterHook(&offsetFakeCounter, ftfake::kCounterFrequency, nullptr);
         d().StartExposure(5000, 1);
         const double t0 = fakeNowMs();
         int polls = 0;
