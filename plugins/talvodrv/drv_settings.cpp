@@ -14,11 +14,15 @@ namespace {
 
 constexpr const char* kSection = "parameter";
 
-std::string_view skipBlanks(std::string_view t)
+// The text behind leading blanks and an optional sign; negative when the sign was "-".
+std::string_view afterSign(std::string_view t, bool& negative)
 {
     size_t i = 0;
     while (i < t.size() &&
            (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\v' || t[i] == '\f'))
+        ++i;
+    negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
         ++i;
     return t.substr(i);
 }
