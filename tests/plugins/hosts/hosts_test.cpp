@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <numeric>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 namespace kov::test {
@@ -81,13 +80,18 @@ protected:
         EXPECT_DOUBLE_EQ(o["exposure"].toDouble(), 0.3);
     }
 
-    // The numbers of the pattern's first group in every matching line of the text.
-    static std::vector<double> numbers(const std::string& text, const std::regex& pattern)
+    // The number after `marker` in every line that begins with `prefix`.
+    static std::vector<double> numbers(const std::string& text, const std::string& prefix,
+                                       const std::string& marker)
     {
         std::vector<double> out;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
-             ++it)
-            out.push_back(std::stod((*it)[1].str()));
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find(marker);
+            if (line.rfind(prefix, 0) == 0 && at != std::string::npos)
+                out.push_back(std::stod(line.substr(at + marker.size())));
+        }
         return out;
     }
 
@@ -107,7 +111,7 @@ TEST_F(HostsEndToEnd, DHostTakesAFullPictureAndABinnedSubFrameWhileTheCoolerRegu
     checkPicture({"full.fit", 768, 512, "1x1"});
     checkPicture({"sub.fit", 192, 128, "2x2"});
 
-    const auto milli = numbers(r.out, std::regex(R"(info: [^\n]*\((-?\d+) m)"));
+    const auto milli = numbers(r.out, "info: ", "V (");
     ASSERT_GE(milli.size(), 10u) << r.out;
     EXPECT_LT(milli.back(), milli.front() - 500) << "the chip cools toward -10 C while the host polls\n"
                                                  << r.out;
@@ -125,8 +129,8 @@ TEST_F(HostsEndToEnd, PluginHostTakesAFullPictureAndABinnedSubFrameWhileTheCoole
     checkPicture({"full.fit", 768, 512, "1x1"});
     checkPicture({"sub.fit", 192, 128, "2x2"});
 
-    const auto celsius = numbers(r.out, std::regex(R"(cooler: on, (-?[\d.]+) )"));
-    const auto power = numbers(r.out, std::regex(R"(power (\d+) %)"));
+    const auto celsius = numbers(r.out, "cooler: on, ", "cooler: on, ");
+    const auto power = numbers(r.out, "cooler: on, ", "power ");
     ASSERT_GE(celsius.size(), 10u) << r.out;
     EXPECT_LT(celsius.back(), celsius.front() - 0.5) << r.out;
     for (double p : power)
