@@ -68,3 +68,49 @@ TEST(CameraLibraries, EachLoadedLibraryKeepsItsOwnLinkAndCoolerIntegral)
 
 } // namespace
 } // namespace kov::test
+
+namespace kov::test {
+namespace {
+
+// Both plug-ins bind the driver as the program's library does: the one named
+// by TALVO_FTD2XX, else the one beside them; without one every camera call fails.
+TEST(CameraLibraries, PlugInsBindTheDriverBesideThemOrFailWithoutOne)
+{
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside ? "driver beside the plug-ins" : "no driver");
+        ftfake::reset();
+        scriptFakeCamera(20);
+        TempDir dir;
+        if (beside)
+            std::filesystem::copy_file(libraryDir() / "libtalvo_fake.so", dir / "libtalvo_ftdi.so");
+        FreshLibrary plug(dir.path(), "libCCDPlugTALVO.so", beside ? "" : (dir / "missing.so").string());
+        FreshLibrary drv(dir.path(), "libtalvodrv.so", beside ? "" : (dir / "missing.so").string());
+        decltype(&::talvo_set_counter_hook) hook = nullptr;
+        for (const FreshLibrary* lib : {&plug, &drv}) {
+            lib->bind(hook, "talvo_set_counter_hook");
+            hook(&ftfake::counter, ftfake::kCounterFrequency, nullptr);
+        }
+        NewPlugInFn newPlugIn = nullptr;
+        DeletePlugInFn deletePlugIn = nullptr;
+        plug.bind(newPlugIn, "NewPlugIn");
+        plug.bind(deletePlugIn, "DeletePlugIn");
+        CcdPlugIn* p = newPlugIn();
+        int32_t model = 0;
+        EXPECT_EQ(p->ops->openCamera(p, 0, &model), beside ? CCDPLUG_OK : CCDPLUG_NO_CAMERA);
+        p->ops->closeCamera(p);
+        deletePlugIn(p);
+
+        decltype(&::d_Initialize) initialize = nullptr;
+        decltype(&::d_SetupCCD) setup = nullptr;
+        decltype(&::d_GetOK) ok = nullptr;
+        drv.bind(initialize, "d_Initialize");
+        drv.bind(setup, "d_SetupCCD");
+        drv.bind(ok, "d_GetOK");
+        EXPECT_EQ(initialize(0), 1);
+        EXPECT_EQ(setup(1), 1);
+        EXPECT_EQ(ok(), beside ? 1 : 0);
+    }
+}
+
+} // namespace
+} // namespace kov::test
