@@ -216,6 +216,9 @@ FrmMain::FrmMain()
 
 FrmMain::~FrmMain()
 {
+    // Closing the inner windows during ~QWidget activates the next one; by then
+    // this is no FrmMain any more, so nothing may call back into it.
+    disconnect(mdi_, nullptr, this, nullptr);
     mainMenuChecks().changed = nullptr;
     setHandBoxListener(nullptr);
     mainLink().window = {};
