@@ -30,6 +30,8 @@
 #include "display/mainwindow/main_menus.h"
 #include "display/statusreport/status_report.h"
 #include "platform/services.h"
+#include "telescope/optics/frm_calc_ccd_field.h"
+#include "telescope/sites/frm_location.h"
 
 namespace kov {
 
@@ -319,8 +321,8 @@ void FrmMain::buildMenus()
     QAction* ports = item(opt, "mnuPorts", "&Geräteeinstellungen", true, [this] { mnuPorts_Click(); });
     ports->setEnabled(static_cast<bool>(mainLink().hooks.showPortSetting));
     item(opt, "mnuScopeSetting", "&Nachführung", later);
-    item(opt, "mnuCCDCalc", "&Optik / CCD-Feld", later);
-    item(opt, "mnuLocation", "&Standort", later);
+    item(opt, "mnuCCDCalc", "&Optik / CCD-Feld", true, [this] { showCalcCCDField(this); });
+    item(opt, "mnuLocation", "&Standort", true, [this] { showLocation(this); });
     item(opt, "mnuMultiSerie", "&Mehrfachserien", later);
     QMenu* fmt = sub(opt, "mnuCaptureFormatMenu", "&Bildformat");
     const char* fmtCaptions[] = {"&FITS", "&BMP", "&JPG", "&TIF"};
