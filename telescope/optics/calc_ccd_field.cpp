@@ -36,18 +36,6 @@ size_t at(Orient box)
     return static_cast<size_t>(box);
 }
 
-// A box's number, 0 when it holds none (as the window reads an empty box).
-double valueOf(const std::string& text)
-{
-    if (!IsNumeric(text))
-        return 0;
-    try {
-        return CDbl(text);
-    } catch (const KovError&) {
-        return 0;
-    }
-}
-
 // Whole degrees of an angle; "-0" keeps the sign of an angle between -1° and 0.
 std::string degreesText(const DegValue& v)
 {
@@ -166,7 +154,7 @@ void CalcCCDField::setOptikValues()
     setOpticBox(OpticField::Bweite, CStrSingle(o.Brennweite));
     setOpticBox(OpticField::Diameter, CStrSingle(o.Diameter));
     setOpticBox(OpticField::EffBweite, CStrSingle(o.BrennweiteEff));
-    c_.txtF = ratioText(valueOf(c_.txtEffBweite), valueOf(c_.txtDiameter));
+    c_.txtF = ratioText(NumberOrZero(c_.txtEffBweite), NumberOrZero(c_.txtDiameter));
     calcCCDFiels();
 }
 
@@ -216,7 +204,7 @@ void CalcCCDField::opticFieldChange(OpticField field, const std::string& text)
         o.BrennweiteEff = value;
         break;
     }
-    if (field != OpticField::Bweite || valueOf(c_.txtDiameter) != 0)
+    if (field != OpticField::Bweite || NumberOrZero(c_.txtDiameter) != 0)
         calcCCDFiels();
 }
 
@@ -252,8 +240,8 @@ void CalcCCDField::setKamaraValues()
     c_.txtPixelY = CStrSingle(cam.PixWidthY / 10);
     c_.txtResX = CStr(int64_t{full.Width});
     c_.txtResY = CStr(int64_t{full.Height});
-    c_.txtCCDFieldX = CStrDouble(Round(full.Width * valueOf(c_.txtPixelX) / 1000, 2));
-    c_.txtCCDFieldY = CStrDouble(Round(full.Height * valueOf(c_.txtPixelY) / 1000, 2));
+    c_.txtCCDFieldX = CStrDouble(Round(full.Width * NumberOrZero(c_.txtPixelX) / 1000, 2));
+    c_.txtCCDFieldY = CStrDouble(Round(full.Height * NumberOrZero(c_.txtPixelY) / 1000, 2));
 }
 
 void CalcCCDField::fillBinnings()
@@ -284,18 +272,18 @@ void CalcCCDField::calcCCDFiels()
         const BinningInfo& b = tables.bin(tables.FirstCamTyp + c_.cboKameraIndex, c_.cboBinningIndex);
         c_.txtXresReal = CStr(int64_t{b.Width});
         c_.txtYresReal = CStr(int64_t{b.Height});
-        const double pixelX = valueOf(c_.txtPixelX) * b.BinX;
-        const double pixelY = valueOf(c_.txtPixelY) * b.BinY;
+        const double pixelX = NumberOrZero(c_.txtPixelX) * b.BinX;
+        const double pixelY = NumberOrZero(c_.txtPixelY) * b.BinY;
         c_.txtPixelXReal = CStrDouble(pixelX);
         c_.txtPixelYReal = CStrDouble(pixelY);
         c_.txtCCDFieldXReal = CStrDouble(Round(pixelX * b.Width / 1000, 2));
         c_.txtCCDFieldYReal = CStrDouble(Round(pixelY * b.Height / 1000, 2));
         // The chip angle is arctan(size / f), not twice the angle of half the size.
-        const double f = valueOf(c_.txtEffBweite);
+        const double f = NumberOrZero(c_.txtEffBweite);
         c_.txtPxWidth = angleBoxes(pixelX / 1000, f);
         c_.txtPxHeight = angleBoxes(pixelY / 1000, f);
-        c_.txtCCDX = angleBoxes(valueOf(c_.txtCCDFieldX), f);
-        c_.txtCCDY = angleBoxes(valueOf(c_.txtCCDFieldY), f);
+        c_.txtCCDX = angleBoxes(NumberOrZero(c_.txtCCDFieldX), f);
+        c_.txtCCDY = angleBoxes(NumberOrZero(c_.txtCCDFieldY), f);
     } catch (const KovError& e) {
         ShowModuleError("calcCCDFiels", e.description());
     }

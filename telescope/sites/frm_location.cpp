@@ -100,6 +100,7 @@ FrmLocation::FrmLocation(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(q("Zeitdifferenz:"), this), row, 0);
     grid->addWidget(makeBox(SiteBox::TimeDiff, "txtTimeDiff"), row, 1);
     grid->addWidget(new QLabel(q("Stunden"), this), row, 2, 1, 3);
+    grid->setColumnStretch(7, 1); // the boxes stay together at the left
     top->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;

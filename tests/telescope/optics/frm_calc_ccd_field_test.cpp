@@ -1,10 +1,8 @@
 // The window wires its controls to the rules: names, typing, choosing and closing.
 #include "telescope/optics/frm_calc_ccd_field.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,20 +12,7 @@
 namespace kov::test {
 namespace {
 
-class FrmCalcCCDFieldTest : public OpticsTest {
-protected:
-    template <typename T> T* child(QWidget& w, const QString& name)
-    {
-        auto* c = w.findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name.toStdString();
-        return c;
-    }
-    static void leave(QWidget* box)
-    {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &event);
-    }
-};
+using FrmCalcCCDFieldTest = OpticsTest;
 
 TEST_F(FrmCalcCCDFieldTest, ControlsCarryTheirNamesAndShowTheLoad)
 {

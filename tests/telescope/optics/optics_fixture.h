@@ -5,20 +5,17 @@
 
 #include "core/camtable/camtable.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
-#include "platform/testing/scoped_services.h"
 #include "telescope/optics/optics_file.h"
-#include "tests/support/test_support.h"
+#include "tests/core/dialogs/dialog_fixture.h"
 
 namespace kov::test {
 
-class OpticsTest : public ::testing::Test {
+class OpticsTest : public DialogTest {
 protected:
     OpticsTest()
     {
-        services.setProgramDir(home.str());
         services.ui().autoAcknowledge(true);
         CameraTables& t = cameraTables();
         KameraInfo small{"TALVO402", 800, 520, 90, 90, 2, 0, 65535};
@@ -37,10 +34,6 @@ protected:
     std::string file() const { return opticsFile(); }
     std::string text() const { return readFile(file()); }
     std::vector<std::string> messages() { return services.ui().messages(); }
-
-    ScopedProgram program;
-    ScopedServices services;
-    TempDir home;
 };
 
 // Runs a case under both decimal separators.

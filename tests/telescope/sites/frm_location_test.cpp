@@ -1,49 +1,28 @@
 // The window wires the list and boxes to the rules.
 #include "telescope/sites/frm_location.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
-#include "platform/testing/scoped_services.h"
-#include "tests/support/test_support.h"
+#include "tests/core/dialogs/dialog_fixture.h"
 
 namespace kov::test {
 namespace {
 
-class FrmLocationTest : public ::testing::Test {
+class FrmLocationTest : public DialogTest {
 protected:
     FrmLocationTest()
     {
-        services.setProgramDir(home.str());
         services.ui().autoAcknowledge(true);
         const SiteTexts bonn = {"Bonn", "-7", "6", "0", "50", "44", "0", "60", "1"};
         const SiteTexts jena = {"Jena", "-11", "35", "0", "50", "56", "0", "155", "1"};
         writeFile(sitesFile(), siteEntry(jena, "") + "Y\r\n" + siteEntry(bonn, "") + "N\r\n");
     }
-    template <typename T> T* child(QWidget& w, const QString& name)
-    {
-        auto* c = w.findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name.toStdString();
-        return c;
-    }
-    static void leave(QWidget* box)
-    {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &event);
-    }
-
-    ScopedProgram program;
-    ScopedServices services;
-    TempDir home;
 };
 
 TEST_F(FrmLocationTest, ShowsTheActiveSiteInItsBoxes)
