@@ -21,6 +21,7 @@
 #include "frame/record/pixel_buffer.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
+#include "telescope/handbox/frm_teleskop_mini.h"
 
 int main(int argc, char** argv)
 {
@@ -49,13 +50,13 @@ int main(int argc, char** argv)
         kov::SaveFrameAsJPG(f, p);
     };
     kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
+    // The telescope hand box opens inside the main window and holds the telescope while open.
+    kov::mainLink().hooks.showTelescope = [] {
+        kov::showTeleskopMini(kov::mainLink().window.addInnerWindow);
+    };
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
-    ports.telescopeMenuChecked = [&] {
-        QAction* a = mainWindow ? mainWindow->action("mnuTeleskop") : nullptr;
-        return a && a->isChecked();
-    };
     kov::StartEnd end = kov::StartEnd::Failed;
     try {
         const bool started = kov::Main([&] {

@@ -27,18 +27,6 @@ template <typename F> void skipErrors(const char* step, F&& f)
     }
 }
 
-bool handBoxOpen()
-{
-    const auto& links = portSettingLinks();
-    return links.telescopeMenuChecked && links.telescopeMenuChecked();
-}
-
-void unloadHandBox()
-{
-    if (auto& unload = portSettingLinks().unloadTeleskopMini)
-        unload();
-}
-
 std::string chooseDriver(const std::string& current)
 {
     if (auto& choose = portSettingLinks().chooseDriver)
@@ -170,10 +158,10 @@ void PortSetting::cmdAscomSetting_Click()
     if (answer.empty() || answer == s.AscomScopeName)
         return;
     s.AscomScopeName = answer;
-    // The hand box disconnects the old driver as it goes; then the driver is released.
-    if (handBoxOpen())
-        unloadHandBox();
-    scopeState().ScopeObj.reset();
+    // The hand box disconnects and releases the old driver as it goes; only the
+    // hand box holds a driver, so a closed one leaves none behind.
+    if (handBox().open)
+        unloadTeleskopMini();
 }
 
 void PortSetting::testCommand(int index, uint8_t (*on)(), uint8_t (*off)())
@@ -233,10 +221,10 @@ bool PortSetting::cmdEnd_Click()
         s.ScopeEnable = chkAktivateScope;
         if (chosenType != s.ScopeType) {
             s.ScopeType = chosenType;
-            if (handBoxOpen()) {
+            if (handBox().open) {
                 ui().message("Die Teleskopeinstellung wurde geändert, wärend das Teleskopfenster offen war!\r"
                              "Das Teleskopfenster wird geschlossen!");
-                unloadHandBox();
+                unloadTeleskopMini();
             }
         }
         s.AscomParkAlt = parkAlt;

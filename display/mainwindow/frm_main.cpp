@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -30,6 +31,8 @@
 #include "display/mainwindow/main_menus.h"
 #include "display/statusreport/status_report.h"
 #include "platform/services.h"
+#include "telescope/command/scope_state.h"
+#include "telescope/handbox/frm_teleskop_mini.h"
 #include "telescope/optics/frm_calc_ccd_field.h"
 #include "telescope/sites/frm_location.h"
 
@@ -55,11 +58,7 @@ public:
     explicit FrameInfo(FrmMain& w) : w_(w) {}
     int widthTwips() const override { return w_.frameGeometry().width() * kTwipsPerPixel; }
     int heightTwips() const override { return w_.frameGeometry().height() * kTwipsPerPixel; }
-    bool telescopeMenuChecked() const override
-    {
-        QAction* a = w_.action("mnuTeleskop");
-        return a && a->isChecked();
-    }
+    bool telescopeMenuChecked() const override { return handBox().open; }
 
 private:
     FrmMain& w_;
@@ -189,6 +188,8 @@ FrmMain::FrmMain()
             it->second->exec(QPoint(x, y));
     };
     mainMenuChecks().changed = [this] { syncChecks(); };
+    // The telescope item's check mark shows the hand box's state; the hand box alone changes it.
+    setHandBoxListener([this] { syncChecks(); });
     syncChecks();
     resize(11980 / kTwipsPerPixel, 8980 / kTwipsPerPixel);
 }
@@ -196,6 +197,7 @@ FrmMain::FrmMain()
 FrmMain::~FrmMain()
 {
     mainMenuChecks().changed = nullptr;
+    setHandBoxListener(nullptr);
     mainLink().window = {};
     mainCaption().show = nullptr;
     mainWindowLink().openForms = nullptr;
@@ -357,7 +359,11 @@ void FrmMain::buildMenus()
     item(tools, "mnuFocus", "&Fokussieren", later)->setCheckable(true);
     item(tools, "mnuGuide", "&Nachführung", later)->setCheckable(true);
     tools->addSeparator();
-    item(tools, "mnuTeleskop", "&Teleskopsteuerung", true, [] { mnuTeleskop_Click(); })->setCheckable(true);
+    // A click does not tick the item by itself: the mark comes back from the hand box's state.
+    item(tools, "mnuTeleskop", "&Teleskopsteuerung", true, [this] {
+        mnuTeleskop_Click();
+        syncChecks();
+    })->setCheckable(true);
     tools->addSeparator();
     item(tools, "mnuZeitCalc", "&Sternzeit", later)->setCheckable(true);
 
@@ -422,6 +428,7 @@ void FrmMain::syncChecks()
         action("mnuSound_" + std::to_string(i))->setChecked(c.mnuSound[static_cast<size_t>(i)]);
     action("mnuInverse")->setChecked(c.mnuInverse);
     action("mnuDemo")->setChecked(mainWindowLink().mnuDemoChecked);
+    action("mnuTeleskop")->setChecked(handBox().open);
 }
 
 void FrmMain::formPosition(int mode)
@@ -551,6 +558,13 @@ void FrmMain::closeEvent(QCloseEvent* event)
     event->accept();
     if (onUnloaded_)
         onUnloaded_();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (handBox().open)
+        OptiPositionTeleskopMini();
 }
 
 void FrmMain::dragEnterEvent(QDragEnterEvent* event)

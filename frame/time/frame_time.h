@@ -69,4 +69,8 @@ double DegToAst(const std::string& degrees, const std::string& minutes, const st
 // every negative angle (also -0°30'0").
 DegValue DegFromAst(double value);
 
+// arctan(a / b) in degrees, between -90 and 90 (no quadrant); 0 when b is 0.
+// An overflow of a / b is reported as error 6.
+double AtnDeg(double a, double b);
+
 } // namespace kov
