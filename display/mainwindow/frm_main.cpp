@@ -36,6 +36,8 @@
 #include "platform/services.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
+#include "telescope/optics/frm_calc_ccd_field.h"
+#include "telescope/sites/frm_location.h"
 
 namespace kov {
 
@@ -362,8 +364,8 @@ void FrmMain::buildMenus()
     QAction* ports = item(opt, "mnuPorts", "&Geräteeinstellungen", true, [this] { mnuPorts_Click(); });
     ports->setEnabled(static_cast<bool>(mainLink().hooks.showPortSetting));
     item(opt, "mnuScopeSetting", "&Nachführung", later);
-    item(opt, "mnuCCDCalc", "&Optik / CCD-Feld", later);
-    item(opt, "mnuLocation", "&Standort", later);
+    item(opt, "mnuCCDCalc", "&Optik / CCD-Feld", true, [this] { showCalcCCDField(this); });
+    item(opt, "mnuLocation", "&Standort", true, [this] { showLocation(this); });
     item(opt, "mnuMultiSerie", "&Mehrfachserien", later);
     QMenu* fmt = sub(opt, "mnuCaptureFormatMenu", "&Bildformat");
     const char* fmtCaptions[] = {"&FITS", "&BMP", "&JPG", "&TIF"};

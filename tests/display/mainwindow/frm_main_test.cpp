@@ -71,8 +71,9 @@ TEST_F(StartupFixture, MenusCarryTheirCaptionsAndItemsOfLaterWindowsAreDisabled)
          {"mnuFileOpen", "mnuHistogramm", "mnuZoom0200", "mnuColBW", "mnuFocus", "mnuGuide", "mnuZeitCalc",
           "mnuFlipL", "mnuMathMultiPic", "mnuPorts", "mnuCamSetup"})
         EXPECT_FALSE(w.action(later)->isEnabled()) << later;
-    for (const char* now : {"mnuFileExit", "mnuStatusBericht", "mnuDirectories", "mnuCapSetting",
-                            "mnuTeleskop", "mnuHelpAbout", "mnuWindowCascade", "mnuDemo"})
+    for (const char* now :
+         {"mnuFileExit", "mnuStatusBericht", "mnuDirectories", "mnuCapSetting", "mnuTeleskop", "mnuHelpAbout",
+          "mnuWindowCascade", "mnuDemo", "mnuCCDCalc", "mnuLocation"})
         EXPECT_TRUE(w.action(now)->isEnabled()) << now;
     EXPECT_EQ(w.menu("mnuZoom1")->actions().size(), 15);
     EXPECT_EQ(w.menu("mnuZoom2")->actions().size(), 13);
