@@ -9,11 +9,31 @@
 
 namespace kov {
 
-// Picture arrays of tens of megabytes come and go with every new picture. By
-// default the C library maps each one freshly and the first touch of every page
-// costs a fault (about as long as the picture work itself); keeping freed arrays
-// in the heap lets the next picture reuse them. Called once at program start.
+// Picture arrays of tens or hundreds of megabytes come and go with every new
+// picture, and the display image of a picture is as large again. Memory that
+// the system hands out afresh costs a fault on the first touch of every page,
+// about as long as the picture work itself; so freed arrays are kept for the
+// next picture:
+// - below 64 MB (up to a 4k x 4k picture) in the C library's heap, which keeps
+//   up to 256 MB of freed memory instead of returning it (keepFrameMemory()
+//   sets this once at program start);
+// - from 64 MB up, in a pool of whole blocks (takePictureMemory): at most two
+//   freed blocks - a picture and its display image, or the last two pictures of
+//   a series - and at most 1 GiB or an eighth of the computer's memory
+//   together; a block beyond that goes back to the system at once. The pool's
+//   blocks use the processor's large pages where the system offers them, so
+//   even a first touch costs one fault per 2 MB.
 void keepFrameMemory();
+
+// A block of at least `bytes` for a picture or a display image, aligned for
+// any pixel type. Its contents are zero when `zeroed` is set, else undefined.
+// Throws std::bad_alloc when there is no memory.
+void* takePictureMemory(std::size_t bytes, bool zeroed);
+// Gives a block of takePictureMemory back (nullptr is ignored).
+void givePictureMemory(void* block);
+// Bytes held in freed pool blocks, and giving them all back to the system.
+std::size_t keptPictureMemory();
+void releasePictureMemory();
 
 class PixelBuffer {
 public:
@@ -21,6 +41,8 @@ public:
 
     // A fresh zeroed array of w x h values (0 x 0 when either is not positive).
     void allocate(int32_t w, int32_t h);
+    // The same without clearing: for producers that write every value.
+    void allocateForOverwrite(int32_t w, int32_t h);
     // No array at all.
     void clear();
 
@@ -44,6 +66,7 @@ public:
     bool sharesWith(const PixelBuffer& other) const noexcept { return data_ && data_ == other.data_; }
 
 private:
+    void take(int32_t w, int32_t h, bool zeroed);
     std::shared_ptr<float[]> data_;
     int32_t width_ = 0;
     int32_t height_ = 0;
