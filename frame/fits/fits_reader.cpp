@@ -107,7 +107,7 @@ void convert32(size_t count, bool floating, float bscale, float bzero, const uin
 
 // Reading a few rows at a time (a band of about this many bytes) keeps each
 // band in the processor's cache while it is converted and measured.
-constexpr size_t kBandBytes = size_t{256} << 10;
+constexpr size_t kBandBytes = size_t{64} << 10;
 
 // Reads the data unit band by band straight into the frame's pixels, in the
 // orientation the file's save mode undoes (rows reversed, columns reversed or

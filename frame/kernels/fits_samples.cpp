@@ -11,7 +11,6 @@ namespace kov {
 namespace {
 
 using lanes::F8;
-using D8 = double __attribute__((vector_size(64)));
 using I8 = lanes::I8;
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 using I16x8 = int16_t __attribute__((vector_size(16)));
@@ -55,34 +54,56 @@ inline float finite(float v)
     return v > kBig ? kBig : (v < -kBig ? -kBig : v); // NaN stays NaN
 }
 
-[[gnu::target_clones("avx2", "default")]] void encode16(const float* pixels, std::size_t n, double z,
-                                                        double s, bool reversed, uint8_t* data)
+// Four lanes of doubles: the width AVX has for them.
+using D4 = double __attribute__((vector_size(32)));
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+// Four pixels into their stored values (before the byte order).
+[[gnu::always_inline]] inline void scaled4(const F4& f, const D4& z, const D4& s, bool unit, I4& out)
 {
-    const bool unit = s == 1.0;
-    D8 vz, vs, lo, hi, magic;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-        vz[l] = z;
-        vs[l] = s;
+    D4 d = __builtin_convertvector(f, D4) - z;
+    if (!unit)
+        d = d / s;
+    D4 lo, hi, magic;
+    for (int l = 0; l < 4; ++l) {
         lo[l] = -32768.0;
         hi[l] = 32767.0;
         magic[l] = kRoundMagic;
     }
+    d = d > lo ? d : lo;
+    d = d < hi ? d : hi;
+    d = (d + magic) - magic;
+    out = __builtin_convertvector(d, I4);
+}
+
+[[gnu::target_clones("avx2", "default")]] void encode16(const float* pixels, std::size_t n, double z,
+                                                        double s, bool reversed, uint8_t* data)
+{
+    const bool unit = s == 1.0;
+    D4 vz, vs;
+    for (int l = 0; l < 4; ++l) {
+        vz[l] = z;
+        vs[l] = s;
+    }
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
-        F8 f;
+        F4 a, b;
         if (reversed) {
-            lanes::load(f, pixels + (n - kLanes - i));
-            f = __builtin_shufflevector(f, f, 7, 6, 5, 4, 3, 2, 1, 0);
+            const float* p = pixels + (n - kLanes - i);
+            std::memcpy(&a, p + 4, sizeof a);
+            std::memcpy(&b, p, sizeof b);
+            a = __builtin_shufflevector(a, a, 3, 2, 1, 0);
+            b = __builtin_shufflevector(b, b, 3, 2, 1, 0);
         } else {
-            lanes::load(f, pixels + i);
+            std::memcpy(&a, pixels + i, sizeof a);
+            std::memcpy(&b, pixels + i + 4, sizeof b);
         }
-        D8 d = __builtin_convertvector(f, D8) - vz;
-        if (!unit)
-            d = d / vs;
-        d = d > lo ? d : lo;
-        d = d < hi ? d : hi;
-        d = (d + magic) - magic;
-        U16x8 u = __builtin_convertvector(__builtin_convertvector(d, I8), U16x8);
+        I4 ka, kb;
+        scaled4(a, vz, vs, unit, ka);
+        scaled4(b, vz, vs, unit, kb);
+        const I8 k = __builtin_shufflevector(ka, kb, 0, 1, 2, 3, 4, 5, 6, 7);
+        U16x8 u = __builtin_convertvector(k, U16x8);
         u = static_cast<U16x8>((u << 8) | (u >> 8));
         std::memcpy(data + 2 * i, &u, sizeof u);
     }
@@ -90,27 +111,37 @@ inline float finite(float v)
         putBigEndian(data + 2 * i, stored16(pixels[reversed ? n - 1 - i : i], z, s, unit));
 }
 
+// Eight stored values (as 32-bit integers) into pixels: BZERO + BSCALE x value
+// in double precision, then limited to finite single values.
+[[gnu::always_inline]] inline void unscaled8(const I8& k, const D4& z, const D4& s, float* out)
+{
+    const I4 a = __builtin_shufflevector(k, k, 0, 1, 2, 3);
+    const I4 b = __builtin_shufflevector(k, k, 4, 5, 6, 7);
+    const F4 fa = __builtin_convertvector(z + s * __builtin_convertvector(a, D4), F4);
+    const F4 fb = __builtin_convertvector(z + s * __builtin_convertvector(b, D4), F4);
+    F8 f = __builtin_shufflevector(fa, fb, 0, 1, 2, 3, 4, 5, 6, 7);
+    F8 big, small;
+    lanes::fill(big, kBig);
+    lanes::fill(small, -kBig);
+    f = f > big ? big : f; // NaN stays NaN
+    f = f < small ? small : f;
+    std::memcpy(out, &f, sizeof f);
+}
+
 [[gnu::target_clones("avx2", "default")]] void decode16(const uint8_t* data, std::size_t n, double z,
                                                         double s, float* pixels)
 {
-    D8 vz, vs;
-    F8 big, small;
-    for (std::size_t l = 0; l < kLanes; ++l) {
+    D4 vz, vs;
+    for (int l = 0; l < 4; ++l) {
         vz[l] = z;
         vs[l] = s;
-        big[l] = kBig;
-        small[l] = -kBig;
     }
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         U16x8 u;
         std::memcpy(&u, data + 2 * i, sizeof u);
         u = static_cast<U16x8>((u << 8) | (u >> 8));
-        const D8 d = vz + vs * __builtin_convertvector(reinterpret_cast<const I16x8&>(u), D8);
-        F8 f = __builtin_convertvector(d, F8);
-        f = f > big ? big : f;
-        f = f < small ? small : f;
-        std::memcpy(pixels + i, &f, sizeof f);
+        unscaled8(__builtin_convertvector(reinterpret_cast<const I16x8&>(u), I8), vz, vs, pixels + i);
     }
     for (; i < n; ++i) {
         const auto v = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]));
@@ -121,23 +152,16 @@ inline float finite(float v)
 [[gnu::target_clones("avx2", "default")]] void decode8(const uint8_t* data, std::size_t n, double z, double s,
                                                        float* pixels)
 {
-    D8 vz, vs;
-    F8 big, small;
-    for (std::size_t l = 0; l < kLanes; ++l) {
+    D4 vz, vs;
+    for (int l = 0; l < 4; ++l) {
         vz[l] = z;
         vs[l] = s;
-        big[l] = kBig;
-        small[l] = -kBig;
     }
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         U8x8 b;
         std::memcpy(&b, data + i, sizeof b);
-        const D8 d = vz + vs * __builtin_convertvector(b, D8);
-        F8 f = __builtin_convertvector(d, F8);
-        f = f > big ? big : f;
-        f = f < small ? small : f;
-        std::memcpy(pixels + i, &f, sizeof f);
+        unscaled8(__builtin_convertvector(b, I8), vz, vs, pixels + i);
     }
     for (; i < n; ++i)
         pixels[i] = finite(static_cast<float>(z + s * data[i]));
