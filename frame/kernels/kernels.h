@@ -133,4 +133,12 @@ void FITFloat2ByteRun(const float* pixels, std::size_t n, float bscale, float bz
 void FITFloat2Byte8(int32_t width, int32_t height, float bscale, float bzero, const float* pixels,
                     uint8_t* data);
 
+// ---- Raw samples (AST and TIFF files, little-endian) ----------------------------------
+// Unsigned 16-bit and 8-bit samples into pixels.
+void Word2FloatRun(const uint8_t* data, std::size_t n, float* pixels);
+void Byte2FloatRun(const uint8_t* data, std::size_t n, float* pixels);
+// Pixels times scale into unsigned 16-bit samples (2 n bytes): clipped to
+// 0 ... 65535 (NaN as 0) and rounded to the nearest whole number, halves to even.
+void Float2WordRun(const float* pixels, std::size_t n, float scale, uint8_t* data);
+
 } // namespace kov

@@ -1,5 +1,6 @@
 #include "platform/files/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -148,21 +149,27 @@ void AtomicFile::discard()
 
 bool AtomicFile::write(const void* data, std::size_t size)
 {
-    if (error_ != 0)
-        return false;
-    int e = 0;
-    if (!writeAll(fd_, static_cast<const char*>(data), size, e)) {
-        fail(e);
-        return false;
+    const char* bytes = static_cast<const char*>(data);
+    while (error_ == 0 && size > 0) {
+        // A large piece goes in steps, so its writeback starts while the rest is copied.
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<uint64_t>(size, kWritebackStep - (written_ - flushedUpTo_)));
+        int e = 0;
+        if (!writeAll(fd_, bytes, step, e)) {
+            fail(e);
+            break;
+        }
+        bytes += step;
+        size -= step;
+        written_ += step;
+        if (written_ - flushedUpTo_ >= kWritebackStep) {
+            // Only a hint: a file system without it flushes everything at commit.
+            ::sync_file_range(fd_, static_cast<off_t>(flushedUpTo_),
+                              static_cast<off_t>(written_ - flushedUpTo_), SYNC_FILE_RANGE_WRITE);
+            flushedUpTo_ = written_;
+        }
     }
-    written_ += size;
-    if (written_ - flushedUpTo_ >= kWritebackStep) {
-        // Only a hint: a file system without it flushes everything at commit.
-        ::sync_file_range(fd_, static_cast<off_t>(flushedUpTo_), static_cast<off_t>(written_ - flushedUpTo_),
-                          SYNC_FILE_RANGE_WRITE);
-        flushedUpTo_ = written_;
-    }
-    return true;
+    return error_ == 0;
 }
 
 bool AtomicFile::commit()

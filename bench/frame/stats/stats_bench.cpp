@@ -1,7 +1,9 @@
-// The statistics every picture gets (setMaxMin: range, positions, automatic
-// display limits) against the plain C loop one would write for the same job:
-// one pass for the minimum, the maximum and a histogram of the counts. Both
-// side by side in one run, at the largest chip's size and at 8k x 8k.
+// The measures every loaded picture gets, side by side in one run with the
+// plain C loops one would write, at the largest chip's size and at 8k x 8k:
+// - the statistics (setMaxMin: range, positions, automatic display limits)
+//   against one pass for the minimum, the maximum and a histogram of the counts;
+// - the star centre of the whole picture (every load computes it) against
+//   one plain pass for the minimum and the maximum.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "bench/support/bench_pictures.h"
 #include "core/program.h"
 #include "core/settings/settings.h"
+#include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
 
 namespace {
@@ -59,6 +62,20 @@ __attribute__((noinline)) void referenceMinMaxHistogram(const float* p, std::siz
     r->max = hi;
 }
 
+// One plain pass: the minimum and the maximum.
+__attribute__((noinline)) void referenceMinMax(const float* p, std::size_t n, float* lo, float* hi)
+{
+    float mn = p[0], mx = p[0];
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] < mn)
+            mn = p[i];
+        if (p[i] > mx)
+            mx = p[i];
+    }
+    *lo = mn;
+    *hi = mx;
+}
+
 void setBytes(benchmark::State& state, const CCDFrame& f)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.Pixels.size()) *
@@ -104,8 +121,35 @@ void BM_ReferenceMinMaxHistogram(benchmark::State& state)
     setBytes(state, f);
 }
 
+void BM_WholeFrameCentre(benchmark::State& state)
+{
+    const CCDFrame& f =
+        picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kov::GetFourierCenter(f.pixels(), f.Width, f.Height));
+    setBytes(state, f);
+}
+
+void BM_ReferenceMinMax(benchmark::State& state)
+{
+    const CCDFrame& f =
+        picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), false);
+    float lo = 0, hi = 0;
+    for (auto _ : state) {
+        referenceMinMax(f.pixels(), f.Pixels.size(), &lo, &hi);
+        benchmark::DoNotOptimize(hi);
+    }
+    setBytes(state, f);
+}
+
 } // namespace
 
+BENCHMARK(BM_WholeFrameCentre)
+    ->Apply(kov::bench::pictureSizes<benchmark::internal::Benchmark>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceMinMax)
+    ->Apply(kov::bench::pictureSizes<benchmark::internal::Benchmark>)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetMaxMin)
     ->Apply(kov::bench::pictureSizes<benchmark::internal::Benchmark>)
     ->Unit(benchmark::kMillisecond);
