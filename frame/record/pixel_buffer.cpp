@@ -15,9 +15,11 @@ namespace kov {
 
 namespace {
 
-// Blocks from this size up live in the pool; smaller ones in the heap, whose
-// mapping threshold keepFrameMemory() sets to the same size.
-constexpr std::size_t kPoolFrom = std::size_t{64} << 20;
+// Blocks from this size up live in the pool; smaller ones in the heap.
+constexpr std::size_t kPoolFrom = std::size_t{4} << 20;
+// Other large blocks (display copies, charts) stay in the heap up to this
+// size instead of being mapped afresh, and the heap keeps this much free.
+constexpr std::size_t kHeapMapsFrom = std::size_t{64} << 20;
 constexpr std::size_t kHeapKeeps = std::size_t{256} << 20;
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kKeptBlocks = 2;
@@ -158,7 +160,7 @@ PicturePool& pool()
 
 void keepFrameMemory()
 {
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kPoolFrom));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapMapsFrom));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapKeeps));
 }
 

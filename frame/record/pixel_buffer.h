@@ -10,19 +10,20 @@
 namespace kov {
 
 // Picture arrays of tens or hundreds of megabytes come and go with every new
-// picture, and the display image of a picture is as large again. Memory that
+// picture, and the display picture of a frame is as large again. Memory that
 // the system hands out afresh costs a fault on the first touch of every page,
 // about as long as the picture work itself; so freed arrays are kept for the
-// next picture:
-// - below 64 MB (up to a 4k x 4k picture) in the C library's heap, which keeps
-//   up to 256 MB of freed memory instead of returning it (keepFrameMemory()
-//   sets this once at program start);
-// - from 64 MB up, in a pool of whole blocks (takePictureMemory): at most two
-//   freed blocks - a picture and its display image, or the last two pictures of
-//   a series - and at most 1 GiB or an eighth of the computer's memory
-//   together; a block beyond that goes back to the system at once. The pool's
-//   blocks use the processor's large pages where the system offers them, so
-//   even a first touch costs one fault per 2 MB.
+// next picture. Arrays from 4 MB up (a 1k x 1k picture and beyond) come from a
+// pool of whole blocks (takePictureMemory) that keeps at most two freed blocks
+// - a picture and its display picture, or the last two pictures of a series -
+// and at most 1 GiB or an eighth of the computer's memory together; a block
+// beyond that goes back to the system at once. The pool's blocks use the
+// processor's large pages where the system offers them, so a first touch
+// costs one fault per 2 MB and the picture loops do not wait on address
+// translation. Smaller arrays and other large blocks stay in the C library's
+// heap, which keepFrameMemory() (called once at program start) tells to keep
+// blocks below 64 MB and up to 256 MB of freed memory instead of mapping and
+// returning them each time.
 void keepFrameMemory();
 
 // A block of at least `bytes` for a picture or a display image, aligned for
