@@ -128,8 +128,9 @@ using I4 = int32_t __attribute__((vector_size(16)));
     std::memcpy(out, &f, sizeof f);
 }
 
-[[gnu::target_clones("avx2", "default")]] void decode16(const uint8_t* data, std::size_t n, double z,
-                                                        double s, float* pixels)
+// Stored 8-bit (unsigned) or 16-bit (big-endian signed) values into pixels.
+[[gnu::target_clones("avx2", "default")]] void decode(const uint8_t* data, std::size_t n, bool sixteen,
+                                                      double z, double s, float* pixels)
 {
     D4 vz, vs;
     for (int l = 0; l < 4; ++l) {
@@ -137,27 +138,19 @@ using I4 = int32_t __attribute__((vector_size(16)));
         vs[l] = s;
     }
     std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        U16x8 u;
-        std::memcpy(&u, data + 2 * i, sizeof u);
-        u = static_cast<U16x8>((u << 8) | (u >> 8));
-        unscaled8(__builtin_convertvector(reinterpret_cast<const I16x8&>(u), I8), vz, vs, pixels + i);
+    if (sixteen) {
+        for (; i + kLanes <= n; i += kLanes) {
+            U16x8 u;
+            std::memcpy(&u, data + 2 * i, sizeof u);
+            u = static_cast<U16x8>((u << 8) | (u >> 8));
+            unscaled8(__builtin_convertvector(reinterpret_cast<const I16x8&>(u), I8), vz, vs, pixels + i);
+        }
+        for (; i < n; ++i) {
+            const auto v = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]));
+            pixels[i] = finite(static_cast<float>(z + s * v));
+        }
+        return;
     }
-    for (; i < n; ++i) {
-        const auto v = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]));
-        pixels[i] = finite(static_cast<float>(z + s * v));
-    }
-}
-
-[[gnu::target_clones("avx2", "default")]] void decode8(const uint8_t* data, std::size_t n, double z, double s,
-                                                       float* pixels)
-{
-    D4 vz, vs;
-    for (int l = 0; l < 4; ++l) {
-        vz[l] = z;
-        vs[l] = s;
-    }
-    std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes) {
         U8x8 b;
         std::memcpy(&b, data + i, sizeof b);
@@ -174,12 +167,9 @@ bool FITByte2FloatRun(const uint8_t* data, std::size_t n, int32_t bytesPerPixel,
 {
     if (!pixels || !data)
         return false;
-    if (bytesPerPixel == 1)
-        decode8(data, n, bzero, bscale, pixels);
-    else if (bytesPerPixel == 2)
-        decode16(data, n, bzero, bscale, pixels);
-    else
+    if (bytesPerPixel != 1 && bytesPerPixel != 2)
         return false;
+    decode(data, n, bytesPerPixel == 2, bzero, bscale, pixels);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/support/bench_pictures.h"
+#include "bench/support/bench_references.h"
 #include "core/program.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
@@ -159,20 +160,6 @@ void BM_ReadFIT(benchmark::State& state)
     setBytes(state);
 }
 
-// The reference's extra: one plain pass for the minimum and the maximum.
-__attribute__((noinline)) void referenceMinMax(const float* p, std::size_t n, float* lo, float* hi)
-{
-    float mn = p[0], mx = p[0];
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] < mn)
-            mn = p[i];
-        if (p[i] > mx)
-            mx = p[i];
-    }
-    *lo = mn;
-    *hi = mx;
-}
-
 void BM_ReadCfitsioMinMax(benchmark::State& state)
 {
     Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
@@ -192,7 +179,7 @@ void BM_ReadCfitsioMinMax(benchmark::State& state)
         fits_read_img(file, TFLOAT, 1, axes[0] * axes[1], nullptr, f.mutablePixels(), &anyNull, &status);
         fits_close_file(file, &status);
         checkStatus(state, status);
-        referenceMinMax(f.pixels(), f.Pixels.size(), &f.MinPix, &f.MaxPix);
+        kov::bench::referenceMinMax(f.pixels(), f.Pixels.size(), &f.MinPix, &f.MaxPix);
         benchmark::DoNotOptimize(f.MaxPix);
     }
     removeFiles(state);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/bench_pictures.h"
+#include "bench/support/bench_references.h"
 #include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/kernels/kernels.h"
@@ -60,20 +61,6 @@ __attribute__((noinline)) void referenceMinMaxHistogram(const float* p, std::siz
     }
     r->min = lo;
     r->max = hi;
-}
-
-// One plain pass: the minimum and the maximum.
-__attribute__((noinline)) void referenceMinMax(const float* p, std::size_t n, float* lo, float* hi)
-{
-    float mn = p[0], mx = p[0];
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] < mn)
-            mn = p[i];
-        if (p[i] > mx)
-            mx = p[i];
-    }
-    *lo = mn;
-    *hi = mx;
 }
 
 void setBytes(benchmark::State& state, const CCDFrame& f)
@@ -136,7 +123,7 @@ void BM_ReferenceMinMax(benchmark::State& state)
         picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), false);
     float lo = 0, hi = 0;
     for (auto _ : state) {
-        referenceMinMax(f.pixels(), f.Pixels.size(), &lo, &hi);
+        kov::bench::referenceMinMax(f.pixels(), f.Pixels.size(), &lo, &hi);
         benchmark::DoNotOptimize(hi);
     }
     setBytes(state, f);
