@@ -105,20 +105,26 @@ void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
     float* p = f.mutablePixels();
     const size_t n = f.Pixels.size();
     std::vector<uint8_t> raw(bytes == 4 ? 0 : kBandPixels * static_cast<size_t>(bytes));
-    for (size_t start = 0; start < n; start += kBandPixels) {
-        const size_t m = std::min(kBandPixels, n - start);
-        if (bytes == 4) {
-            src.read(p + start, m * sizeof(float));
-        } else {
-            src.read(raw.data(), m * static_cast<size_t>(bytes));
-            // A 16-bit sample is stored signed; + 65536 when negative is the same
-            // bits read unsigned.
-            if (bytes == 2)
-                Word2FloatRun(raw.data(), m, p + start);
-            else
-                Byte2FloatRun(raw.data(), m, p + start);
+    // Pixels that were not all read are not kept (their memory was not cleared).
+    try {
+        for (size_t start = 0; start < n; start += kBandPixels) {
+            const size_t m = std::min(kBandPixels, n - start);
+            if (bytes == 4) {
+                src.read(p + start, m * sizeof(float));
+            } else {
+                src.read(raw.data(), m * static_cast<size_t>(bytes));
+                // A 16-bit sample is stored signed; + 65536 when negative is the same
+                // bits read unsigned.
+                if (bytes == 2)
+                    Word2FloatRun(raw.data(), m, p + start);
+                else
+                    Byte2FloatRun(raw.data(), m, p + start);
+            }
+            stats.add(p + start, m, start);
         }
-        stats.add(p + start, m, start);
+    } catch (const std::exception&) {
+        f.Pixels.clear();
+        throw;
     }
 }
 

@@ -143,31 +143,37 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
     auto band = std::make_unique_for_overwrite<uint8_t[]>(rowsPerBand * rowBytes);
     if (frame.BSCALE == 0)
         frame.BSCALE = 1;
-    for (int32_t y = 0; y < frame.Height;) {
-        // A band never crosses into the next plane, so its rows land together.
-        const int32_t plane = y / ph, row = y % ph;
-        const int32_t rows =
-            static_cast<int32_t>(std::min<size_t>(rowsPerBand, static_cast<size_t>(ph - row)));
-        const auto bytes = static_cast<std::streamsize>(static_cast<size_t>(rows) * rowBytes);
-        in.read(reinterpret_cast<char*>(band.get()), bytes);
-        if (in.gcount() != bytes)
-            fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
-        for (int32_t r = 0; r < rows; ++r) {
-            const int32_t target = plane * ph + (rowsReversed ? ph - 1 - (row + r) : row + r);
-            float* dst = out + static_cast<size_t>(target) * w;
-            const uint8_t* src = band.get() + static_cast<size_t>(r) * rowBytes;
-            if (sample == 4)
-                convert32(w, bytesPerPixel == -4, frame.BSCALE, frame.BZERO, src, dst);
-            else if (!FITByte2FloatRun(src, w, sample, frame.BSCALE, frame.BZERO, dst))
-                fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
-            if (columnsReversed)
-                std::reverse(dst, dst + w);
+    // Pixels that were not all read are not kept (their memory was not cleared).
+    try {
+        for (int32_t y = 0; y < frame.Height;) {
+            // A band never crosses into the next plane, so its rows land together.
+            const int32_t plane = y / ph, row = y % ph;
+            const int32_t rows =
+                static_cast<int32_t>(std::min<size_t>(rowsPerBand, static_cast<size_t>(ph - row)));
+            const auto bytes = static_cast<std::streamsize>(static_cast<size_t>(rows) * rowBytes);
+            in.read(reinterpret_cast<char*>(band.get()), bytes);
+            if (in.gcount() != bytes)
+                fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+            for (int32_t r = 0; r < rows; ++r) {
+                const int32_t target = plane * ph + (rowsReversed ? ph - 1 - (row + r) : row + r);
+                float* dst = out + static_cast<size_t>(target) * w;
+                const uint8_t* src = band.get() + static_cast<size_t>(r) * rowBytes;
+                if (sample == 4)
+                    convert32(w, bytesPerPixel == -4, frame.BSCALE, frame.BZERO, src, dst);
+                else if (!FITByte2FloatRun(src, w, sample, frame.BSCALE, frame.BZERO, dst))
+                    fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
+                if (columnsReversed)
+                    std::reverse(dst, dst + w);
+            }
+            // The band's rows lie together in the picture (bottom up when reversed).
+            const int32_t firstRow = plane * ph + (rowsReversed ? ph - row - rows : row);
+            stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
+                      static_cast<size_t>(firstRow) * w);
+            y += rows;
         }
-        // The band's rows lie together in the picture (bottom up when reversed).
-        const int32_t firstRow = plane * ph + (rowsReversed ? ph - row - rows : row);
-        stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
-                  static_cast<size_t>(firstRow) * w);
-        y += rows;
+    } catch (const std::exception&) {
+        frame.Pixels.clear();
+        throw;
     }
     frame.PicType = pictype::Single;
 }

@@ -221,7 +221,12 @@ void readTif(CCDFrame& f, ByteSource& src)
     f.PicType = pictype::Single;
     f.BytesPerPixel = 2;
     PictureStatistics stats(f.Pixels.size());
-    readSamples(f, l, src, stats);
+    try {
+        readSamples(f, l, src, stats);
+    } catch (const std::exception&) {
+        f.Pixels.clear(); // not all read, and the memory was not cleared
+        throw;
+    }
     f.BSCALE = 1;
     f.BZERO = 32768;
     setMaxMin(f, stats);

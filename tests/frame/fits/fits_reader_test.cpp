@@ -241,6 +241,28 @@ TEST_F(FitsReader, DamagedFilesGiveAMessageAndNoPicture)
     }
 }
 
+// A stream that cannot tell its length (a pipe) and ends inside the data: the
+// message, and no pixels at all rather than a half-read array.
+TEST_F(FitsReader, AStreamEndingInsideTheDataGivesNoPixels)
+{
+    struct NoSeeking : std::stringbuf {
+        using std::stringbuf::stringbuf;
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return -1; }
+        pos_type seekpos(pos_type, std::ios_base::openmode) override { return -1; }
+    };
+    const std::string bytes = rawFits(size16(3000, 100), be16(std::vector<int16_t>(3000 * 100, 7)));
+    NoSeeking buffer(bytes.substr(4, 2880 - 4 + 3000 * 2 * 60)); // 60 of the 100 rows
+    std::istream in(&buffer);
+    CCDFrame f;
+    f.DisplayRange = -1;
+    f.PreviewFactor = 1;
+    ReadFIT(f, in);
+    EXPECT_FALSE(f.holdsPicture());
+    EXPECT_TRUE(f.Pixels.empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("weniger Bilddaten"), std::string::npos);
+}
+
 TEST_F(FitsReader, KeywordParser)
 {
     auto parse = [](std::vector<std::string> cards) {
