@@ -111,6 +111,17 @@ struct BoxPeaks {
     rowWhole = rw;
 }
 
+// Pixels of a row whose value less the background lies above the threshold
+// (computed as the plain loop computes it: value - bg in double precision).
+[[gnu::target_clones("avx2", "default")]] int32_t countAbove(const float* row, int32_t n, double bg,
+                                                             double threshold)
+{
+    int32_t count = 0;
+    for (int32_t x = 0; x < n; ++x)
+        count += row[x] - bg > threshold ? 1 : 0;
+    return count;
+}
+
 BoxPeaks findBoxPeaks(const float* p, int32_t w, int32_t h)
 {
     BoxPeaks r;
@@ -176,9 +187,9 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
     // 2. Size: the pixels above half the peak within a box around it give the FWHM.
     const int32_t box = std::max<int32_t>(4, std::min(w, h) / 4);
     int32_t count = 0;
+    const int32_t bx0 = std::max(0, px - box), bx1 = std::min(w - 1, px + box);
     for (int32_t y = std::max(0, py - box); y <= std::min(h - 1, py + box); ++y)
-        for (int32_t x = std::max(0, px - box); x <= std::min(w - 1, px + box); ++x)
-            count += p[static_cast<std::size_t>(y) * w + x] - bg > peak / 2 ? 1 : 0;
+        count += countAbove(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, bg, peak / 2);
     const double fwhm = 2 * std::sqrt(std::max(count, 1) / 3.14159265358979);
     const double sigma = std::clamp(fwhm / 2.3548, 0.7, std::max(w, h) / 4.0);
     const int32_t reach = static_cast<int32_t>(std::ceil(3 * sigma));
