@@ -56,10 +56,11 @@ void setBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * state.range(1) * 4);
 }
 
-// Drawn over the same picture from the second render on, as a window's picture is.
+// Drawn over the window's picture, as a window's picture is redrawn (the first
+// drawing, which takes the picture's memory, happens before the timing).
 void renderLoop(benchmark::State& state, kov::CCDFrame& f)
 {
-    QImage img;
+    QImage img = kov::renderFrame(f);
     for (auto _ : state) {
         img = kov::renderFrame(f, std::move(img));
         benchmark::DoNotOptimize(img.constBits());
@@ -133,6 +134,7 @@ void BM_ReferenceTableLoop(benchmark::State& state)
     for (uint32_t i = 0; i < 256; ++i)
         table[i] = 0xFF000000u | i << 16 | i << 8 | i;
     QImage img = surface(f.Width, f.Height);
+    img.fill(0u); // its memory taken before the timing, as the renderer's
     for (auto _ : state) {
         referenceRender(f.pixels(), f.Width, f.Height, f.Min, f.Max, table,
                         reinterpret_cast<uint32_t*>(img.bits()));
@@ -146,6 +148,7 @@ void BM_CopyBaseline(benchmark::State& state)
 {
     kov::CCDFrame f = picture(state);
     QImage img = surface(f.Width, f.Height);
+    img.fill(0u);
     for (auto _ : state) {
         std::memcpy(img.bits(), f.pixels(), f.Pixels.size() * sizeof(float));
         benchmark::DoNotOptimize(img.constBits());
