@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "platform/ascom/driver_util.h"
+#include "platform/ini/text_encoding.h"
 
 namespace kov::ascom {
 
@@ -57,25 +58,6 @@ bool validName(std::string_view name)
 bool validState(std::string_view s)
 {
     return s == "Idle" || s == "Ok" || s == "Busy" || s == "Alert";
-}
-
-void appendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // XML text with its five named entities and character references resolved;
@@ -263,7 +245,8 @@ bool IndiParser::feed(std::string_view bytes)
             countMessageBytes(1);
         } else if (markup_.size() >= 2 && markup_[1] != '?' && markup_[1] != '!') {
             // Inside an element tag: on to the next quote or ">".
-            const std::string_view stops = quote_ != 0 ? std::string_view(&quote_, 1) : std::string_view("\"'>");
+            const std::string_view stops =
+                quote_ != 0 ? std::string_view(&quote_, 1) : std::string_view("\"'>");
             const size_t end = std::min(bytes.find_first_of(stops, i), bytes.size());
             if (countMessageBytes(end - i))
                 markup_.append(bytes.substr(i, end - i));

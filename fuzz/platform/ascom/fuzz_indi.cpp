@@ -19,22 +19,15 @@ using kov::ascom::IndiParser;
 
 constexpr const char* kDevice = "Telescope Simulator";
 
-std::string defNumbers(const char* name, std::initializer_list<std::pair<const char*, const char*>> values)
+// A definition of kind "Number" or "Switch" with its elements' values.
+std::string def(const char* kind, const char* name,
+                std::initializer_list<std::pair<const char*, const char*>> values)
 {
     std::string s =
-        std::string("<defNumberVector device=\"") + kDevice + "\" name=\"" + name + "\" state=\"Ok\">";
+        std::string("<def") + kind + "Vector device=\"" + kDevice + "\" name=\"" + name + "\" state=\"Ok\">";
     for (const auto& [element, value] : values)
-        s += std::string("<defNumber name=\"") + element + "\">" + value + "</defNumber>";
-    return s + "</defNumberVector>\n";
-}
-
-std::string defSwitches(const char* name, std::initializer_list<std::pair<const char*, const char*>> values)
-{
-    std::string s =
-        std::string("<defSwitchVector device=\"") + kDevice + "\" name=\"" + name + "\" state=\"Idle\">";
-    for (const auto& [element, value] : values)
-        s += std::string("<defSwitch name=\"") + element + "\">" + value + "</defSwitch>";
-    return s + "</defSwitchVector>\n";
+        s += std::string("<def") + kind + " name=\"" + element + "\">" + value + "</def" + kind + ">";
+    return s + "</def" + kind + "Vector>\n";
 }
 
 // The reader after the definitions, built once.
@@ -43,23 +36,25 @@ const IndiParser& defined()
     static const IndiParser parser = [] {
         IndiParser p(kDevice, kov::ascom::IndiTelescope::properties());
         const std::string defs =
-            defSwitches("CONNECTION", {{"CONNECT", "On"}, {"DISCONNECT", "Off"}}) +
-            defNumbers("EQUATORIAL_EOD_COORD", {{"RA", "5.5"}, {"DEC", "-10:30:00"}}) +
-            defSwitches("ON_COORD_SET", {{"TRACK", "On"}, {"SLEW", "Off"}, {"SYNC", "Off"}}) +
-            defSwitches("TELESCOPE_ABORT_MOTION", {{"ABORT", "Off"}}) +
-            defNumbers("TELESCOPE_INFO", {{"TELESCOPE_APERTURE", "120"},
-                                          {"TELESCOPE_FOCAL_LENGTH", "900"},
-                                          {"GUIDER_APERTURE", "50"},
-                                          {"GUIDER_FOCAL_LENGTH", "200"}}) +
-            defSwitches("TELESCOPE_MOTION_NS", {{"MOTION_NORTH", "Off"}, {"MOTION_SOUTH", "Off"}}) +
-            defSwitches("TELESCOPE_MOTION_WE", {{"MOTION_WEST", "Off"}, {"MOTION_EAST", "Off"}}) +
-            defSwitches("TELESCOPE_PARK", {{"PARK", "Off"}, {"UNPARK", "On"}}) +
-            defSwitches("TELESCOPE_SLEW_RATE", {{"1x", "On"}, {"2x", "Off"}, {"3x", "Off"}, {"4x", "Off"}}) +
-            defNumbers("TELESCOPE_TIMED_GUIDE_NS", {{"TIMED_GUIDE_N", "0"}, {"TIMED_GUIDE_S", "0"}}) +
-            defNumbers("TELESCOPE_TIMED_GUIDE_WE", {{"TIMED_GUIDE_W", "0"}, {"TIMED_GUIDE_E", "0"}}) +
-            defSwitches("TELESCOPE_TRACK_STATE", {{"TRACK_ON", "On"}, {"TRACK_OFF", "Off"}}) +
-            defNumbers("TIME_LST", {{"LST", "12"}}) +
-            defNumbers("GEOGRAPHIC_COORD", {{"LAT", "50"}, {"LONG", "8"}, {"ELEV", "100"}});
+            def("Switch", "CONNECTION", {{"CONNECT", "On"}, {"DISCONNECT", "Off"}}) +
+            def("Number", "EQUATORIAL_EOD_COORD", {{"RA", "5.5"}, {"DEC", "-10:30:00"}}) +
+            def("Switch", "ON_COORD_SET", {{"TRACK", "On"}, {"SLEW", "Off"}, {"SYNC", "Off"}}) +
+            def("Switch", "TELESCOPE_ABORT_MOTION", {{"ABORT", "Off"}}) +
+            def("Number", "TELESCOPE_INFO",
+                {{"TELESCOPE_APERTURE", "120"},
+                 {"TELESCOPE_FOCAL_LENGTH", "900"},
+                 {"GUIDER_APERTURE", "50"},
+                 {"GUIDER_FOCAL_LENGTH", "200"}}) +
+            def("Switch", "TELESCOPE_MOTION_NS", {{"MOTION_NORTH", "Off"}, {"MOTION_SOUTH", "Off"}}) +
+            def("Switch", "TELESCOPE_MOTION_WE", {{"MOTION_WEST", "Off"}, {"MOTION_EAST", "Off"}}) +
+            def("Switch", "TELESCOPE_PARK", {{"PARK", "Off"}, {"UNPARK", "On"}}) +
+            def("Switch", "TELESCOPE_SLEW_RATE",
+                {{"1x", "On"}, {"2x", "Off"}, {"3x", "Off"}, {"4x", "Off"}}) +
+            def("Number", "TELESCOPE_TIMED_GUIDE_NS", {{"TIMED_GUIDE_N", "0"}, {"TIMED_GUIDE_S", "0"}}) +
+            def("Number", "TELESCOPE_TIMED_GUIDE_WE", {{"TIMED_GUIDE_W", "0"}, {"TIMED_GUIDE_E", "0"}}) +
+            def("Switch", "TELESCOPE_TRACK_STATE", {{"TRACK_ON", "On"}, {"TRACK_OFF", "Off"}}) +
+            def("Number", "TIME_LST", {{"LST", "12"}}) +
+            def("Number", "GEOGRAPHIC_COORD", {{"LAT", "50"}, {"LONG", "8"}, {"ELEV", "100"}});
         if (!p.feed(defs))
             std::abort();
         return p;

@@ -31,7 +31,7 @@ const std::string kSession =
     "<defNumber name='RA' format='%010.6m' min='0' max='24'>5.5</defNumber>"
     "<defNumber name='DEC'>-10:30:00</defNumber></defNumberVector>"
     "<defTextVector device=\"Mount\" name=\"DEVICE_PORT\" state=\"Idle\">"
-    "<defText name=\"PORT\">/dev/tty&lt;&#48;&#x31;&gt; &amp; "
+    "<defText name=\"PORT\">/dev/tty&lt;&#48;&#x31;&gt; &amp; &#x1F52D; "
     "<![CDATA[<b>&amp;</b>]]></defText></defTextVector>"
     "<message device=\"Mount\" message=\"hello\"/>"
     "<setSwitchVector device=\"Mount\" name=\"CONNECTION\" state=\"Ok\">"
@@ -60,7 +60,7 @@ TEST(IndiParser, ReadsDefinitionsAndUpdatesOfItsDeviceInAnyPieces)
     EXPECT_EQ(eq->state, "Busy");
     EXPECT_EQ(eq->values.at("RA"), "6.25");       // the update, not the other device's 3
     EXPECT_EQ(eq->values.at("DEC"), "-10:30:00"); // untouched by the update
-    EXPECT_EQ(whole.find("DEVICE_PORT")->values.at("PORT"), "/dev/tty<01> & <b>&amp;</b>");
+    EXPECT_EQ(whole.find("DEVICE_PORT")->values.at("PORT"), "/dev/tty<01> & \xF0\x9F\x94\xAD <b>&amp;</b>");
     EXPECT_EQ(whole.find("FOCUS_SPEED"), nullptr);      // not asked for
     EXPECT_EQ(whole.find("GEOGRAPHIC_COORD"), nullptr); // an update of a vector never defined
 
