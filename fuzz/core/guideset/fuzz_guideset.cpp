@@ -25,8 +25,10 @@ namespace {
 struct Setup {
     Setup()
     {
+        // Every write-back syncs the file to disk; in memory that costs nothing.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kov_fuzz_guideset_XXXXXX";
+        const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+        std::string pattern = base + "/kov_fuzz_guideset_XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
         dir = pattern;
