@@ -1,10 +1,12 @@
-// The picture the emulated camera reads out: a fixed star field on a sky
-// background, bias, dark current that doubles every few degrees, photon and
-// read noise, all deterministic for a seed.
+// The picture the emulated camera reads out: the stars the sky puts on the
+// chip, on a sky background, with bias, dark current that doubles every few
+// degrees, photon and read noise, all deterministic for a seed.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/sky/star_field.h"
 
 namespace kov::emu {
 
@@ -32,29 +34,29 @@ struct Exposure {
     double chipC = 20.0;
 };
 
-class SkyModel {
+class ChipModel {
 public:
-    SkyModel(const ChipGeometry& chip, uint32_t seed);
+    explicit ChipModel(const ChipGeometry& chip) : chip_(chip) {}
 
     const ChipGeometry& chip() const { return chip_; }
     int width() const { return chip_.width; }
     int height() const { return chip_.height; }
 
+    // The part of the sky the window sees: the pointing falls on the middle
+    // of the light-sensitive area; the window's pixels, clipped to that area.
+    sky::ChipArea areaOf(const Window& w) const;
+
     // Renders the window's samples, line after line, into out (resized to
     // numPixels * numLines). frameSeed varies the noise between readouts.
     // scratch is working memory, kept by the caller so that readouts of the
     // same window allocate nothing.
-    void render(const Window& w, const Exposure& e, uint64_t frameSeed, std::vector<float>& scratch,
-                std::vector<uint16_t>& out) const;
+    void render(const Window& w, const Exposure& e, const std::vector<sky::FieldStar>& stars,
+                uint64_t frameSeed, std::vector<float>& scratch, std::vector<uint16_t>& out) const;
 
     static double darkRate(double chipC); // ADU per second and pixel
 
 private:
-    struct Star {
-        float x, y, flux; // physical pixel centre, ADU per second in total
-    };
     ChipGeometry chip_;
-    std::vector<Star> stars_;
 };
 
 // The running ramp the camera sends in test mode: value k is k modulo 65536.
