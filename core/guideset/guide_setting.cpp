@@ -32,24 +32,30 @@ void setAktGuideSetting()
     // IniFile() back at the settings file however this ends.
     const std::string file = guideSettingsFile();
     ScopedIniFile guideFile(file);
-    auto read = [](const std::string& section, const char* key, const char* defaultValue, bool zeroDefault) {
-        return ReadIni(section, key, defaultValue, true, zeroDefault);
-    };
     // A value that is not a number, or does not fit its field, gives the key's
-    // default, and the first such error is raised once every field is read:
-    // no field keeps a value of an earlier setting, and the caller still
-    // reports the damaged key.
+    // default, and so does a missing key whose write-back fails; the first
+    // such error is raised once every field is read: no field keeps a value
+    // of an earlier setting, and the caller still reports what went wrong.
     std::optional<KovError> firstError;
+    const auto keep = [&](const KovError& e, const std::string& where) {
+        if (!firstError)
+            firstError = KovError(e.number(), e.description() + where, e.source());
+    };
+    auto read = [&](const std::string& section, const char* key, const char* defaultValue, bool zeroDefault) {
+        try {
+            return ReadIni(section, key, defaultValue, true, zeroDefault);
+        } catch (const KovError& e) {
+            keep(e, {}); // the write error names the file
+            return std::string(defaultValue);
+        }
+    };
     auto number = [&](auto convert, const std::string& section, const char* key, const char* defaultValue,
                       bool zeroDefault) {
         const std::string text = read(section, key, defaultValue, zeroDefault);
         try {
             return convert(text);
         } catch (const KovError& e) {
-            if (!firstError)
-                firstError = KovError(
-                    e.number(), e.description() + "\r[" + section + "] " + key + "=" + text + "\r" + file,
-                    e.source());
+            keep(e, "\r[" + section + "] " + key + "=" + text + "\r" + file);
             return convert(defaultValue);
         }
     };

@@ -123,10 +123,21 @@ TEST_F(GuideSettingTest, AFailureLeavesIniFileOnTheSettingsFile)
     EXPECT_EQ(s.PauseAfterMove, 500);                        // read after the failures
     EXPECT_EQ(stored("GuideSetting01", "Backlash"), "viel"); // the file is left as it was
 
-    // A write-back that fails (the folder is gone) ends it the same way.
+    // Write-backs that fail (the folder is gone) end it the same way, every
+    // field with its default.
     services_.setProgramDir((dir_ / "fehlt").string());
-    EXPECT_THROW(setAktGuideSetting(), KovError);
+    s.SettingName = "Alt";
+    s.GuideTime = 5;
+    try {
+        setAktGuideSetting();
+        FAIL() << "no error";
+    } catch (const KovError& e) {
+        EXPECT_EQ(e.number(), err::IniWriteFailed);
+    }
     EXPECT_EQ(IniFile(), settingsFile());
+    EXPECT_EQ(s.SettingName, "Default");
+    EXPECT_EQ(s.GuideTime, 200);
+    EXPECT_EQ(s.LeitBrennweite, 1000.0);
 }
 
 TEST_F(GuideSettingTest, RealsAreReadWithTheUsersSeparator)
