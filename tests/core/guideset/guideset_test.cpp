@@ -28,6 +28,16 @@ protected:
     }
     std::string settingsFile() const { return (dir_ / "Kovex_setting.ini").string(); }
     std::string guideFile() const { return (dir_ / "Kovex_guideset.ini").string(); }
+    // The error setAktGuideSetting raises (number 0 for none).
+    static KovError raised()
+    {
+        try {
+            setAktGuideSetting();
+        } catch (const KovError& e) {
+            return e;
+        }
+        return KovError(0, "");
+    }
     std::string stored(std::string_view section, std::string_view key) const
     {
         return readProfileString(guideFile(), section, key).value_or("<missing>");
@@ -106,15 +116,10 @@ TEST_F(GuideSettingTest, AFailureLeavesIniFileOnTheSettingsFile)
                            "Backlash=viel\nGuideTime=99999\nLeitBrennweite=1e999\nPauseAfterMove=500\n");
     Settings& s = settings();
     s.GuideTime = 5;
-    try {
-        setAktGuideSetting();
-        FAIL() << "no error";
-    } catch (const KovError& e) {
-        EXPECT_EQ(e.number(), err::TypeMismatch);
-        EXPECT_NE(e.description().find("[GuideSetting] AktivSetting=zwei"), std::string::npos)
-            << e.description();
-        EXPECT_NE(e.description().find(guideFile()), std::string::npos);
-    }
+    const KovError e = raised();
+    EXPECT_EQ(e.number(), err::TypeMismatch);
+    EXPECT_NE(e.description().find("[GuideSetting] AktivSetting=zwei"), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(guideFile()), std::string::npos);
     EXPECT_EQ(IniFile(), settingsFile());
     EXPECT_EQ(s.SettingName, "Alt"); // the first setting, as for 0
     EXPECT_EQ(s.Backlash, 0);
@@ -128,12 +133,7 @@ TEST_F(GuideSettingTest, AFailureLeavesIniFileOnTheSettingsFile)
     services_.setProgramDir((dir_ / "fehlt").string());
     s.SettingName = "Alt";
     s.GuideTime = 5;
-    try {
-        setAktGuideSetting();
-        FAIL() << "no error";
-    } catch (const KovError& e) {
-        EXPECT_EQ(e.number(), err::IniWriteFailed);
-    }
+    EXPECT_EQ(raised().number(), err::IniWriteFailed);
     EXPECT_EQ(IniFile(), settingsFile());
     EXPECT_EQ(s.SettingName, "Default");
     EXPECT_EQ(s.GuideTime, 200);
