@@ -84,9 +84,10 @@ protected:
     }
     void TearDown() override
     {
-        if (startKb_ > 0)
+        if (startKb_ > 0) {
             EXPECT_LT(peakKb() - startKb_, kMemoryBudgetKb)
                 << "peak " << peakKb() << " kB, start " << startKb_;
+        }
     }
 
     // Starts the peer and connects to it, within the time-out.
