@@ -81,7 +81,13 @@ void initPanelAndMenus(StartupWindows& w)
     mnuSound_Click(s.Sound);
     mnuIntTimer_Click(intTimerMenuIndex(s.IntTimer));
     setCaptureFormat();
-    setAktGuideSetting();
+    // A damaged guide-settings file is reported, but the program starts: its
+    // damaged values took their defaults.
+    try {
+        setAktGuideSetting();
+    } catch (const KovError& e) {
+        ShowModuleError("MDIForm_Load", e.description());
+    }
 }
 
 } // namespace

@@ -102,20 +102,25 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         bytes.remove_prefix(3);
     }
     const std::string text = toUtf8(bytes);
+    // CR LF, LF and a CR alone each end a line, also mixed in one file (files
+    // edited on different systems). New lines are written with the ending the
+    // file uses: CR LF when it has one, else CR when it has only CRs, else LF.
+    const bool hasLf = text.find('\n') != npos;
     if (text.find("\r\n") != npos)
         doc.eol_ = "\r\n";
+    else if (!hasLf && text.find('\r') != npos)
+        doc.eol_ = "\r";
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         const bool last = end == npos;
         if (last)
             end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        doc.lines_.push_back({std::string(line)});
+        doc.lines_.push_back({text.substr(start, end - start)});
         doc.finalEol_ = !last;
         start = end + 1;
+        if (!last && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
     }
     return doc;
 }

@@ -219,6 +219,17 @@ TEST_F(StartupFixture, TelescopeAtStartWithoutTelescopeControlTellsSo)
     EXPECT_EQ(start(), StartEnd::Done);
 }
 
+TEST_F(StartupFixture, AGuideSettingThatIsNoNumberIsShownAndTheStartGoesOn)
+{
+    writeConfiguredFile();
+    test::writeFile(dir_ / "Kovex_guideset.ini", "[GuideSetting01]\nSettingName=Alt\nBacklash=viel\n");
+    services_.ui().expectMsgBoxContaining("[GuideSetting01] Backlash=viel", MsgResult::Ok);
+    EXPECT_EQ(start(), StartEnd::Done);
+    EXPECT_EQ(settings().SettingName, "Alt");
+    EXPECT_EQ(settings().Backlash, 0);
+    EXPECT_EQ(settings().GuideTime, 200);
+}
+
 // The start must never leave the program running with a hidden, half-started
 // main window: a settings file that does not load, or a self-timer that fits no
 // menu item, is shown and ends the program, and nothing is saved over the file.
