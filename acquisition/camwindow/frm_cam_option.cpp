@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,7 +31,8 @@
 #include "acquisition/camwindow/series_page.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "core/numtext/numtext.h"
-#include "core/widgets/form_position.h"
+#include "core/place/form_position.h"
+#include "core/place/window_place.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
@@ -110,6 +112,13 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
         FormPosition(place, 1);
     };
     logic.showWindow = [this] { show(); };
+    // The progress window of a run leaves the exposure controls uncovered.
+    floatingPlaces().keepVisible = [this]() -> std::optional<Rect> {
+        if (!exposurePage_->isVisible())
+            return std::nullopt;
+        const QRect r(exposurePage_->mapToGlobal(QPoint(0, 0)), exposurePage_->size());
+        return Rect{r.x(), r.y(), r.width(), r.height()};
+    };
     // A run locks the main window's top menus.
     logic.setMainMenusEnabled = [](bool enabled) {
         if (auto& set = mainLink().window.setMenuEnabled)
@@ -201,6 +210,7 @@ FrmCamOption::~FrmCamOption()
     logic_->surface = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
+    floatingPlaces().keepVisible = nullptr;
     logic_->setMainMenusEnabled = nullptr;
     logic_->preview.showPicPopup = nullptr;
     // The pages hold the logic by reference and unhook themselves from it when
@@ -211,6 +221,19 @@ FrmCamOption::~FrmCamOption()
 
 void FrmCamOption::load()
 {
+    // Inside the main window the camera window is the active picture only while
+    // its own inner window is the active one; the toolkit's window activation
+    // reaches every inner window whenever the main window becomes active again.
+    // Never smaller than its controls need, also when the windows are tiled.
+    setMinimumSize(minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setMinimumSize(sub->minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates was, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && !(was & Qt::WindowActive) && logic_->loaded())
+                        logic_->Form_Activate();
+                });
     logic_->Form_Load();
     show();
     logic_->Form_Activate();
@@ -354,7 +377,8 @@ bool FrmCamOption::eventFilter(QObject* watched, QEvent* event)
 
 bool FrmCamOption::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && logic_->loaded())
+    if (event->type() == QEvent::WindowActivate && logic_->loaded() &&
+        !qobject_cast<QMdiSubWindow*>(parentWidget()))
         logic_->Form_Activate();
     return QWidget::event(event);
 }
