@@ -37,6 +37,7 @@
 #include "display/mainwindow/math_windows.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
 
@@ -370,8 +371,10 @@ void FrmCamOption::closeEvent(QCloseEvent* event)
 
 void connectCameraMenus(QWidget* mainWindow)
 {
-    if (auto& connect = mainLink().window.connectMenuItem)
+    if (auto& connect = mainLink().window.connectMenuItem) {
         connect("mnuMultiSerie", [mainWindow] { showDarkSerieDialog(mainWindow); });
+        connect("mnuPixKorrEdit", [mainWindow] { showPixKorrEditor(mainWindow); });
+    }
 }
 
 void installCameraWindow()
@@ -381,6 +384,7 @@ void installCameraWindow()
         auto* cam = dynamic_cast<CamWindow*>(f);
         return cam ? &cam->objCCDFrame : nullptr;
     });
+    installPixKorrEditorLinks();
     mainLink().hooks.showCameraWindow = [] {
         static QPointer<FrmCamOption> window;
         if (window) {

@@ -56,7 +56,6 @@ public:
 
 private:
     void store(int chosenModel);
-    void testCommand(int index, uint8_t (*on)(), uint8_t (*off)());
 };
 
 // "USB-Softwareversion: " and the version byte in tenths, always with "." (17 gives 1.7).
