@@ -23,7 +23,7 @@ constexpr const char* kNoDriver = "Treiber für USB-Kamera nicht gefunden.";
 // A value box as the range check sees it.
 class ShutterBox : public TextControl {
 public:
-    ShutterBox(CamTest& w, bool open) : w_(w), open_(open) {}
+    ShutterBox(CameraTest& w, bool open) : w_(w), open_(open) {}
     std::string text() const override { return open_ ? w_.txtShutterOpenVal : w_.txtShutterCloseVal; }
     void setText(const std::string& text) override
     {
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    CamTest& w_;
+    CameraTest& w_;
     bool open_;
 };
 
@@ -78,7 +78,7 @@ std::string tenthsText(int32_t tenths)
     return FormatDot(tenths / 10.0, "0.0");
 }
 
-void CamTest::Form_Load()
+void CameraTest::Form_Load()
 {
     try {
         dllVersion_ = talvo::USB_GetDllVersion();
@@ -105,12 +105,12 @@ void CamTest::Form_Load()
     refreshEnabled();
 }
 
-void CamTest::refreshEnabled()
+void CameraTest::refreshEnabled()
 {
     commandsEnabled = !exposureRunning();
 }
 
-void CamTest::command(int index, uint8_t (*on)(), uint8_t (*off)())
+void CameraTest::command(int index, uint8_t (*on)(), uint8_t (*off)())
 {
     refreshEnabled();
     if (!commandsEnabled)
@@ -118,22 +118,22 @@ void CamTest::command(int index, uint8_t (*on)(), uint8_t (*off)())
     switchCamera(index, on, off, kWindow);
 }
 
-void CamTest::cmdAmp_Click(int index)
+void CameraTest::cmdAmp_Click(int index)
 {
     command(index, &talvo::USB_AmpOn, &talvo::USB_AmpOff);
 }
 
-void CamTest::cmdShutter_Click(int index)
+void CameraTest::cmdShutter_Click(int index)
 {
     command(index, &talvo::USB_OpenShutter, &talvo::USB_CloseShutter);
 }
 
-void CamTest::cmdTest_Click(int index)
+void CameraTest::cmdTest_Click(int index)
 {
     command(index, &talvo::USB_TestOn, &talvo::USB_TestOff);
 }
 
-void CamTest::setShutterValue(bool open)
+void CameraTest::setShutterValue(bool open)
 {
     refreshEnabled();
     if (!commandsEnabled)
@@ -160,34 +160,34 @@ void CamTest::setShutterValue(bool open)
     }
 }
 
-void CamTest::cmdSetOpen_Click()
+void CameraTest::cmdSetOpen_Click()
 {
     setShutterValue(true);
 }
 
-void CamTest::cmdSetClose_Click()
+void CameraTest::cmdSetClose_Click()
 {
     setShutterValue(false);
 }
 
-int CamTest::txtShutterVal_KeyPress(int key)
+int CameraTest::txtShutterVal_KeyPress(int key)
 {
     int typed = key;
     return NumKeyFilter(typed, true, true);
 }
 
-bool CamTest::leaveBox(bool open)
+bool CameraTest::leaveBox(bool open)
 {
     ShutterBox box(*this, open);
     return CheckTextRange(box, 0, 255);
 }
 
-bool CamTest::txtShutterOpenVal_LostFocus()
+bool CameraTest::txtShutterOpenVal_LostFocus()
 {
     return leaveBox(true);
 }
 
-bool CamTest::txtShutterCloseVal_LostFocus()
+bool CameraTest::txtShutterCloseVal_LostFocus()
 {
     return leaveBox(false);
 }

@@ -23,7 +23,7 @@ std::string settingsBlockText(std::span<const uint8_t, 14> block);
 // A version in tenths with one decimal and always "." (20 gives "2.0").
 std::string tenthsText(int32_t tenths);
 
-class CamTest {
+class CameraTest {
 public:
     // ---- controls ----
     std::string lblSettings;

@@ -70,7 +70,7 @@ FrmCamtest::FrmCamtest(QWidget* parent) : QWidget(parent)
         const char* name;
         const char* on;
         const char* off;
-        void (CamTest::*handler)(int);
+        void (CameraTest::*handler)(int);
     };
     const auto pairRow = [this](QGroupBox* f, const Pair& p) {
         auto* row = new QHBoxLayout;
@@ -87,7 +87,7 @@ FrmCamtest::FrmCamtest(QWidget* parent) : QWidget(parent)
     };
 
     auto* frame2 = frame("Frame2", "Ausleseverstärker", this);
-    frame2->setLayout(pairRow(frame2, {"cmdAmp", "AmpOn", "AmpOff", &CamTest::cmdAmp_Click}));
+    frame2->setLayout(pairRow(frame2, {"cmdAmp", "AmpOn", "AmpOff", &CameraTest::cmdAmp_Click}));
     top->addWidget(frame2);
 
     auto* frame1 = frame("Frame1", "Schutter", this);
@@ -102,11 +102,11 @@ FrmCamtest::FrmCamtest(QWidget* parent) : QWidget(parent)
     shutter->addWidget(new QLabel("Close:", frame1), 1, 0);
     shutter->addWidget(txtShutterCloseVal_, 1, 1);
     shutter->addWidget(cmdSetClose, 1, 2);
-    shutter->addLayout(pairRow(frame1, {"cmdShutter", "Open", "Close", &CamTest::cmdShutter_Click}), 2, 0, 1,
-                       3);
+    shutter->addLayout(pairRow(frame1, {"cmdShutter", "Open", "Close", &CameraTest::cmdShutter_Click}), 2, 0,
+                       1, 3);
     top->addWidget(frame1);
-    for (auto [b, handler] : {std::pair{cmdSetOpen, &CamTest::cmdSetOpen_Click},
-                              std::pair{cmdSetClose, &CamTest::cmdSetClose_Click}}) {
+    for (auto [b, handler] : {std::pair{cmdSetOpen, &CameraTest::cmdSetOpen_Click},
+                              std::pair{cmdSetClose, &CameraTest::cmdSetClose_Click}}) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
             // The box being typed into hands its text over first.
             rules_.txtShutterOpenVal = txtShutterOpenVal_->text().toStdString();
@@ -118,7 +118,7 @@ FrmCamtest::FrmCamtest(QWidget* parent) : QWidget(parent)
     }
 
     auto* fraTalvoKAF = frame("fraTalvoKAF", "Readout Test", this);
-    fraTalvoKAF->setLayout(pairRow(fraTalvoKAF, {"cmdTest", "On", "Off", &CamTest::cmdTest_Click}));
+    fraTalvoKAF->setLayout(pairRow(fraTalvoKAF, {"cmdTest", "On", "Off", &CameraTest::cmdTest_Click}));
     top->addWidget(fraTalvoKAF);
 
     lblSettings_ = new QLabel(this);
@@ -160,7 +160,7 @@ QLineEdit* FrmCamtest::valueBox(const char* name, bool open)
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
     box->setMaxLength(5);
-    new KeyPressFilter(box, [](int key) { return CamTest::txtShutterVal_KeyPress(key); });
+    new KeyPressFilter(box, [](int key) { return CameraTest::txtShutterVal_KeyPress(key); });
     connect(box, &QLineEdit::textEdited, this, [this, open](const QString& t) {
         (open ? rules_.txtShutterOpenVal : rules_.txtShutterCloseVal) = t.toStdString();
     });

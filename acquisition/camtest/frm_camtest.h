@@ -1,5 +1,5 @@
 #pragma once
-// The window "Testfunktionen": mirrors CamTest into its controls and passes
+// The window "Testfunktionen": mirrors CameraTest into its controls and passes
 // their events to it. It lives inside the main window beside the others.
 // Members of a control array are named "name(index)".
 #include <QWidget>
@@ -21,14 +21,14 @@ public:
     explicit FrmCamtest(QWidget* parent = nullptr);
     ~FrmCamtest() override;
 
-    CamTest& rules() { return rules_; }
+    CameraTest& rules() { return rules_; }
     // Follows whether an exposure runs (also ticked by the window's own timer).
     void refresh();
 
 private:
     QLineEdit* valueBox(const char* name, bool open);
 
-    CamTest rules_;
+    CameraTest rules_;
     QLabel* lblSettings_ = nullptr;
     QLabel* lblDLLVersion_ = nullptr;
     QLabel* lblUSBVersion_ = nullptr;

@@ -303,6 +303,7 @@ void PixKorrEditor::chkDF_Click()
             Busy busy(*this);
             dark = LoadCCDFrame(txtDarkFrame, 1);
         }
+        dark.FileName = txtDarkFrame; // the whole path: the same text loads nothing again
         if (dark.Width == 0) {
             txtDarkFrame.clear();
             setChkDF(false);

@@ -3,7 +3,6 @@
 #include "frame/pixkorr/pixkorr_edit.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -230,19 +229,16 @@ TEST(PixKorrEdit, WriterReplacesTheFileOrKeepsTheOldOne)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->lines, (std::vector<std::string>{"P;1;2;1;3", ""}));
 
-    // A folder that cannot be written: error 75, the old file as it was.
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(dir.path(),
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        try {
-            WritePixKorrFile(path.string(), pixKorrHeader(768, 512), {});
-            ADD_FAILURE() << "no error";
-        } catch (const KovError& e) {
-            EXPECT_EQ(e.number(), 75);
-        }
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-        EXPECT_EQ(readFile(path), "H;768;512\r\nP;1;2;1;3\r\n\r\n");
+    // A disk that takes no more: error 75, the old file as it was.
+    try {
+        test::FileSizeLimit full(8);
+        WritePixKorrFile(path.string(), pixKorrHeader(768, 512), {"L;5;9;3;4;6"});
+        ADD_FAILURE() << "no error";
+    } catch (const KovError& e) {
+        EXPECT_EQ(e.number(), 75);
     }
+    EXPECT_EQ(readFile(path), "H;768;512\r\nP;1;2;1;3\r\n\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
     EXPECT_FALSE(readPixKorrFile((dir / "missing.txt").string()));
 }
 
