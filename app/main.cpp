@@ -19,8 +19,11 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "platform/qt/qt_ui_port.h"
+#include "platform/script/answer_script.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
+#include "telescope/handbox/frm_teleskop_mini.h"
 
 int main(int argc, char** argv)
 {
@@ -29,6 +32,13 @@ int main(int argc, char** argv)
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
     kov::installProductionServices();
+    kov::installQtGermanTranslations();
+    // An unattended start (CI): a scripted user answers the dialogs. Only when asked for.
+    std::unique_ptr<kov::AnswerScriptRunner> script = kov::answerScriptFromEnvironment();
+    if (script) {
+        kov::services().ui = script->answeringUi();
+        script->start();
+    }
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -49,13 +59,13 @@ int main(int argc, char** argv)
         kov::SaveFrameAsJPG(f, p);
     };
     kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
+    // The telescope hand box opens inside the main window and holds the telescope while open.
+    kov::mainLink().hooks.showTelescope = [] {
+        kov::showTeleskopMini(kov::mainLink().window.addInnerWindow);
+    };
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
-    ports.telescopeMenuChecked = [&] {
-        QAction* a = mainWindow ? mainWindow->action("mnuTeleskop") : nullptr;
-        return a && a->isChecked();
-    };
     kov::StartEnd end = kov::StartEnd::Failed;
     try {
         const bool started = kov::Main([&] {

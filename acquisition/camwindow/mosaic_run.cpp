@@ -7,7 +7,6 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "frame/header/header_settings.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 #include "telescope/command/scope_commands.h"
@@ -57,6 +56,14 @@ std::string offsetText(double v)
 bool ascomScope()
 {
     return settings().ScopeType == 1;
+}
+
+// A telescope step that failed ends the run through the series' error path; the
+// telescope stays where the failure left it.
+[[noreturn]] void endRun(CamWindow& w, const std::string& text)
+{
+    w.showCapMsg(text, false, false);
+    throw KovError(err::ScopeNotConnected, text, "MoveNextMosaik");
 }
 
 } // namespace
@@ -163,7 +170,7 @@ int32_t MosaikTab::mosaicCount()
         ui().message("Serienaufnahmen mit mehr als 32767 Bilder nicht möglich!");
         return 0;
     }
-    if (!headerContext().TelescopeMenuChecked) {
+    if (!handBox().open) {
         ui().message("Für Mosaikaufnahmen müssen sie das Teleskopfenster (mit F7) öffnen!");
         return 0;
     }
@@ -184,13 +191,22 @@ std::string MosaikTab::mosaicComment() const
            " Rep:" + cboMosaikRepeats + " Ü%:" + cboMosaikUeberlappung + ")";
 }
 
+MosaikTab::MosaikTab(CamWindow& w) : w_(w)
+{
+    Scope_MoveField = [](const std::string& direction, double& fraction) {
+        return kov::Scope_MoveField(direction, fraction, ScopeShow::Quiet);
+    };
+}
+
 void MosaikTab::returnToStart()
 {
     auto& sc = scopeState();
     sc.ScopeRAHours = MosaikStartRA;
     sc.ScopeDEDeg = MosaikStartDE;
     bool async = false;
-    Scope_Slew("", "", async);
+    const ScopeStatus slewed = Scope_Slew("", "", async, ScopeShow::Quiet);
+    if (!slewed)
+        endRun(w_, "Mosaik: Rückkehr zur Startposition fehlgeschlagen: " + slewed.error);
 }
 
 void MosaikTab::waitAfterMove()
@@ -244,9 +260,10 @@ void MosaikTab::MoveNextMosaik(int32_t lCount)
         const std::string direction = static_cast<size_t>(letter) <= cboPfad.size()
                                           ? cboPfad.substr(static_cast<size_t>(letter - 1), 1)
                                           : "";
-        w_.showCapMsg(Scope_MoveField ? Scope_MoveField(direction, fraction)
-                                      : "Mosaik: Teleskopbewegung " + direction + " nicht möglich!",
-                      false, false);
+        const ScopeResult<std::string> moved = Scope_MoveField(direction, fraction);
+        if (!moved)
+            endRun(w_, "Mosaik: Teleskopbewegung " + direction + " nicht möglich! " + moved.value);
+        w_.showCapMsg(moved.value, false, false);
     }
     waitAfterMove();
 }

@@ -1,5 +1,7 @@
 #include "display/mainwindow/frm_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -30,6 +34,8 @@
 #include "display/mainwindow/main_menus.h"
 #include "display/statusreport/status_report.h"
 #include "platform/services.h"
+#include "telescope/command/scope_state.h"
+#include "telescope/handbox/frm_teleskop_mini.h"
 
 namespace kov {
 
@@ -53,15 +59,23 @@ public:
     explicit FrameInfo(FrmMain& w) : w_(w) {}
     int widthTwips() const override { return w_.frameGeometry().width() * kTwipsPerPixel; }
     int heightTwips() const override { return w_.frameGeometry().height() * kTwipsPerPixel; }
-    bool telescopeMenuChecked() const override
-    {
-        QAction* a = w_.action("mnuTeleskop");
-        return a && a->isChecked();
-    }
+    bool telescopeMenuChecked() const override { return handBox().open; }
 
 private:
     FrmMain& w_;
 };
+
+namespace {
+// A rectangle moved (and if need be shrunk) to lie inside an area.
+QRect fitInside(QRect r, const QRect& area)
+{
+    r.setWidth(std::min(r.width(), area.width()));
+    r.setHeight(std::min(r.height(), area.height()));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+    return r;
+}
+} // namespace
 
 // ---- The start-up's windows ---------------------------------------------------------------
 class FrmMain::Windows : public StartupWindows {
@@ -88,8 +102,12 @@ public:
     void processEvents() override { QApplication::processEvents(); }
     void placeMainWindow(int left, int top, int width, int height) override
     {
-        w_.move(left / kTwipsPerPixel, top / kTwipsPerPixel);
-        w_.resize(width / kTwipsPerPixel, height / kTwipsPerPixel);
+        // The stored place, but never larger than the screen nor beyond its edges.
+        QRect r(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+        if (QScreen* screen = w_.screen() ? w_.screen() : QGuiApplication::primaryScreen())
+            r = fitInside(r, screen->availableGeometry());
+        w_.move(r.topLeft());
+        w_.resize(r.size());
     }
     void showPortSetting() override { w_.mnuPortsDialog(); }
     void showDirectories() override { showDirs(&w_); }
@@ -158,6 +176,9 @@ FrmMain::FrmMain()
     buildMenus();
     MainWindowServices& services = mainLink().window;
     services.addInnerWindow = [this](QWidget* w) { mdi_->addSubWindow(w)->show(); };
+    // A new inner window opens where it can be seen: inside the main window's
+    // visible inner area, as far as its minimum size allows.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { placeInside(s); });
     services.connectMenuItem = [this](const std::string& name, std::function<void()> command) {
         if (QAction* a = action(name)) {
             a->disconnect(this);
@@ -187,6 +208,8 @@ FrmMain::FrmMain()
             it->second->exec(QPoint(x, y));
     };
     mainMenuChecks().changed = [this] { syncChecks(); };
+    // The telescope item's check mark shows the hand box's state; the hand box alone changes it.
+    setHandBoxListener([this] { syncChecks(); });
     syncChecks();
     resize(11980 / kTwipsPerPixel, 8980 / kTwipsPerPixel);
 }
@@ -194,6 +217,7 @@ FrmMain::FrmMain()
 FrmMain::~FrmMain()
 {
     mainMenuChecks().changed = nullptr;
+    setHandBoxListener(nullptr);
     mainLink().window = {};
     mainCaption().show = nullptr;
     mainWindowLink().openForms = nullptr;
@@ -205,9 +229,25 @@ FrmMain::~FrmMain()
 StartEnd FrmMain::load(const CommandLine& cmd, bool startedByAutomation)
 {
     const StartEnd end = runMainStartup(cmd, *windows_, startedByAutomation);
-    if (end == StartEnd::Done)
+    if (end == StartEnd::Done) {
         show();
+        // The inner windows of the start were made before the area had its size.
+        for (QMdiSubWindow* s : mdi_->subWindowList())
+            placeInside(s);
+    }
     return end;
+}
+
+void FrmMain::placeInside(QMdiSubWindow* s)
+{
+    // Only once per window, and only once the inner area is on the screen.
+    if (!s || !mdi_->viewport()->isVisible() || s->property("kovPlaced").toBool() || s->isMaximized() ||
+        s->isMinimized())
+        return;
+    s->setProperty("kovPlaced", true);
+    QRect r = fitInside(s->geometry(), mdi_->viewport()->rect());
+    r.setSize(r.size().expandedTo(s->minimumSize()));
+    s->setGeometry(r);
 }
 
 QAction* FrmMain::action(const std::string& name) const
@@ -355,7 +395,11 @@ void FrmMain::buildMenus()
     item(tools, "mnuFocus", "&Fokussieren", later)->setCheckable(true);
     item(tools, "mnuGuide", "&Nachführung", later)->setCheckable(true);
     tools->addSeparator();
-    item(tools, "mnuTeleskop", "&Teleskopsteuerung", true, [] { mnuTeleskop_Click(); })->setCheckable(true);
+    // A click does not tick the item by itself: the mark comes back from the hand box's state.
+    item(tools, "mnuTeleskop", "&Teleskopsteuerung", true, [this] {
+        mnuTeleskop_Click();
+        syncChecks();
+    })->setCheckable(true);
     tools->addSeparator();
     item(tools, "mnuZeitCalc", "&Sternzeit", later)->setCheckable(true);
 
@@ -420,6 +464,7 @@ void FrmMain::syncChecks()
         action("mnuSound_" + std::to_string(i))->setChecked(c.mnuSound[static_cast<size_t>(i)]);
     action("mnuInverse")->setChecked(c.mnuInverse);
     action("mnuDemo")->setChecked(mainWindowLink().mnuDemoChecked);
+    action("mnuTeleskop")->setChecked(handBox().open);
 }
 
 void FrmMain::formPosition(int mode)
@@ -549,6 +594,13 @@ void FrmMain::closeEvent(QCloseEvent* event)
     event->accept();
     if (onUnloaded_)
         onUnloaded_();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (handBox().open)
+        OptiPositionTeleskopMini();
 }
 
 void FrmMain::dragEnterEvent(QDragEnterEvent* event)

@@ -16,6 +16,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMdiSubWindow;
 
 namespace kov {
 
@@ -52,6 +53,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // With the hand box open: its OptiPosition keeps it at the right edge.
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +67,7 @@ private:
     void syncChecks();
     void mnuPortsDialog();
     void formPosition(int mode);
+    void placeInside(QMdiSubWindow* s);
     QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled,
                   std::function<void()> command = {});
     QMenu* sub(QMenu* parent, const char* name, const QString& caption);

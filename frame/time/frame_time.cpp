@@ -159,4 +159,14 @@ DegValue DegFromAst(double value)
     return r;
 }
 
+double AtnDeg(double a, double b)
+{
+    if (b == 0)
+        return 0;
+    const double q = a / b;
+    if (!std::isfinite(q))
+        throw KovError(err::Overflow, "Überlauf");
+    return std::atan(q) * 180 / 3.14159265358979;
+}
+
 } // namespace kov

@@ -64,4 +64,8 @@ double DegToAst(const DegValue& value);
 // every negative angle (also -0°30'0").
 DegValue DegFromAst(double value);
 
+// arctan(a / b) in degrees, between -90 and 90 (no quadrant); 0 when b is 0.
+// An overflow of a / b is reported as error 6.
+double AtnDeg(double a, double b);
+
 } // namespace kov

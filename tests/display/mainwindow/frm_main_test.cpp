@@ -6,11 +6,16 @@
 #include <QMenu>
 
 #include "core/camtable/camtable.h"
+#include "core/ini/form_position.h"
+#include "core/settings/settings.h"
 #include "display/mainwindow/frame_logic.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/main_link.h"
 #include "display/mainwindow/main_menus.h"
+#include "platform/ascom/driver_profile.h"
 #include "platform/timer.h"
+#include "telescope/command/scope_state.h"
+#include "telescope/handbox/frm_teleskop_mini.h"
 #include "tests/display/mainwindow/startup_fixture.h"
 
 namespace kov {
@@ -162,6 +167,43 @@ TEST_F(StartupFixture, LaterPartsPlugIntoTheMenusAndTheInnerArea)
         EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
     }
     EXPECT_FALSE(mainLink().window.addInnerWindow); // gone with the window
+}
+
+TEST_F(StartupFixture, TelescopeMenuOpensTheHandBoxInsideAndShowsItsStateOnly)
+{
+    FrmMain w;
+    w.resize(800, 600);
+    w.show();
+    QAction* item = w.action("mnuTeleskop");
+    settings().ScopeType = 0;
+    services_.ui().expectMsgBoxContaining("Es ist keine Teleskopsteuerung eingestellt!", MsgResult::Ok);
+    item->trigger();
+    EXPECT_FALSE(item->isChecked()); // the click alone ticks nothing
+
+    settings().ScopeType = 1;
+    settings().AscomScopeName = ascom::kSimulatorProgId;
+    mainLink().hooks.showTelescope = [] { showTeleskopMini(mainLink().window.addInnerWindow); };
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(scopeConnected());
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* box = w.mdiArea()->subWindowList().front();
+    EXPECT_EQ(box->widget()->objectName(), "frmTeleskopMini");
+    // The right edge 180 twips inside the main window's; at least as wide as its controls need.
+    EXPECT_EQ(box->x() + box->width(), w.frameGeometry().width() - 12);
+    EXPECT_GE(box->width(), 1680 / 15);
+    EXPECT_TRUE(mainFrameInfo()->telescopeMenuChecked()); // what the picture windows' best size reads
+    item->trigger();                                      // open already: brought to the front, still ticked
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+
+    w.resize(1000, 600); // the hand box follows the right edge
+    EXPECT_EQ(box->x() + box->width(), w.frameGeometry().width() - 12);
+
+    box->close();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(handBox().open);
+    mainLink().hooks.showTelescope = nullptr;
 }
 
 TEST_F(StartupFixture, StatusReportFailureIsReported)
