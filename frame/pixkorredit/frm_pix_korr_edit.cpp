@@ -15,28 +15,13 @@
 #include <QVBoxLayout>
 
 #include "core/entry/entry.h"
+#include "frame/pixkorredit/editor_widgets.h"
 #include "frame/pixkorredit/frm_pix_korr_line_edit.h"
 
 namespace kov {
+using namespace pixkorr_widgets;
+
 namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
-}
-
-QPushButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QPointer<FrmPixKorrEdit>& modelessEditor()
 {

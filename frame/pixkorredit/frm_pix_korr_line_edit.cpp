@@ -11,21 +11,10 @@
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
 #include "core/waits/qt_controls.h"
+#include "frame/pixkorredit/editor_widgets.h"
 
 namespace kov {
-namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
-}
-
-} // namespace
+using namespace pixkorr_widgets;
 
 FrmPixKorrLineEdit::FrmPixKorrLineEdit(const std::string& line, const std::string& header, QWidget* parent)
     : QDialog(parent), rules_(line, header)
@@ -71,16 +60,11 @@ FrmPixKorrLineEdit::FrmPixKorrLineEdit(const std::string& line, const std::strin
     top->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    auto* cmdAuto = new QPushButton(QString::fromUtf8("Best Korrpixels"), this);
-    cmdAuto->setObjectName("cmdAuto");
-    cmdOk_ = new QPushButton(QString::fromUtf8("&OK"), this);
-    cmdOk_->setObjectName("cmdOk");
-    auto* cmdAbbruch = new QPushButton(QString::fromUtf8("&Abbruch"), this);
-    cmdAbbruch->setObjectName("cmdAbbruch");
-    for (auto* b : {cmdAuto, cmdOk_, cmdAbbruch}) {
-        b->setAutoDefault(false);
+    auto* cmdAuto = button("cmdAuto", "Best Korrpixels", this);
+    cmdOk_ = button("cmdOk", "&OK", this);
+    auto* cmdAbbruch = button("cmdAbbruch", "&Abbruch", this);
+    for (auto* b : {cmdAuto, cmdOk_, cmdAbbruch})
         buttons->addWidget(b);
-    }
     top->addLayout(buttons);
 
     rules_.focusInput = [this](int i) { txtInput_[static_cast<size_t>(i)]->setFocus(); };

@@ -3,7 +3,6 @@
 // program binds it; library stand-ins for what the emulator cannot be.
 #include <QLabel>
 #include <QPushButton>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +18,7 @@
 #include "core/settings/settings.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/acquisition/readout/emu_camera.h"
 #include "tests/support/test_support.h"
 
 namespace kov::test {
@@ -55,27 +55,13 @@ TEST(CameraTestText, SettingsBlockLines)
     EXPECT_EQ(tenthsText(255), "25.5");
 }
 
-int64_t g_counter = 0;
-int64_t fastCounter(void*)
-{
-    return g_counter += 100; // every read 10 us later at 10 MHz: no pause costs real time
-}
-
 // The camera window has opened the emulated camera (TALVO6303) and read its
 // firmware, as before anyone reaches the test window.
 class CameraTestEmu : public testing::Test {
 protected:
     CameraTestEmu()
     {
-        const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        setenv("TALVO_FTD2XX", (bin / "libtalvo_emu.so").c_str(), 1);
-        // A copy of its own, so that the library binds the emulator whatever was loaded before.
-        const auto copy = dir / "libtalvo.so";
-        std::filesystem::copy_file(bin / "libtalvo.so", copy);
-        talvoLink().libraryPath = copy.string();
-        talvo_emu_reset();
-        talvo_emu_set_model(5);
-        talvo_emu_freeze_time(1);
+        bindEmulatedCamera((dir / "libtalvo.so").string());
         settings().ShutterOpenVal = 255;
         settings().ShutterCloseVal = 0;
     }
@@ -87,10 +73,6 @@ protected:
     void openCamera(uint8_t firmware)
     {
         talvo_emu_set_firmware(firmware);
-        loadTalvoLibrary();
-        auto hook = reinterpret_cast<decltype(&::talvo_set_counter_hook)>(
-            dlsym(talvoLink().handle, "talvo_set_counter_hook"));
-        hook(&fastCounter, 10'000'000, nullptr);
         ASSERT_EQ(talvo::USB_Open(0), 1);
         uint8_t version = 0;
         talvo::USB_GetVersion(version);

@@ -2,8 +2,6 @@
 // through the real camera library: a dark recorded for the correction keeps
 // the shutter shut, and a correction set made in the editor is applied to the
 // camera window's next picture.
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,30 +13,17 @@
 #include "frame/pixkorredit/pixkorr_editor.h"
 #include "frame/record/frame_globals.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
+#include "tests/acquisition/readout/emu_camera.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {
 namespace {
 
-int64_t g_counter = 0;
-int64_t fastCounter(void*)
-{
-    return g_counter += 100;
-}
-
 class EditorOnCamera : public ReadoutTest {
 protected:
     EditorOnCamera()
     {
-        const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        setenv("TALVO_FTD2XX", (bin / "libtalvo_emu.so").c_str(), 1);
-        talvo_emu_reset();
-        talvo_emu_set_model(5);
-        talvo_emu_freeze_time(1);
-        loadTalvoLibrary();
-        auto hook = reinterpret_cast<decltype(&::talvo_set_counter_hook)>(
-            dlsym(talvoLink().handle, "talvo_set_counter_hook"));
-        hook(&fastCounter, 10'000'000, nullptr);
+        bindEmulatedCamera();
         // The camera's time follows the program's; the shutter is watched during the waits.
         services.clock().onSleep([this](int ms) {
             talvo_emu_advance_time(ms / 1000.0);
