@@ -40,7 +40,7 @@ private:
 
 // Opens the camera test window inside the main window without waiting for it
 // (one at a time: an open one comes to the front). The display panel's
-// double click on its "Min" caption calls this.
+// double click on its "Min" box reaches it through mainLink().hooks.showCamTest.
 void openCamTest();
 
 } // namespace kov

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/aufnahme_frame.h"
 #include "acquisition/camwindow/correction_page.h"
 #include "acquisition/camwindow/dark_serie_dialog.h"
@@ -400,6 +401,7 @@ void installCameraWindow()
         return cam ? &cam->objCCDFrame : nullptr;
     });
     installPixKorrEditorLinks();
+    mainLink().hooks.showCamTest = [] { openCamTest(); };
     mainLink().hooks.showCameraWindow = [] {
         static QPointer<FrmCamOption> window;
         if (window) {
