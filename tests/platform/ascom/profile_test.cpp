@@ -34,6 +34,22 @@ TEST(DriverProfile, ListsBuiltInsThenRegisteredDriversAndKeepsTheFile)
     EXPECT_THROW(again.Register("bad\nid", "x"), AscomError);
 }
 
+TEST(DriverProfile, ReadsListsWithAnyLineEndsLongLinesAndOldEncodings)
+{
+    const std::string longName = "indi://host/" + std::string(5000, 'm');
+    const auto entries =
+        parseDriverList("A\tEins\rB\tZwei\r\n\r\nC\n\tno id\n" + longName + "\tLang\nD\tK\xF6ln");
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].progId, "A");
+    EXPECT_EQ(entries[1].description, "Zwei");
+    EXPECT_EQ(entries[2].progId, "C");
+    EXPECT_EQ(entries[2].description, "");
+    EXPECT_EQ(entries[3].progId, longName); // one entry, not cut into several
+    EXPECT_EQ(entries[4].description, "Köln");
+    EXPECT_EQ(parseDriverList(driverListText(entries)).size(), 5u);
+    EXPECT_EQ(driverListText({{"A", "Eins"}}), "A\tEins\n");
+}
+
 TEST(DriverProfile, ReadsIndiAddresses)
 {
     auto a = parseIndiProgId("indi://127.0.0.1:7625/Telescope Simulator");
