@@ -58,6 +58,8 @@ FrmPixKorrLineEdit::FrmPixKorrLineEdit(const std::string& line, const std::strin
         });
     }
     top->addLayout(grid);
+    // The fields stay under the kind and the buttons at the bottom whichever fields are offered.
+    top->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     auto* cmdAuto = button("cmdAuto", "Best Korrpixels", this);
