@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    kov::installCamTest();
     kov::installJpegImport();
     // A frame saved as BMP or JPEG is written as displayed.
     kov::pictureDisplayLink().SaveAsBMP = [](kov::CCDFrame& f, const std::string& p) {

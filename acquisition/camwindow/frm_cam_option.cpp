@@ -39,6 +39,7 @@
 #include "display/model/picture_views.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
 
@@ -394,8 +395,10 @@ void FrmCamOption::closeEvent(QCloseEvent* event)
 
 void connectCameraMenus(QWidget* mainWindow)
 {
-    if (auto& connect = mainLink().window.connectMenuItem)
+    if (auto& connect = mainLink().window.connectMenuItem) {
         connect("mnuMultiSerie", [mainWindow] { showDarkSerieDialog(mainWindow); });
+        connect("mnuPixKorrEdit", [mainWindow] { showPixKorrEditor(mainWindow); });
+    }
 }
 
 namespace {
@@ -416,6 +419,7 @@ void installCameraWindow()
         auto* cam = dynamic_cast<CamWindow*>(f);
         return cam ? &cam->objCCDFrame : nullptr;
     });
+    installPixKorrEditorLinks();
     mainLink().hooks.showCameraWindow = [] {
         if (FrmCamOption* open = openCameraWindow()) {
             open->raise();

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/ascom/ascom_error.h"
+#include "platform/files/atomic_file.h"
 #include "platform/ini/text_encoding.h"
 
 namespace kov::ascom {
@@ -104,12 +104,12 @@ std::vector<DriverEntry> DriverProfile::readFile() const
 
 void DriverProfile::writeFile(const std::vector<DriverEntry>& entries) const
 {
-    QSaveFile f(QString::fromStdString(path_));
     const std::string text = driverListText(entries);
-    const bool ok = f.open(QIODevice::WriteOnly) && f.write(text.data(), static_cast<qint64>(text.size())) ==
-                                                        static_cast<qint64>(text.size());
-    if (!ok || !f.commit())
-        throw AscomError(code::InvalidOperation, "Die Treiberliste kann nicht geschrieben werden: " + path_,
+    const std::string_view pieces[] = {text};
+    std::string reason;
+    if (!replaceFileContents(path_, pieces, &reason))
+        throw AscomError(code::InvalidOperation,
+                         "Die Treiberliste kann nicht geschrieben werden: " + path_ + " (" + reason + ")",
                          "Profile");
 }
 

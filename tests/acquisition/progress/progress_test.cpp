@@ -160,8 +160,9 @@ void expectWhole(QWidget& form, const char* name)
     }
     EXPECT_LE(l->sizeHint().width(), l->width());
     // The big seconds may reach into their line spacing; the others show their whole line.
-    if (std::string(name) != "lblMsgTime")
+    if (std::string(name) != "lblMsgTime") {
         EXPECT_LE(l->sizeHint().height(), l->height());
+    }
 }
 
 TEST_F(Progress, OpensInsideTheMainWindowLeavesTheExposureControlsAndCutsNoText)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/ascom/driver_profile.h"
@@ -32,6 +35,16 @@ TEST(DriverProfile, ListsBuiltInsThenRegisteredDriversAndKeepsTheFile)
     again.Unregister("Kovex.Telescope");
     EXPECT_FALSE(DriverProfile(path).IsRegistered("Kovex.Telescope"));
     EXPECT_THROW(again.Register("bad\nid", "x"), AscomError);
+
+    // A list that cannot be written says so, with the system's reason.
+    try {
+        DriverProfile((dir / "fehlt" / "drivers.txt").string()).Register("Kovex.Telescope", "x");
+        ADD_FAILURE() << "no error";
+    } catch (const AscomError& e) {
+        EXPECT_NE(e.description().find("Treiberliste kann nicht geschrieben werden"), std::string::npos);
+        EXPECT_NE(e.description().find(std::string("(") + std::strerror(ENOENT) + ")"), std::string::npos)
+            << e.description();
+    }
 }
 
 TEST(DriverProfile, ReadsListsWithAnyLineEndsLongLinesAndOldEncodings)

@@ -181,8 +181,9 @@ TEST_F(Fields, ChoosingAnOpticTakesEffectAtOnceItsValuesOnlyWithFertig)
     EXPECT_EQ(s.OptikName, "Alt");
     EXPECT_EQ(s.BrennweiteEff, 999.0f);
     for (const SettingKey& k : scopeGuideKeys()) {
-        if (k.key == "Aktiveoptic")
+        if (k.key == "Aktiveoptic") {
             EXPECT_EQ(keyText(k), "3"); // what the settings file gets at the end
+        }
     }
     CalcCCDField next;
     next.Form_Load();

@@ -171,6 +171,16 @@ TEST_P(SitesTest, OkWithARefusedBoxChangesNothing)
     EXPECT_EQ(readFile(file()), before);
     EXPECT_EQ(frameGlobals().objCCDDefaultFrame.Longitude, 0.0);
     EXPECT_EQ(settings().Standort, "Kerbhausen");
+
+    // A value in range but wider than its columns is refused, not cut.
+    l.setBox(SiteBox::TimeDiff, "1");
+    l.setBox(SiteBox::Lon2, dec("12,345"));
+    EXPECT_FALSE(l.cmdOK_Click([&](SiteBox b) { focused = b; }));
+    EXPECT_EQ(focused, SiteBox::Lon2);
+    EXPECT_EQ(messages().back(),
+              "Der Wert '" + dec("12,345") + "' ist zu lang: höchstens 3 Zeichen erlaubt!");
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(settings().Standort, "Kerbhausen");
 }
 
 TEST_P(SitesTest, AFailedWriteKeepsTheOldFileAndTakesNothing)
