@@ -72,7 +72,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
         return;
     if (!w_.correction.CheckDark())
         return;
-    keyState().escapePressed(); // a pending Escape must not stop the run's first wait
+    keyState().forgetPresses(); // an Escape from before must not stop the run
     const auto button = static_cast<size_t>(index);
     if (cmdStartSerie[button] == kStopCaption) {
         const std::string what = index == 2 ? "Wiederholung" : "Serie";
@@ -291,9 +291,19 @@ void SeriesTab::runMultiSeries(const std::string& dir)
 
 void SeriesTab::afterRun()
 {
-    if (chkParkScope && settings().ScopeType == 1 && scopeState().ScopeConnected) {
+    if (chkParkScope && settings().ScopeType == 1 && scopeConnected()) {
         w_.showCapMsg("Teleskop wird geparkt", false, false);
-        Scope_Park(false);
+        // Nobody may be there to answer a box: a failed park is told in the
+        // messages, and the steps after the series go on.
+        std::string failure;
+        try {
+            failure = Scope_Park(false).error;
+        } catch (const std::exception& e) {
+            const auto* k = dynamic_cast<const KovError*>(&e);
+            failure = k ? k->description() : e.what();
+        }
+        if (!failure.empty())
+            w_.showCapMsg("Teleskop konnte nicht geparkt werden: " + failure, false, false);
     }
     if (chkCooloff) {
         w_.showCapMsg("Kühlung nach Serie ausgeschaltet!", false, false);

@@ -23,9 +23,14 @@ std::string mirrorArt(bool mirrorEW, bool mirrorNS)
 
 void setAktGuideSetting()
 {
+    // Every field is read, a damaged one with its default, so no field keeps
+    // a value of an earlier setting; the first error is then raised for the
+    // caller to report.
     const std::string file = guideSettingsFile();
-    const GuideSettingsIndex index = readGuideSettingsIndex(file);
-    applyActiveGuideSetting(readGuideSetting(file, index.active, MirrorFlagRule::OnlyOne));
+    GuideReadReport report;
+    const GuideSettingsIndex index = readGuideSettingsIndex(file, &report);
+    applyActiveGuideSetting(readGuideSetting(file, index.active, MirrorFlagRule::OnlyOne, &report));
+    report.raise();
 }
 
 } // namespace kov

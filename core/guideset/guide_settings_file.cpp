@@ -30,65 +30,130 @@ std::string guideRealText(double value)
     return CStrDouble(value);
 }
 
-namespace {
-
-std::string read(const std::string& file, const std::string& section, const char* key, const char* def,
-                 bool zeroGivesDefault)
+void GuideReadReport::keep(const KovError& e, const std::string& where)
 {
-    // A missing key is written back into IniFile(): point it at this file.
-    ScopedIniFile target(file);
-    return ReadIni(section, key, def, true, zeroGivesDefault);
+    if (!first)
+        first = KovError(e.number(), e.description() + where, e.source());
 }
+
+void GuideReadReport::raise() const
+{
+    if (first)
+        throw *first;
+}
+
+namespace {
 
 bool flag(const std::string& text, MirrorFlagRule rule)
 {
     return rule == MirrorFlagRule::OnlyOne ? text == "1" : text != "0";
 }
 
+// Reads key by key from one file; every failure gives the key's default and
+// is kept in the report.
+class KeyReader {
+public:
+    KeyReader(const std::string& file, GuideReadReport& report) : file_(file), report_(report) {}
+
+    std::string text(const std::string& section, const char* key, const char* def, bool zeroGivesDefault)
+    {
+        try {
+            // A missing key is written back into IniFile(): point it at this file.
+            ScopedIniFile target(file_);
+            return ReadIni(section, key, def, true, zeroGivesDefault);
+        } catch (const KovError& e) {
+            report_.keep(e); // the write error names the file
+            return def;
+        }
+    }
+
+    // The stored text through `convert`; text that does not convert gives the
+    // default (`fallback`, or `def` when none is given).
+    template <typename Convert>
+    auto number(Convert convert, const std::string& section, const char* key, const char* def,
+                bool zeroGivesDefault, const char* fallback = nullptr)
+    {
+        const std::string stored = text(section, key, def, zeroGivesDefault);
+        try {
+            return convert(stored.empty() && fallback ? std::string(fallback) : stored);
+        } catch (const KovError& e) {
+            report_.keep(e, "\r[" + section + "] " + key + "=" + stored + "\r" + file_);
+            return convert(std::string(fallback ? fallback : def));
+        }
+    }
+
+private:
+    const std::string& file_;
+    GuideReadReport& report_;
+};
+
+const auto toInt = [](const std::string& t) { return CInt(t); };
+const auto toReal = [](const std::string& t) { return readGuideReal(t); };
+const auto toSingle = [](const std::string& t) { return static_cast<float>(readGuideReal(t)); };
+
+// Runs the read with the caller's report, or with one of its own that raises
+// the first error at the end.
+template <typename Read> auto withReport(GuideReadReport* given, Read read)
+{
+    GuideReadReport own;
+    auto result = read(given ? *given : own);
+    own.raise();
+    return result;
+}
+
 } // namespace
 
-GuideSettingsIndex readGuideSettingsIndex(const std::string& file)
+GuideSettingsIndex readGuideSettingsIndex(const std::string& file, GuideReadReport* report)
 {
-    GuideSettingsIndex index;
-    index.count = std::max<int>(1, CInt(read(file, "GuideSetting", "Count", "1", true)));
-    index.active = CInt(read(file, "GuideSetting", "AktivSetting", "1", true));
-    if (index.active < 1 || index.active > index.count)
-        index.active = 1;
-    return index;
+    return withReport(report, [&](GuideReadReport& r) {
+        KeyReader in(file, r);
+        GuideSettingsIndex index;
+        index.count = std::max<int>(1, in.number(toInt, "GuideSetting", "Count", "1", true));
+        index.active = in.number(toInt, "GuideSetting", "AktivSetting", "1", true);
+        if (index.active < 1 || index.active > index.count)
+            index.active = 1;
+        return index;
+    });
 }
 
-GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagRule rule)
+GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagRule rule,
+                              GuideReadReport* report)
 {
-    const std::string section = guideSectionName(position);
-    GuideSetting s;
-    s.SettingName = read(file, section, "SettingName", "Default", true);
-    s.Backlash = CInt(read(file, section, "Backlash", "0", false));
-    // A stored 0 % is a choice of the list and stays 0; only an empty value
-    // falls back to the default.
-    const std::string factor = read(file, section, "GuideKorrFaktor", "70", false);
-    s.GuideKorrFaktor = CInt(readGuideReal(factor.empty() ? "70" : factor));
-    s.GuidePixPerSecN = static_cast<float>(readGuideReal(read(file, section, "GuidePixPerSecN", "0", false)));
-    s.GuidePixPerSecO = static_cast<float>(readGuideReal(read(file, section, "GuidePixPerSecO", "0", false)));
-    s.GuidePixPerSecS = static_cast<float>(readGuideReal(read(file, section, "GuidePixPerSecS", "0", false)));
-    s.GuidePixPerSecW = static_cast<float>(readGuideReal(read(file, section, "GuidePixPerSecW", "0", false)));
-    s.GuideTime = CInt(read(file, section, "GuideTime", "200", false));
-    s.MirrorEW = flag(read(file, section, "MirrorEW", "0", false), rule);
-    s.MirrorNS = flag(read(file, section, "MirrorNS", "0", false), rule);
-    s.PauseAfterMove = CInt(read(file, section, "PauseAfterMove", "1000", false));
-    s.LeitBrennweite = readGuideReal(read(file, section, "LeitBrennweite", "1000", true));
-    s.LeitRohrType = read(file, section, "LeitRohrType", "Unnone", false);
-    return s;
+    return withReport(report, [&](GuideReadReport& r) {
+        KeyReader in(file, r);
+        const std::string section = guideSectionName(position);
+        GuideSetting s;
+        s.SettingName = in.text(section, "SettingName", "Default", true);
+        s.Backlash = in.number(toInt, section, "Backlash", "0", false);
+        // A stored 0 % is a choice of the list and stays 0; only an empty
+        // value falls back to the default.
+        s.GuideKorrFaktor = in.number([](const std::string& t) { return CInt(readGuideReal(t)); }, section,
+                                      "GuideKorrFaktor", "70", false, "70");
+        s.GuidePixPerSecN = in.number(toSingle, section, "GuidePixPerSecN", "0", false);
+        s.GuidePixPerSecO = in.number(toSingle, section, "GuidePixPerSecO", "0", false);
+        s.GuidePixPerSecS = in.number(toSingle, section, "GuidePixPerSecS", "0", false);
+        s.GuidePixPerSecW = in.number(toSingle, section, "GuidePixPerSecW", "0", false);
+        s.GuideTime = in.number(toInt, section, "GuideTime", "200", false);
+        s.MirrorEW = flag(in.text(section, "MirrorEW", "0", false), rule);
+        s.MirrorNS = flag(in.text(section, "MirrorNS", "0", false), rule);
+        s.PauseAfterMove = in.number(toInt, section, "PauseAfterMove", "1000", false);
+        s.LeitBrennweite = in.number(toReal, section, "LeitBrennweite", "1000", true);
+        s.LeitRohrType = in.text(section, "LeitRohrType", "Unnone", false);
+        return s;
+    });
 }
 
-GuideSettingsList readGuideSettings(const std::string& file)
+GuideSettingsList readGuideSettings(const std::string& file, GuideReadReport* report)
 {
-    const GuideSettingsIndex index = readGuideSettingsIndex(file);
-    GuideSettingsList list;
-    list.settings.clear();
-    for (int i = 1; i <= index.count; ++i)
-        list.settings.push_back(readGuideSetting(file, i, MirrorFlagRule::AnyButZero));
-    list.current = static_cast<size_t>(index.active - 1);
-    return list;
+    return withReport(report, [&](GuideReadReport& r) {
+        const GuideSettingsIndex index = readGuideSettingsIndex(file, &r);
+        GuideSettingsList list;
+        list.settings.clear();
+        for (int i = 1; i <= index.count; ++i)
+            list.settings.push_back(readGuideSetting(file, i, MirrorFlagRule::AnyButZero, &r));
+        list.current = static_cast<size_t>(index.active - 1);
+        return list;
+    });
 }
 
 void writeGuideSettings(const std::string& file, const GuideSettingsList& list)

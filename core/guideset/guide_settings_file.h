@@ -5,9 +5,12 @@
 // reads the file (start-up and the settings dialog) goes through
 // readGuideSetting; everything that writes it through writeGuideSettings.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace kov {
 
@@ -46,21 +49,36 @@ struct GuideSettingsIndex {
     int active = 1; // 1..count
 };
 
+// A read goes on past a damaged value: a value that is no number, or does not
+// fit its field, takes the key's default, and so does a missing key whose
+// write-back fails. The first such error is kept here, its text naming the
+// key, the value and the file, so the caller can report it once all is read.
+struct GuideReadReport {
+    std::optional<KovError> first;
+    void keep(const KovError& e, const std::string& where = {});
+    // Raises the kept error, if any.
+    void raise() const;
+};
+
+// Each reader below fills `report` when one is given; without one it raises
+// the first error after the whole read (KovError 13 for a value that is no
+// number, 6 for one out of range, 1008 when a write-back fails).
+
 // [GuideSetting] Count and AktivSetting of the file; missing keys are written
 // back, values out of range are brought into 1..Count.
-GuideSettingsIndex readGuideSettingsIndex(const std::string& file);
+GuideSettingsIndex readGuideSettingsIndex(const std::string& file, GuideReadReport* report = nullptr);
 
 // The setting at the 1-based position, key by key; a missing key gets its
-// default and is written back at once. KovError 13 for a number that is not
-// one, 1008 when a write-back fails.
-GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagRule rule);
+// default and is written back at once.
+GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagRule rule,
+                              GuideReadReport* report = nullptr);
 
 // All settings in file order and the 0-based index of the active one.
 struct GuideSettingsList {
     std::vector<GuideSetting> settings{GuideSetting{}};
     size_t current = 0;
 };
-GuideSettingsList readGuideSettings(const std::string& file);
+GuideSettingsList readGuideSettings(const std::string& file, GuideReadReport* report = nullptr);
 
 // Replaces the whole file by the list (through a temporary file, so a failed
 // write leaves the old file whole): Count, AktivSetting = current + 1 and the

@@ -148,8 +148,9 @@ TEST_F(GuideDetectTest, StarGoesBackToItsChipPixelThroughFlipAndRotation)
                  {"", -1, 90}, {"H", 1, 30}, {"K", 2, 200}};
     for (const auto& c : cases) {
         CCDFrame f = starFrame(32, starX, starY);
-        if (c.mode >= 0)
+        if (c.mode >= 0) {
             ASSERT_TRUE(flipInPlace(c.mode, 32, 32, 1, f.mutablePixels()));
+        }
         f.BorderValue = 100;
         RotatePicture(f, c.rot);
         setMaxMin(f, 0, 0);
