@@ -15,6 +15,7 @@
 #include "core/waits/wait.h"
 #include "core/widgets/form_position.h"
 #include "core/widgets/widget_window.h"
+#include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -39,8 +40,8 @@ std::optional<int> storedTwips(const char* key, const std::string& fallback)
         return std::nullopt;
     try {
         return CLng(CDbl(text));
-    } catch (...) {
-        return std::nullopt;
+    } catch (const KovError&) {
+        return std::nullopt; // a stored size out of range: the window's own size
     }
 }
 

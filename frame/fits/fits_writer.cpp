@@ -119,7 +119,9 @@ bool WriteFIT(CCDFrame& frame, const std::string& fileName)
         if (flipped) {
             try {
                 flipSaveOrientation(frame, mode);
-            } catch (...) {
+            } catch (const std::exception&) {
+                // The write has failed already and is shown below; the frame
+                // may keep its save orientation.
             }
         }
         ShowModuleError("WriteFIT", e.what());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "frame/time/site_time.h"
@@ -105,7 +106,7 @@ void Scope_Park(bool bShowErrors)
     auto& s = scopeState();
     try {
         checkConnected();
-    } catch (...) {
+    } catch (const KovError&) {
         const std::string description = currentDescription();
         if (bShowErrors)
             Scope_ShowError(description + "\r\rCommand: SlewToCoordinates\rRA: " +
@@ -173,7 +174,9 @@ bool Scope_IsNotLX200()
             return true;
         const std::string name = p->Name();
         return name.find("LX200") == std::string::npos && name.find("LXP") == std::string::npos;
-    } catch (...) {
+    } catch (const KovError& e) {
+        // A driver that cannot tell its name counts as no LX200.
+        traceIgnoredError("Scope_IsNotLX200", e.description());
         return true;
     }
 }

@@ -42,11 +42,8 @@ std::string currentDescription(int32_t* number)
         if (number)
             *number = 0;
         return e.what();
-    } catch (...) {
-        if (number)
-            *number = 0;
-        return "Unbekannter Fehler";
     }
+    return {};
 }
 
 void showCurrent(Show show)

@@ -30,7 +30,7 @@ template <class R, class F> R guarded(Show show, R empty, F&& f)
 {
     try {
         return f();
-    } catch (...) {
+    } catch (const std::exception&) {
         showCurrent(show);
         return empty;
     }
@@ -40,7 +40,7 @@ template <class F> void guardedVoid(Show show, F&& f)
 {
     try {
         f();
-    } catch (...) {
+    } catch (const std::exception&) {
         showCurrent(show);
     }
 }
