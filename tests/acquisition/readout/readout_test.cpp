@@ -21,7 +21,7 @@ std::vector<std::string> g_calls;
 ReadoutParams g_params{};
 int32_t g_readoutMs = 250;
 std::function<void()> g_duringReadout; // runs while the pixels stream
-bool g_rowsToo = false;                 // the pixels count the line too (10000 per line)
+bool g_rowsToo = false;                // the pixels count the line too (10000 per line)
 
 uint8_t clearChip(uint8_t mode)
 {
@@ -166,6 +166,7 @@ TEST_F(CameraReadout, BinnedSubFrameOfAMirroredModel)
     t.Binning = 1;
     t.CamTable[0].MirrorX = true;
     t.CamTable[0].MirrorY = true;
+    t.CamTable[0].PixWidthY = 124; // non-square pixels keep both sizes
     const CCDFrame f = ReadoutPicture(101, 51, 300, 150, false, false);
     ASSERT_TRUE(f.holdsPicture());
     EXPECT_EQ(g_calls.front(), "ClearChip(0)");
@@ -175,6 +176,7 @@ TEST_F(CameraReadout, BinnedSubFrameOfAMirroredModel)
     EXPECT_EQ(g_params.startLine, 2 + 874 + 1);
     EXPECT_EQ(f.BINNING, "2x2");
     EXPECT_EQ(f.XPIXSZ, 180);
+    EXPECT_EQ(f.YPIXSZ, 248);
     EXPECT_EQ(f.ExpFlags & 64, 64);
     EXPECT_EQ(f.CommentLines[2], "Bild gespiegelt eingelesen in X und Y");
     EXPECT_FLOAT_EQ(f.pixel(0, 0), 199.0f); // turned by 180 degrees
@@ -186,8 +188,8 @@ TEST_F(CameraReadout, AMirroredAxisFlipsOnlyThatAxis)
     // picture's corner (0, 0) then tells which axes were turned.
     struct Case {
         bool mirrorX, mirrorY;
-        float corner;  // picture (0, 0)
-        float right;   // picture (3, 0): one step along x
+        float corner; // picture (0, 0)
+        float right;  // picture (3, 0): one step along x
         const char* comment;
     };
     const Case cases[] = {
