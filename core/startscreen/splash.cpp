@@ -55,9 +55,9 @@ int32_t splashDllVersion()
     try {
         const auto& hook = splashState().dllVersion;
         v = hook ? hook() : boundDllVersion();
-    } catch (const KovError& e) {
-        v = 0; // a failed call shows as 9.9, without a message
-        traceIgnoredError("splashDllVersion", e.description());
+    } catch (const std::exception& e) {
+        v = 0; // any failed call shows as 9.9, without a message; the trace keeps why
+        traceIgnoredError("splashDllVersion", e.what());
     }
     return v == 0 ? 99 : v;
 }
