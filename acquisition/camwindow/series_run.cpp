@@ -376,12 +376,12 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
             mosaicSteps->MoveNextMosaik(-1);
     } catch (const KovError& e) {
         PlayEventSound("Int_end");
-        if (e.number() == 1004) {
+        // The step that failed has said why (a stopped pause, a telescope
+        // that did not move); the trace keeps the error itself.
+        if (e.number() == 1004)
             w_.showCapMsg(e.description(), false, false);
-        } else {
-            runFailed_ = true;
-            ShowModuleError("SerienAufnahme", e.description());
-        }
+        else
+            traceIgnoredError("SerienAufnahme", e.description());
     } catch (const std::exception& e) {
         PlayEventSound("Int_end");
         runFailed_ = true;
