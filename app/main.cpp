@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
@@ -20,7 +21,10 @@
 #include "frame/record/pixel_buffer.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
+#include "platform/qt/qt_ui_port.h"
+#include "platform/script/answer_script.h"
 #include "platform/services.h"
+#include "telescope/handbox/frm_teleskop_mini.h"
 
 int main(int argc, char** argv)
 {
@@ -29,6 +33,13 @@ int main(int argc, char** argv)
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
     kov::installProductionServices();
+    kov::installQtGermanTranslations();
+    // An unattended start (CI): a scripted user answers the dialogs. Only when asked for.
+    std::unique_ptr<kov::AnswerScriptRunner> script = kov::answerScriptFromEnvironment();
+    if (script) {
+        kov::services().ui = script->answeringUi();
+        script->start();
+    }
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -40,6 +51,7 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    kov::installCamTest();
     kov::installJpegImport();
     // A frame saved as BMP or JPEG is written as displayed.
     kov::pictureDisplayLink().SaveAsBMP = [](kov::CCDFrame& f, const std::string& p) {
@@ -49,13 +61,13 @@ int main(int argc, char** argv)
         kov::SaveFrameAsJPG(f, p);
     };
     kov::mainLink().hooks.showPortSetting = [&] { kov::showPortSetting(mainWindow.get()); };
+    // The telescope hand box opens inside the main window and holds the telescope while open.
+    kov::mainLink().hooks.showTelescope = [] {
+        kov::showTeleskopMini(kov::mainLink().window.addInnerWindow);
+    };
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };
-    ports.telescopeMenuChecked = [&] {
-        QAction* a = mainWindow ? mainWindow->action("mnuTeleskop") : nullptr;
-        return a && a->isChecked();
-    };
     kov::StartEnd end = kov::StartEnd::Failed;
     try {
         const bool started = kov::Main([&] {

@@ -22,6 +22,12 @@ status=0
 echo "=== layers"
 # Every include runs downward through the layers, and no components include each other.
 python3 scripts/check_layers.py || status=1
+# The README's start command first, on its own: it must build everything the
+# program needs and bring a new user's first start to the camera window.
+if [[ " $PRESETS " == *" release "* ]]; then
+  echo "=== start command: scripts/run.sh --check"
+  bash scripts/run.sh --check || status=1
+fi
 for preset in $PRESETS; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null

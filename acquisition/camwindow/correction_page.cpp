@@ -11,6 +11,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "core/widgets/qt_controls.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
 
@@ -115,6 +116,7 @@ CorrectionPage::CorrectionPage(CamWindow& w, QWidget* parent) : QWidget(parent),
     new KeyPressFilter(txtDFNoNegOffset_,
                        [this](int key) { return w_.correction.txtDFNoNegOffset_KeyPress(key); });
     w_.correction.focusDFNoNegOffset = [box = txtDFNoNegOffset_] { box->setFocus(); };
+    w_.correction.openPixKorrEditor = [this](int binning) { execPixKorrEditor(window(), binning); };
     refresh();
 }
 

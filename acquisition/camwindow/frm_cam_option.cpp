@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,13 +31,15 @@
 #include "acquisition/camwindow/series_page.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "core/numtext/numtext.h"
-#include "core/widgets/form_position.h"
+#include "core/place/form_position.h"
+#include "core/place/window_place.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
 #include "display/model/picture_views.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
 
@@ -110,6 +113,13 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
         FormPosition(place, 1);
     };
     logic.showWindow = [this] { show(); };
+    // The progress window of a run leaves the exposure controls uncovered.
+    floatingPlaces().keepVisible = [this]() -> std::optional<Rect> {
+        if (!exposurePage_->isVisible())
+            return std::nullopt;
+        const QRect r(exposurePage_->mapToGlobal(QPoint(0, 0)), exposurePage_->size());
+        return Rect{r.x(), r.y(), r.width(), r.height()};
+    };
     // A run locks the main window's top menus.
     logic.setMainMenusEnabled = [](bool enabled) {
         if (auto& set = mainLink().window.setMenuEnabled)
@@ -201,6 +211,7 @@ FrmCamOption::~FrmCamOption()
     logic_->surface = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
+    floatingPlaces().keepVisible = nullptr;
     logic_->setMainMenusEnabled = nullptr;
     logic_->preview.showPicPopup = nullptr;
     // The pages hold the logic by reference and unhook themselves from it when
@@ -211,6 +222,19 @@ FrmCamOption::~FrmCamOption()
 
 void FrmCamOption::load()
 {
+    // Inside the main window the camera window is the active picture only while
+    // its own inner window is the active one; the toolkit's window activation
+    // reaches every inner window whenever the main window becomes active again.
+    // Never smaller than its controls need, also when the windows are tiled.
+    setMinimumSize(minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setMinimumSize(sub->minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates was, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && !(was & Qt::WindowActive) && logic_->loaded())
+                        logic_->Form_Activate();
+                });
     logic_->Form_Load();
     show();
     logic_->Form_Activate();
@@ -354,7 +378,8 @@ bool FrmCamOption::eventFilter(QObject* watched, QEvent* event)
 
 bool FrmCamOption::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && logic_->loaded())
+    if (event->type() == QEvent::WindowActivate && logic_->loaded() &&
+        !qobject_cast<QMdiSubWindow*>(parentWidget()))
         logic_->Form_Activate();
     return QWidget::event(event);
 }
@@ -370,8 +395,10 @@ void FrmCamOption::closeEvent(QCloseEvent* event)
 
 void connectCameraMenus(QWidget* mainWindow)
 {
-    if (auto& connect = mainLink().window.connectMenuItem)
+    if (auto& connect = mainLink().window.connectMenuItem) {
         connect("mnuMultiSerie", [mainWindow] { showDarkSerieDialog(mainWindow); });
+        connect("mnuPixKorrEdit", [mainWindow] { showPixKorrEditor(mainWindow); });
+    }
 }
 
 namespace {
@@ -392,6 +419,7 @@ void installCameraWindow()
         auto* cam = dynamic_cast<CamWindow*>(f);
         return cam ? &cam->objCCDFrame : nullptr;
     });
+    installPixKorrEditorLinks();
     mainLink().hooks.showCameraWindow = [] {
         if (FrmCamOption* open = openCameraWindow()) {
             open->raise();

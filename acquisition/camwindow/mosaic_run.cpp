@@ -6,7 +6,6 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "frame/header/header_settings.h"
 #include "platform/error.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
@@ -17,20 +16,9 @@ namespace kov {
 
 namespace {
 
-double numberOf(const std::string& text)
-{
-    if (!IsNumeric(text))
-        return 0;
-    try {
-        return CDbl(text);
-    } catch (const KovError&) {
-        return 0;
-    }
-}
-
 int64_t wholeOf(const std::string& text)
 {
-    const double v = numberOf(text);
+    const double v = NumberOrZero(text);
     return std::isfinite(v) && std::fabs(v) < 1e12 ? static_cast<int64_t>(RoundEven(v)) : 0;
 }
 
@@ -42,7 +30,7 @@ void defaultWhenNoNumber(std::string& text, const char* value)
 
 void clamp(std::string& text, double low, double high)
 {
-    const double v = numberOf(text);
+    const double v = NumberOrZero(text);
     if (v > high)
         text = CStr(static_cast<int64_t>(high));
     else if (v < low)
@@ -57,6 +45,14 @@ std::string offsetText(double v)
 bool ascomScope()
 {
     return settings().ScopeType == 1;
+}
+
+// A telescope step that failed ends the run through the series' error path; the
+// telescope stays where the failure left it.
+[[noreturn]] void endRun(CamWindow& w, const std::string& text)
+{
+    w.showCapMsg(text, false, false);
+    throw KovError(err::ScopeNotConnected, text, "MoveNextMosaik");
 }
 
 } // namespace
@@ -163,7 +159,7 @@ int32_t MosaicTab::mosaicCount()
         ui().message("Serienaufnahmen mit mehr als 32767 Bilder nicht möglich!");
         return 0;
     }
-    if (!headerContext().TelescopeMenuChecked) {
+    if (!handBox().open) {
         ui().message("Für Mosaikaufnahmen müssen sie das Teleskopfenster (mit F7) öffnen!");
         return 0;
     }
@@ -184,19 +180,28 @@ std::string MosaicTab::mosaicComment() const
            " Rep:" + cboMosaikRepeats + " Ü%:" + cboMosaikUeberlappung + ")";
 }
 
+MosaicTab::MosaicTab(CamWindow& w) : w_(w)
+{
+    Scope_MoveField = [](const std::string& direction, double& fraction) {
+        return kov::Scope_MoveField(direction, fraction, ScopeShow::Quiet);
+    };
+}
+
 void MosaicTab::returnToStart()
 {
     auto& sc = scopeState();
     sc.ScopeRAHours = MosaikStartRA;
     sc.ScopeDEDeg = MosaikStartDE;
     bool async = false;
-    Scope_Slew("", "", async);
+    const ScopeStatus slewed = Scope_Slew("", "", async, ScopeShow::Quiet);
+    if (!slewed)
+        endRun(w_, "Mosaik: Rückkehr zur Startposition fehlgeschlagen: " + slewed.error);
 }
 
 void MosaicTab::waitAfterMove()
 {
     const int64_t seconds = wholeOf(cboMosaikWaitAfterMove);
-    if (numberOf(cboMosaikWaitAfterMove) > 0 && seconds > 0)
+    if (NumberOrZero(cboMosaikWaitAfterMove) > 0 && seconds > 0)
         WaitCountdown(static_cast<int32_t>(seconds * 1000), false, "Wartezeit nach Teleskoppositionierung");
 }
 
@@ -240,13 +245,14 @@ void MosaicTab::MoveNextMosaik(int32_t lCount)
         const auto q = static_cast<int32_t>(p % f);
         const int letter = mosaicStepLetter(q, y);
         MosaikMoved = true;
-        double fraction = (100.0 - numberOf(cboMosaikUeberlappung)) / 100.0;
+        double fraction = (100.0 - NumberOrZero(cboMosaikUeberlappung)) / 100.0;
         const std::string direction = static_cast<size_t>(letter) <= cboPfad.size()
                                           ? cboPfad.substr(static_cast<size_t>(letter - 1), 1)
                                           : "";
-        w_.showCapMsg(Scope_MoveField ? Scope_MoveField(direction, fraction)
-                                      : "Mosaik: Teleskopbewegung " + direction + " nicht möglich!",
-                      false, false);
+        const ScopeResult<std::string> moved = Scope_MoveField(direction, fraction);
+        if (!moved)
+            endRun(w_, "Mosaik: Teleskopbewegung " + direction + " nicht möglich! " + moved.value);
+        w_.showCapMsg(moved.value, false, false);
     }
     waitAfterMove();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acquisition/camwindow/series_run.h"
+#include "telescope/command/scope_commands.h"
 
 namespace kov {
 
@@ -20,7 +21,7 @@ int mosaicStepLetter(int32_t p, int32_t y);
 
 class MosaicTab : public MosaicSteps {
 public:
-    explicit MosaicTab(CamWindow& w) : w_(w) {}
+    explicit MosaicTab(CamWindow& w);
 
     // ---- controls (their texts are the values) ----
     static const std::vector<std::string>& stepList();    // cboMosaikX, cboMosaikY
@@ -60,9 +61,9 @@ public:
     std::string mosaicComment() const override;
 
     // The telescope's move by a fraction of the camera field in a direction
-    // ("N", "S", "E", "W"), returning its status text; set by whoever owns the
-    // telescope moves. Empty: the step is reported as not possible.
-    std::function<std::string(const std::string& direction, double& fraction)> Scope_MoveField;
+    // ("N", "S", "E", "W") with its status text: the telescope command in its
+    // quiet form (a failed step ends the run, its text in the messages).
+    std::function<ScopeResult<std::string>(const std::string& direction, double& fraction)> Scope_MoveField;
 
     double MosaikStartRA = 0.0;
     double MosaikStartDE = 0.0;

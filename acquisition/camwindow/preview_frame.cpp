@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
 
 #include "acquisition/camwindow/cam_window.h"
@@ -17,6 +16,7 @@
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "platform/ui_port.h"
+#include "telescope/command/field_move.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/scopeinfo/scope_info.h"
@@ -291,21 +291,12 @@ void PreviewFrame::SlewLX200(bool& blnSync)
             return;
         dx = cam->PixWidthX * dx / 10000 * bin->BinX;
         dy = cam->PixWidthY * dy / 10000 * bin->BinY;
-        double dRA = AtnDeg(dx, s.BrennweiteEff) / 15;
         const double dDE = AtnDeg(dy, s.BrennweiteEff);
-        auto scope = scopeState().ScopeObj;
+        auto scope = handBox().ScopeObj;
         if (!scope)
             return;
-        const double dec = scope->Declination();
-        if (std::abs(dec) >= 90)
-            dRA = 180;
-        else
-            dRA = dRA / std::cos((dec + dDE) * std::numbers::pi / 180);
-        if (dRA > 180)
-            dRA = 180;
-        // Right ascension repeats every 24 hours; the slew's own normalising
-        // takes off only one day, so a step of more than a day would fail.
-        dRA = std::fmod(dRA, 24.0);
+        // Widened for the declination the point lies at; half a day at most.
+        const double dRA = raOffsetHours(dx, s.BrennweiteEff, scope->Declination() + dDE);
         bool async = false;
         if (!blnSync) {
             Scope_SlewRelative(dRA, dDE, async);
@@ -317,7 +308,8 @@ void PreviewFrame::SlewLX200(bool& blnSync)
         Scope_SlewRelative(dRA, dDE, async);
         ss.ScopeRAHours = ra;
         ss.ScopeDEDeg = de;
-        ui().message(Scope_Sync(false));
+        if (const auto synced = Scope_Sync(false); !synced.value.empty())
+            ui().message(synced.value);
     } catch (const KovError& e) {
         traceIgnoredError("moveScope", e.description());
         // no picture size, no preview or no telescope: nothing to move
@@ -381,7 +373,7 @@ void PreviewFrame::Image1_MouseDown(int Button, double X, double Y)
     }
     PopupX = static_cast<int16_t>(std::clamp(RoundEven(X), -32768.0, 32767.0));
     PopupY = static_cast<int16_t>(std::clamp(RoundEven(Y), -32768.0, 32767.0));
-    const bool slew = settings().ScopeType == 1 && scopeState().ScopeConnected;
+    const bool slew = settings().ScopeType == 1 && scopeConnected();
     if (showPicPopup)
         showPicPopup(slew);
 }

@@ -76,7 +76,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
     // A running series can always be stopped, whatever the dark frame's check
     // would say about a new start.
     if (cmdStartSerie[button] == kStopCaption) {
-        keyState().escapePressed(); // the pending Escape is discarded
+        keyState().forgetPresses(); // the pending Escape is discarded
         const std::string what = index == 2 ? "Wiederholung" : "Serie";
         if (ui().msgBox({what + " wird nach Ende des nächsten Bildes beendet!", "", MsgButtons::OkCancel,
                          MsgIcon::None, 1}) == MsgResult::Ok)
@@ -85,7 +85,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
     }
     if (!w_.correction.CheckDark())
         return;
-    keyState().escapePressed(); // a pending Escape must not stop the run's first wait
+    keyState().forgetPresses(); // an Escape from before must not stop the run
     auto& s = settings();
     auto& st = camWindowState();
     // One run or picture on the camera at a time: a start arriving while one
@@ -320,9 +320,19 @@ void SeriesTab::runMultiSeries(const std::string& dir)
 
 void SeriesTab::afterRun()
 {
-    if (chkParkScope && settings().ScopeType == 1 && scopeState().ScopeConnected) {
+    if (chkParkScope && settings().ScopeType == 1 && scopeConnected()) {
         w_.showCapMsg("Teleskop wird geparkt", false, false);
-        Scope_Park(false);
+        // Nobody may be there to answer a box: a failed park is told in the
+        // messages, and the steps after the series go on.
+        std::string failure;
+        try {
+            failure = Scope_Park(false).error;
+        } catch (const std::exception& e) {
+            const auto* k = dynamic_cast<const KovError*>(&e);
+            failure = k ? k->description() : e.what();
+        }
+        if (!failure.empty())
+            w_.showCapMsg("Teleskop konnte nicht geparkt werden: " + failure, false, false);
     }
     if (chkCooloff) {
         w_.showCapMsg("Kühlung nach Serie ausgeschaltet!", false, false);

@@ -1,9 +1,9 @@
 #pragma once
 // What the device settings dialog needs of windows that are not its own: the
-// telescope hand box and its menu tick, the driver chooser, the program's own
-// driver class and the main window's close. The main window sets these when it
-// exists; an empty hook means "no such window" (the hand box is closed, no
-// main window to close) or the default below.
+// driver chooser, the program's own driver class and the main window's close.
+// The main window sets these when it exists; an empty hook means "no such
+// window" (no main window to close) or the default below. The telescope hand
+// box is reached through its state (telescope/command/scope_state.h).
 #include <functional>
 #include <string>
 
@@ -12,10 +12,6 @@
 namespace kov {
 
 struct PortSettingLinks {
-    // The main window's telescope menu carries its check mark (the hand box is open).
-    std::function<bool()> telescopeMenuChecked;
-    // Unloads the telescope hand box frmTeleskopMini.
-    std::function<void()> unloadTeleskopMini;
     // The driver chooser: takes the current ProgID, gives the chosen one or ""
     // when cancelled; throws when it cannot be shown. Empty: the chooser window.
     std::function<std::string(const std::string&)> chooseDriver;

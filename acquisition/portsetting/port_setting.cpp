@@ -1,5 +1,7 @@
 #include "acquisition/portsetting/port_setting.h"
 
+#include <cstring>
+
 #include "acquisition/portsetting/camera_state.h"
 #include "acquisition/portsetting/port_links.h"
 #include "acquisition/talvolink/talvo_link.h"
@@ -27,18 +29,6 @@ template <typename F> void skipErrors(const char* step, F&& f)
     }
 }
 
-bool handBoxOpen()
-{
-    const auto& links = portSettingLinks();
-    return links.telescopeMenuChecked && links.telescopeMenuChecked();
-}
-
-void unloadHandBox()
-{
-    if (auto& unload = portSettingLinks().unloadTeleskopMini)
-        unload();
-}
-
 std::string chooseDriver(const std::string& current)
 {
     if (auto& choose = portSettingLinks().chooseDriver)
@@ -56,6 +46,32 @@ void createOwnDriver()
 }
 
 } // namespace
+
+std::optional<int32_t> connectedCameraModel()
+{
+    const CameraTables& t = cameraTables();
+    KafSettings block{};
+    try {
+        if (talvo::USB_Open(settings().USB_Number ? 1 : 0) != 1)
+            return std::nullopt;
+        uint8_t bytes[sizeof(KafSettings)] = {};
+        const bool read = talvo::USB_GetSettings(bytes) == 1;
+        talvo::USB_Close();
+        if (!read)
+            return std::nullopt;
+        std::memcpy(&block, bytes, sizeof block);
+    } catch (const KovError& e) {
+        // No camera library: nothing to propose.
+        writeTraceFile("frmPortSetting.connectedCameraModel: " + e.description());
+        return std::nullopt;
+    }
+    for (int32_t n = t.FirstCamTyp; t.hasCamera(n); ++n) {
+        const KameraInfo& cam = t.cam(n);
+        if (cam.XPhysical == block.NumChipPix && cam.YPhysical == block.NumChipLine)
+            return n;
+    }
+    return std::nullopt;
+}
 
 std::string versionLabel(uint8_t version)
 {
@@ -83,7 +99,11 @@ void PortSetting::Form_Load()
             cboKamera = -1;
             return;
         }
-        cboKamera_Click(t.hasCamera(t.AktTyp) ? t.AktTyp - t.FirstCamTyp : 0);
+        // Without a chosen model (a first run) the connected camera's own is proposed.
+        int32_t proposed = t.AktTyp;
+        if (!t.hasCamera(proposed))
+            proposed = connectedCameraModel().value_or(t.FirstCamTyp);
+        cboKamera_Click(proposed - t.FirstCamTyp);
     });
     chkGuider = s.USB_Number;
     chkAutoKuehlung = s.AutoCooling;
@@ -170,35 +190,25 @@ void PortSetting::cmdAscomSetting_Click()
     if (answer.empty() || answer == s.AscomScopeName)
         return;
     s.AscomScopeName = answer;
-    // The hand box disconnects the old driver as it goes; then the driver is released.
-    if (handBoxOpen())
-        unloadHandBox();
-    scopeState().ScopeObj.reset();
-}
-
-void PortSetting::testCommand(int index, uint8_t (*on)(), uint8_t (*off)())
-{
-    try {
-        (index == 0 ? on : off)();
-    } catch (const std::exception& e) {
-        writeTraceFile(std::string("frmPortSetting test command: ") + e.what());
-        ui().message("Treiber für USB-Kamera nicht gefunden.");
-    }
+    // The hand box disconnects and releases the old driver as it goes; only the
+    // hand box holds a driver, so a closed one leaves none behind.
+    if (handBox().open)
+        unloadTeleskopMini();
 }
 
 void PortSetting::cmdTest_Click(int index)
 {
-    testCommand(index, &talvo::USB_TestOn, &talvo::USB_TestOff);
+    switchCamera(index, &talvo::USB_TestOn, &talvo::USB_TestOff, "frmPortSetting");
 }
 
 void PortSetting::cmdAmp_Click(int index)
 {
-    testCommand(index, &talvo::USB_AmpOn, &talvo::USB_AmpOff);
+    switchCamera(index, &talvo::USB_AmpOn, &talvo::USB_AmpOff, "frmPortSetting");
 }
 
 void PortSetting::cmdShutter_Click(int index)
 {
-    testCommand(index, &talvo::USB_OpenShutter, &talvo::USB_CloseShutter);
+    switchCamera(index, &talvo::USB_OpenShutter, &talvo::USB_CloseShutter, "frmPortSetting");
 }
 
 bool PortSetting::cmdEnd_Click()
@@ -233,10 +243,10 @@ bool PortSetting::cmdEnd_Click()
         s.ScopeEnable = chkAktivateScope;
         if (chosenType != s.ScopeType) {
             s.ScopeType = chosenType;
-            if (handBoxOpen()) {
+            if (handBox().open) {
                 ui().message("Die Teleskopeinstellung wurde geändert, wärend das Teleskopfenster offen war!\r"
                              "Das Teleskopfenster wird geschlossen!");
-                unloadHandBox();
+                unloadTeleskopMini();
             }
         }
         s.AscomParkAlt = parkAlt;

@@ -17,7 +17,8 @@ std::span<const SettingKey> scopeGuideKeys()
         {"Optik", "BrennweiteEff", ReadAs::Single, "1100", no, Decimal, Saved, &field<&S::BrennweiteEff>},
         {"Optik", "Brennweite", ReadAs::Single, "1000", no, Decimal, Saved, &field<&S::Brennweite>},
         {"Optik", "Diameter", ReadAs::Single, "100", no, Decimal, Saved, &field<&S::OptikDiameter>},
-        {"Optik", "Aktiveoptic", ReadAs::Byte, "1", ZeroDefault, no, Saved, &field<&S::Aktiveoptic>},
+        {"Optik", "Aktiveoptic", ReadAs::Byte, "1", ZeroDefault, no, Saved, &field<&S::Aktiveoptic>,
+         Rule::FromOne},
 
         {"Teleskop", "Speed", ReadAs::Byte, "2", ZeroDefault, no, Saved, &field<&S::Speed>},
         // Whole seconds when read: a fraction written back comes again as the

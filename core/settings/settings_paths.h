@@ -1,7 +1,8 @@
 #pragma once
 // What the settings loader derives for the paths and files of the program: the
 // directories with their slash, and the picture file types with the file
-// dialogs' filters.
+// dialogs' filter texts (platform/ui_port.h's dialogFilters makes them the
+// dialogs' filters).
 #include <string>
 #include <vector>
 
@@ -13,9 +14,5 @@ std::string DirWithSlash(const std::string& directory);
 
 // The loader's derived values: FileExt and the file dialogs' filters.
 void setFileTypes();
-
-// VB-style filter text "Description|*.a;*.b|..." as file-dialog filters
-// "Description (*.a *.b)".
-std::vector<std::string> dialogFilters(const std::string& vbFilter);
 
 } // namespace kov

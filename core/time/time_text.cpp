@@ -140,6 +140,17 @@ double DegToAst(const DegValue& value)
     }
 }
 
+double DegToAst(const std::string& degrees, const std::string& minutes, const std::string& seconds)
+{
+    DegValue v;
+    v.Deg = CInt(degrees);
+    v.Min = CByte(CDbl(minutes));
+    v.Sec = CDbl(seconds);
+    const size_t first = degrees.find_first_not_of(' ');
+    v.Negative = first != std::string::npos && degrees[first] == '-';
+    return DegToAst(v);
+}
+
 DegValue DegFromAst(double value)
 {
     DegValue r;
@@ -157,6 +168,16 @@ DegValue DegFromAst(double value)
         report("DegFromAst", e);
     }
     return r;
+}
+
+double AtnDeg(double a, double b)
+{
+    if (b == 0)
+        return 0;
+    const double q = a / b;
+    if (!std::isfinite(q))
+        throw KovError(err::Overflow, "Überlauf");
+    return std::atan(q) * 180 / 3.14159265358979;
 }
 
 } // namespace kov

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "core/entry/command_line.h"
+#include "display/mainwindow/frame_logic.h"
 #include "display/mainwindow/startup_sequence.h"
 
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMdiSubWindow;
 
 namespace kov {
 
@@ -52,6 +54,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // With the hand box open: its OptiPosition keeps it at the right edge.
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +68,11 @@ private:
     void syncChecks();
     void mnuPortsDialog();
     void formPosition(int mode);
+    void arrange(Arrangement how);
+    // The window moved, and if need be shrunk, into the visible inner area (never
+    // below a usable size); fitLater does it once the current placing is done.
+    void fitIntoArea(QMdiSubWindow* s);
+    void fitLater(QMdiSubWindow* s);
     QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled,
                   std::function<void()> command = {});
     QMenu* sub(QMenu* parent, const char* name, const QString& caption);

@@ -21,8 +21,9 @@ public:
     virtual void showSplashModeless() = 0;
     virtual void closeSplash() = 0;
     virtual void processEvents() = 0;
-    // Main window place and size in twips.
-    virtual void placeMainWindow(int left, int top, int width, int height) = 0;
+    // Main window place and size in twips; without a stored place (stored
+    // false: the values are the defaults) the window chooses one on the screen.
+    virtual void placeMainWindow(int left, int top, int width, int height, bool stored) = 0;
     virtual void showPortSetting() = 0;  // frmPortSetting, modal
     virtual void showDirectories() = 0;  // frmDirs, modal (mnuDirectories_Click)
     virtual void showRemember() = 0;     // frmRemember, modal
@@ -44,9 +45,10 @@ enum class StartEnd {
 inline constexpr int32_t kErrStartByAutomation = 425;
 
 // Runs the start-up. startedByAutomation: raised as error 425 before anything
-// else. Every way that ends the program leaves the settings unsaved; a
-// disclaimer refused or no camera chosen on a first run delete the new
-// settings file.
+// else. Every way that ends the program leaves the settings unsaved; on a first
+// run every end before Done (disclaimer or camera refused, settings that do not
+// load, an error) deletes the new settings file, so the next start is a first
+// run again.
 StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& windows, bool startedByAutomation = false);
 
 // The last step: the camera window, or the picture file named on the command line.

@@ -176,10 +176,7 @@ bool mnuFileSaveAs_Click()
         if (!chosen || chosen->path.empty())
             return false;
         const int index = chosen->filterIndex + 1;
-        std::string path = chosen->path;
-        static const char* firstExt[] = {"", ".ast", ".fit", ".bmp", ".jpg", ".tif"};
-        if (GetFileOf(path).find('.') == std::string::npos && index >= 1 && index <= 5)
-            path += firstExt[index];
+        const std::string path = withSaveFilterExtension(chosen->path, index);
         PicCallResult r;
         if (index == 3)
             r = callPicOperation(w, "SaveAsBMP", fileArg(path));

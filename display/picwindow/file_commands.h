@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/settings_paths.h"
+#include "platform/ui_port.h" // dialogFilters
 
 namespace kov {
 

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
-#include "core/widgets/form_position.h"
+#include "core/place/form_position.h"
 #include "display/headerdialog/show_header.h"
 #include "display/histogram/frm_histogramm.h"
 #include "display/model/picture_views.h"

@@ -200,11 +200,15 @@ std::string Lx200Sim::execute(const std::string& raw)
             return bad();
         return "";
     case 'F':
-        if (rest == "+" || rest == "-" || rest == "Q" || rest == "F" || rest == "S") {
-            focus_ = rest;
-            return "";
-        }
-        return bad();
+        // The focuser runs from "F+" or "F-" until "FQ"; "FF" and "FS" choose its speed.
+        if (rest == "+" || rest == "-" || rest == "Q")
+            runFocuser(rest == "+" ? 1 : rest == "-" ? -1 : 0);
+        else if (rest == "F" || rest == "S")
+            setFocuserFast(rest == "F");
+        else
+            return bad();
+        focus_ = rest;
+        return "";
     case 'R':
         if (rest == "G" || rest == "C" || rest == "M" || rest == "S") {
             rate_ = rest[0];

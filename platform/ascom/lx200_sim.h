@@ -27,6 +27,7 @@ public:
     int reticle() const { return reticle_; }
     int selectedSite() const { return site_; }
     char rate() const { return rate_; }
+    // The last focuser command ("+", "-", "Q", "F", "S"); the position is focuserPosition().
     std::string focus() const { return focus_; }
 
 private:

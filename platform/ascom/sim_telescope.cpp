@@ -1,12 +1,16 @@
 #include "platform/ascom/sim_telescope.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <unistd.h>
 
 #include "platform/ascom/ascom_error.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
+#include "platform/sky/mount_errors.h"
 
 namespace kov::ascom {
 
@@ -39,6 +43,14 @@ double daysSinceJ2000(int y, int m, int d, double utcHours)
     const double jd = std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5;
     return jd + utcHours / 24.0 - 2451545.0;
 }
+// Tells this mount's writes in the shared sky apart from any other's.
+uint64_t newToken()
+{
+    static std::atomic<uint64_t> counter{0};
+    uint64_t s = (static_cast<uint64_t>(getpid()) << 32) ^ ++counter ^
+                 static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return sky::mix(s) | 1;
+}
 } // namespace
 
 double simSiderealHours(int year, int month, int day, double utcHours, double longitudeEast)
@@ -47,9 +59,16 @@ double simSiderealHours(int year, int month, int day, double utcHours, double lo
     return wrapHours(gmst + longitudeEast / 15.0);
 }
 
-SimTelescope::SimTelescope(SimOptions options, Clock* clock) : opt_(std::move(options)), clock_(clock)
+SimTelescope::SimTelescope(SimOptions options, Clock* clock)
+    : opt_(std::move(options)), clock_(clock), token_(newToken())
 {
     lastUpdate_ = now();
+}
+
+SimTelescope::~SimTelescope()
+{
+    if (connected_)
+        sky_.detachMount(token_);
 }
 
 Clock& SimTelescope::clock()
@@ -89,6 +108,7 @@ void SimTelescope::update()
             ra_ = slewToRa_;
             de_ = slewToDe_;
             slewing_ = false;
+            publish(); // exactly where the slew ended, whatever the sky's clock says
         }
     } else if (raRate_ != 0 || deRate_ != 0) {
         ra_ = wrapHours(ra_ + raRate_ * dt / 15.0);
@@ -103,6 +123,92 @@ void SimTelescope::setAxisRates(double raDegPerSec, double deDegPerSec)
     update();
     raRate_ = raDegPerSec;
     deRate_ = deDegPerSec;
+    publish();
+}
+
+void SimTelescope::adoptSky()
+{
+    update();
+    const sky::MountMotion m = sky_.mount();
+    slewing_ = false;
+    raRate_ = deRate_ = 0;
+    syncRa_ = m.syncRa;
+    syncDe_ = m.syncDe;
+    ra_ = wrapHours(m.ra + syncRa_);
+    de_ = std::clamp(m.de + syncDe_, -90.0, 90.0);
+    focuser_ = sky_.focuserPosition();
+    focuserDirection_ = 0;
+    focuserSince_ = now();
+}
+
+void SimTelescope::publish()
+{
+    if (!connected_)
+        return;
+    sky::MountMotion m;
+    m.ra = wrapHours(ra_ - syncRa_);
+    m.de = de_ - syncDe_;
+    m.syncRa = syncRa_;
+    m.syncDe = syncDe_;
+    if (slewing_) {
+        const double remaining = slewStart_ + slewDuration_ - now();
+        if (remaining > 0 && slewDuration_ > 0) {
+            m.raRate = (slewToRa_ - slewFromRa_) / slewDuration_;
+            m.deRate = (slewToDe_ - slewFromDe_) / slewDuration_;
+            m.duration = remaining;
+        }
+    } else if (raRate_ != 0 || deRate_ != 0) {
+        m.raRate = raRate_ / 15.0;
+        m.deRate = deRate_;
+        m.duration = 1e9; // until stopped
+    }
+    sky_.publishMount(m);
+}
+
+void SimTelescope::settleFocuser()
+{
+    const double t = now();
+    if (focuserDirection_ != 0) {
+        const sky::SkySettings s = sky_.settings();
+        const double rate = focuserDirection_ * (focuserFast_ ? s.focuserFast : s.focuserSlow);
+        focuser_ = std::clamp(focuser_ + rate * (t - focuserSince_), 0.0, s.focuserMax);
+    }
+    focuserSince_ = t;
+}
+
+void SimTelescope::runFocuser(int direction)
+{
+    settleFocuser();
+    focuserDirection_ = direction;
+    const sky::SkySettings s = sky_.settings();
+    sky_.publishFocuser(focuser_, focuserDirection_ * (focuserFast_ ? s.focuserFast : s.focuserSlow));
+}
+
+void SimTelescope::setFocuserFast(bool fast)
+{
+    settleFocuser();
+    focuserFast_ = fast;
+    runFocuser(focuserDirection_);
+}
+
+double SimTelescope::focuserPosition()
+{
+    settleFocuser();
+    return focuser_;
+}
+
+double SimTelescope::guideRate()
+{
+    return sky_.settings().guideRate;
+}
+
+void SimTelescope::setGuideRate(double arcsecPerSec)
+{
+    sky::SkySettings s = sky_.settings();
+    s.guideRate = arcsecPerSec;
+    if (!sky_.setSettings(s))
+        throw AscomError(code::InvalidValue, "Guide rate out of range 0..3600 arcseconds per second",
+                         opt_.name);
 }
 
 bool SimTelescope::Connected()
@@ -114,7 +220,20 @@ bool SimTelescope::Connected()
 void SimTelescope::setConnected(bool value)
 {
     call(value ? "setConnected true" : "setConnected false");
-    connected_ = value;
+    if (value == connected_)
+        return;
+    if (value) {
+        connected_ = true;
+        adoptSky();
+        sky_.attachMount(token_);
+        publish();
+    } else {
+        update();
+        settleFocuser();
+        publish();
+        sky_.detachMount(token_);
+        connected_ = false;
+    }
 }
 
 AlignmentModes SimTelescope::AlignmentMode()
@@ -302,6 +421,7 @@ void SimTelescope::AbortSlew()
     update();
     slewing_ = false;
     raRate_ = deRate_ = 0;
+    publish();
 }
 
 void SimTelescope::startSlew(double ra, double de)
@@ -323,6 +443,7 @@ void SimTelescope::startSlew(double ra, double de)
     targetRa_ = ra;
     targetDe_ = de;
     targetRaSet_ = targetDeSet_ = true;
+    publish();
 }
 
 void SimTelescope::waitForSlew()
@@ -383,8 +504,12 @@ void SimTelescope::SyncToCoordinates(double rightAscension, double declination)
     checkCoordinates(rightAscension, declination);
     update();
     slewing_ = false;
+    // The mount reports the new position but still points where it did.
+    syncRa_ = std::remainder(syncRa_ + rightAscension - ra_, 24.0);
+    syncDe_ += declination - de_;
     ra_ = rightAscension;
     de_ = declination;
+    publish();
 }
 
 void SimTelescope::SyncToTarget()
@@ -404,7 +529,7 @@ void SimTelescope::PulseGuide(GuideDirections direction, int durationMs)
     if (durationMs < 0)
         throw AscomError(code::InvalidValue, "PulseGuide duration below 0");
     update();
-    const double deg = opt_.guideRateDegPerSec * durationMs / 1000.0;
+    const double deg = guideRate() / 3600.0 * durationMs / 1000.0;
     switch (direction) {
     case GuideDirections::guideNorth:
         de_ = std::min(90.0, de_ + deg);
@@ -422,6 +547,7 @@ void SimTelescope::PulseGuide(GuideDirections direction, int durationMs)
         throw AscomError(code::InvalidValue, "Unknown guide direction");
     }
     pulseEnd_ = now() + durationMs / 1000.0;
+    publish();
 }
 
 void SimTelescope::Park()

@@ -5,11 +5,18 @@
 // time for the longer axis has passed; a synchronous slew waits for it while
 // processing events. Every member call is written to a call log and passed
 // to an optional hook first (tests make a member fail from there).
+//
+// While connected the mount lives in the shared sky (platform/sky): it takes
+// up the pointing and focuser position it finds there when it connects, and
+// writes every change of its motion back, so the emulated camera shows where
+// it points. A sync changes what the mount reports, not where it points. The
+// guide rate of its pulses is the sky's.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ascom/telescope.h"
+#include "platform/sky/sky.h"
 
 namespace kov {
 class Clock;
@@ -25,7 +32,6 @@ struct SimOptions {
     bool canPulseGuide = true;
     bool canPark = true;
     double slewRateDegPerSec = 8.0; // both axes, RA counted in degrees
-    double guideRateDegPerSec = 15.041 / 3600.0 * 0.5;
     double latitude = 50.0;
     double longitude = 10.783; // east positive
     double elevation = 300.0;
@@ -34,6 +40,7 @@ struct SimOptions {
 class SimTelescope : public Telescope {
 public:
     explicit SimTelescope(SimOptions options = {}, Clock* clock = nullptr);
+    ~SimTelescope() override;
 
     std::string Name() override { return opt_.name; }
     std::string Description() override { return "Kovalo telescope simulator"; }
@@ -96,6 +103,12 @@ public:
     // Position without a member call (no log, no connection check).
     double peekRA();
     double peekDE();
+    // Pulse guiding speed in arcseconds per second, kept in the shared sky.
+    double guideRate();
+    void setGuideRate(double arcsecPerSec);
+    // Focuser position in steps.
+    double focuserPosition();
+    sky::Sky& sky() { return sky_; }
 
 protected:
     void call(const std::string& entry); // log + hook
@@ -106,6 +119,9 @@ protected:
     void waitForSlew();
     // Continuous moves of the mount's own hand controller, degrees per second (0 = stop).
     void setAxisRates(double raDegPerSec, double deDegPerSec);
+    // The focuser: runs outwards (+1), inwards (-1) or stands (0), fast or slow.
+    void runFocuser(int direction);
+    void setFocuserFast(bool fast);
     Clock& clock();
 
     SimOptions opt_;
@@ -126,6 +142,19 @@ private:
     double parkHa_ = 0, parkDe_ = 0;
     std::vector<std::string> log_;
     std::function<void(const std::string&)> hook_;
+
+    // The shared sky: where the mount physically points is the reported
+    // position minus the sync offsets.
+    void adoptSky();
+    void publish();
+    void settleFocuser();
+    sky::Sky sky_;
+    uint64_t token_;
+    double syncRa_ = 0, syncDe_ = 0; // hours, degrees
+    double focuser_ = 0;             // steps
+    int focuserDirection_ = 0;
+    bool focuserFast_ = false;
+    double focuserSince_ = 0; // clock seconds the focuser position was settled
 };
 
 // Local sidereal time in hours for a UTC moment (date and time of a Clock) and an east longitude.

@@ -22,10 +22,12 @@ void Scope_ShowError(const std::string& sDescription)
     ui().msgBox({sDescription, "", MsgButtons::Ok, MsgIcon::None, 1});
 }
 
-std::string Scope_Sync(bool bNoAsk)
+ScopeResult<std::string> Scope_Sync(bool bNoAsk, ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [&]() -> std::string {
+    bool refused = false;
+    auto r = guarded<std::string>(Show::Box, show, [&]() -> std::string {
         auto& s = scopeState();
+        refused = true;
         if (!obj().Connected())
             return kScopeNotConnected;
         if (!obj().CanSync())
@@ -34,44 +36,56 @@ std::string Scope_Sync(bool bNoAsk)
                                   "DE: " + s.ScopeUtil.DegreesToDMS(s.ScopeDEDeg);
         if (!bNoAsk && !ui().askYesNo("Wollen sie auf:\r" + where + "\rsynchronisieren?"))
             return "";
+        refused = false;
         obj().SyncToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
         return "Synchronisiert auf: \r" + where;
     });
+    // A refusal is the answer's text, not a box; the sync did not happen.
+    if (r.ok && refused) {
+        r.ok = false;
+        r.error = r.value;
+    }
+    return r;
 }
 
-void Scope_Slew(const std::string& sRA, const std::string& sDE, bool& bAsync)
+ScopeStatus Scope_Slew(const std::string& sRA, const std::string& sDE, bool& bAsync, ScopeShow show)
 {
-    guardedVoid(Show::Box, [&] {
+    ScopeStatus r = guardedVoid(Show::Box, show, [&] {
         auto& s = scopeState();
         checkConnected();
-        if (!sRA.empty())
-            s.ScopeRAHours = s.ScopeUtil.HMSToHours(sRA);
-        if (!sDE.empty())
-            s.ScopeDEDeg = s.ScopeUtil.DMSToDegrees(sDE);
+        // Both texts are read before either is stored: a text that is no angle
+        // leaves the target as it was and nothing moves.
+        const double ra = sRA.empty() ? s.ScopeRAHours : s.ScopeUtil.HMSToHours(sRA);
+        const double de = sDE.empty() ? s.ScopeDEDeg : s.ScopeUtil.DMSToDegrees(sDE);
+        s.ScopeRAHours = ra;
+        s.ScopeDEDeg = de;
         if (!obj().CanSlewAsync())
             bAsync = false;
         if (bAsync) {
             obj().SlewToCoordinatesAsync(s.ScopeRAHours, s.ScopeDEDeg);
             return;
         }
-        if (!obj().CanSlew()) {
-            // A goto that does nothing would look like an arrival; say that the mount cannot do it.
-            Scope_ShowError(kNoSlew);
-            return;
-        }
+        // A goto that does nothing would look like an arrival; say that the mount cannot do it.
+        if (!obj().CanSlew())
+            throw KovError(err::ScopeNotConnected, kNoSlew, "Scope_Slew");
         WaitCursor hourglass;
         obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
     });
+    return r;
 }
 
-void Scope_SlewRelative(double dRA, double dDE, bool& bAsync)
+ScopeStatus Scope_SlewRelative(double dRA, double dDE, bool& bAsync, ScopeShow show)
 {
-    guardedVoid(Show::Box, [&] {
+    return guardedVoid(Show::Box, show, [&] {
         auto& s = scopeState();
         checkConnected();
         s.ScopeRAHours = dRA + obj().RightAscension();
         s.ScopeDEDeg = dDE + obj().Declination();
         Scope_NormalizeRADE();
+        // The one correction of the normalising is not enough for a mount that
+        // reports an hour angle beyond a day: the target stays within a day.
+        if (s.ScopeRAHours < 0.0 || s.ScopeRAHours >= 24.0)
+            s.ScopeRAHours = std::fmod(std::fmod(s.ScopeRAHours, 24.0) + 24.0, 24.0);
         if (!obj().CanSlewAsync())
             bAsync = false;
         if (bAsync) {
@@ -80,14 +94,14 @@ void Scope_SlewRelative(double dRA, double dDE, bool& bAsync)
             WaitCursor hourglass;
             obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
         } else {
-            Scope_ShowError(kNoSlew);
+            throw KovError(err::ScopeNotConnected, kNoSlew, "Scope_SlewRelative");
         }
     });
 }
 
-bool Scope_SlewToTarget(bool bAsync)
+ScopeResult<bool> Scope_SlewToTarget(bool bAsync, ScopeShow show)
 {
-    return guarded(Show::Box, false, [&] {
+    return guarded<bool>(Show::Box, show, [&] {
         checkConnected();
         if (!obj().CanSlew())
             return false;
@@ -101,17 +115,19 @@ bool Scope_SlewToTarget(bool bAsync)
     });
 }
 
-void Scope_Park(bool bShowErrors)
+ScopeStatus Scope_Park(bool bShowErrors)
 {
     auto& s = scopeState();
+    ScopeStatus r;
     try {
         checkConnected();
-    } catch (const KovError&) {
-        const std::string description = currentDescription();
+    } catch (const std::exception& e) {
+        r.ok = false;
+        r.error = failureText(e, Show::Box);
         if (bShowErrors)
-            Scope_ShowError(description + "\r\rCommand: SlewToCoordinates\rRA: " +
-                            CStrDouble(s.ScopeRAHours) + "\rDE: " + CStrDouble(s.ScopeDEDeg));
-        return;
+            Scope_ShowError(r.error + "\r\rCommand: SlewToCoordinates\rRA: " + CStrDouble(s.ScopeRAHours) +
+                            "\rDE: " + CStrDouble(s.ScopeDEDeg));
+        return r;
     }
     // The park position lies on the meridian, at the park altitude above the horizon on the equator side.
     double sidereal = obj().SiderealTime();
@@ -124,11 +140,12 @@ void Scope_Park(bool bShowErrors)
         de = -de;
     s.ScopeDEDeg = de;
     obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+    return r;
 }
 
-void Scope_PulseGuide(const std::string& sDir, int32_t lMs)
+ScopeStatus Scope_PulseGuide(const std::string& sDir, int32_t lMs, ScopeShow show)
 {
-    guardedVoid(Show::Box91, [&] {
+    return guardedVoid(Show::Box91, show, [&] {
         if (lMs <= 0)
             return;
         checkConnected();
@@ -153,14 +170,14 @@ void Scope_PulseGuide(const std::string& sDir, int32_t lMs)
     });
 }
 
-void Scope_Abort()
+ScopeStatus Scope_Abort(ScopeShow show)
 {
     // The emulated move stops first: a driver whose abort fails must not keep being
     // sent on by the hand box's timer.
     auto& s = scopeState();
     s.MoveRateDE = 0.0;
     s.MoveRateRA = 0.0;
-    guardedVoid(Show::Box91, [] {
+    return guardedVoid(Show::Box91, show, [] {
         checkConnected();
         obj().AbortSlew();
     });
@@ -169,14 +186,14 @@ void Scope_Abort()
 bool Scope_IsNotLX200()
 {
     try {
-        auto& p = scopeState().ScopeObj;
+        const auto& p = handBox().ScopeObj;
         if (!p || !p->Connected())
             return true;
         const std::string name = p->Name();
         return name.find("LX200") == std::string::npos && name.find("LXP") == std::string::npos;
-    } catch (const KovError& e) {
-        // A driver that cannot tell its name counts as no LX200.
-        traceIgnoredError("Scope_IsNotLX200", e.description());
+    } catch (const std::exception& e) {
+        // Whatever fails, the driver is not taken for an LX200-type mount.
+        traceIgnoredError("Scope_IsNotLX200", e.what());
         return true;
     }
 }

@@ -12,7 +12,7 @@ namespace kov::scope_detail {
 
 ascom::Telescope& obj()
 {
-    auto& p = scopeState().ScopeObj;
+    const auto& p = handBox().ScopeObj;
     if (!p)
         throw KovError(kObjectNotSet, "Objektvariable nicht festgelegt", "modTeleskop");
     return *p;
@@ -30,31 +30,20 @@ void checkLx200()
         throw KovError(err::ScopeNotConnected, kLx200NotAllowed, "modTeleskop");
 }
 
-std::string currentDescription(int32_t* number)
+std::string failureText(const std::exception& e, Show show)
 {
-    try {
-        throw;
-    } catch (const KovError& e) {
-        if (number)
-            *number = e.number();
-        return e.description();
-    } catch (const std::exception& e) {
-        if (number)
-            *number = 0;
-        return e.what();
-    }
-    return {};
+    const auto* k = dynamic_cast<const KovError*>(&e);
+    if (show == Show::Box91 && k && k->number() == kObjectNotSet)
+        return kAscomNotConnected;
+    return k ? k->description() : std::string(e.what());
 }
 
-void showCurrent(Show show)
+void fail(ScopeStatus& status, const std::string& text, Show show, ScopeShow mode)
 {
-    int32_t number = 0;
-    std::string text = currentDescription(&number);
-    if (show == Show::Silent)
-        return;
-    if (show == Show::Box91 && number == kObjectNotSet)
-        text = kAscomNotConnected;
-    Scope_ShowError(text);
+    status.ok = false;
+    status.error = text;
+    if (show != Show::Silent && mode == ScopeShow::Box)
+        Scope_ShowError(text);
 }
 
 WaitCursor::WaitCursor()

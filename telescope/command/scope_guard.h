@@ -5,6 +5,7 @@
 
 #include "platform/ascom/telescope.h"
 #include "platform/error.h"
+#include "telescope/command/scope_commands.h"
 
 namespace kov::scope_detail {
 
@@ -18,31 +19,38 @@ void checkConnected();
 // LX200 check: 2001 "Das LX200-Command ist nicht erlaubt" unless the driver's Name is exactly "LX200".
 void checkLx200();
 
+// How a command shows a failure in its box form: its description; Box91 says
+// "Ascom-Teleskop nicht verbunden!" when no driver object exists; Silent shows nothing.
 enum class Show { Box, Box91, Silent };
 
-// The description of the failure being handled (inside a catch block).
-std::string currentDescription(int32_t* number = nullptr);
-// Shows the failure being handled as the command's display asks.
-void showCurrent(Show show);
+// The text of a failure as the display asks (Box91's replacement included).
+std::string failureText(const std::exception& e, Show show);
+// Marks the status failed with the text and shows it unless quiet or silent.
+void fail(ScopeStatus& status, const std::string& text, Show show, ScopeShow mode);
 
-// Runs f; on any failure shows it and returns the empty result.
-template <class R, class F> R guarded(Show show, R empty, F&& f)
+// Runs f; a failure makes the result not ok with an empty value and is shown
+// as the command's display asks, unless the caller asked for the quiet form.
+template <class T, class F> ScopeResult<T> guarded(Show show, ScopeShow mode, F&& f)
 {
+    ScopeResult<T> r;
     try {
-        return f();
-    } catch (const std::exception&) {
-        showCurrent(show);
-        return empty;
+        r.value = f();
+    } catch (const std::exception& e) {
+        r.value = T{};
+        fail(r, failureText(e, show), show, mode);
     }
+    return r;
 }
 
-template <class F> void guardedVoid(Show show, F&& f)
+template <class F> ScopeStatus guardedVoid(Show show, ScopeShow mode, F&& f)
 {
+    ScopeStatus r;
     try {
         f();
-    } catch (const std::exception&) {
-        showCurrent(show);
+    } catch (const std::exception& e) {
+        fail(r, failureText(e, show), show, mode);
     }
+    return r;
 }
 
 // The hourglass while a synchronous slew runs; the remembered pointer comes back on scope exit.

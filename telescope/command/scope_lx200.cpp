@@ -14,43 +14,43 @@ namespace kov {
 
 using namespace scope_detail;
 
-std::string Scope_GetDate()
+ScopeResult<std::string> Scope_GetDate(ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [] {
+    return guarded<std::string>(Show::Box, show, [] {
         checkConnected();
         checkLx200();
         return obj().CommandString("GC");
     });
 }
 
-std::string Scope_GetTime(bool bAlt)
+ScopeResult<std::string> Scope_GetTime(bool bAlt, ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [&] {
+    return guarded<std::string>(Show::Box, show, [&] {
         checkConnected();
         checkLx200();
         return obj().CommandString(bAlt ? "GA" : "GL");
     });
 }
 
-std::string Scope_GetSiteLatitude()
+ScopeResult<std::string> Scope_GetSiteLatitude(ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [] {
+    return guarded<std::string>(Show::Box, show, [] {
         checkConnected();
         return CStrDouble(obj().SiteLatitude());
     });
 }
 
-std::string Scope_GetSiteLongitude()
+ScopeResult<std::string> Scope_GetSiteLongitude(ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [] {
+    return guarded<std::string>(Show::Box, show, [] {
         checkConnected();
         return CStrDouble(obj().SiteLongitude());
     });
 }
 
-std::string Scope_GetSiteName(uint8_t n)
+ScopeResult<std::string> Scope_GetSiteName(uint8_t n, ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [&] {
+    return guarded<std::string>(Show::Box, show, [&] {
         checkConnected();
         checkLx200();
         const std::string cmd = std::string("G") + static_cast<char>('M' + n - 1);
@@ -58,45 +58,45 @@ std::string Scope_GetSiteName(uint8_t n)
     });
 }
 
-void Scope_SelectSite(uint8_t n)
+ScopeStatus Scope_SelectSite(uint8_t n, ScopeShow show)
 {
-    guardedVoid(Show::Box, [&] {
+    return guardedVoid(Show::Box, show, [&] {
         checkConnected();
         checkLx200();
         obj().CommandBlind("W" + std::to_string(n));
     });
 }
 
-std::string Scope_GetUTCOffset()
+ScopeResult<std::string> Scope_GetUTCOffset(ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [] {
+    return guarded<std::string>(Show::Box, show, [] {
         checkConnected();
         checkLx200();
         return obj().CommandString("GG");
     });
 }
 
-std::string Scope_SetDate()
+ScopeResult<std::string> Scope_SetDate(ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [] {
+    return guarded<std::string>(Show::Box, show, [] {
         checkConnected();
         checkLx200();
         return obj().CommandString("SC " + Format(clock().localTime(), "MM/DD/YY"));
     });
 }
 
-bool Scope_SetTime()
+ScopeResult<bool> Scope_SetTime(ScopeShow show)
 {
-    return guarded(Show::Box, false, [] {
+    return guarded<bool>(Show::Box, show, [] {
         checkConnected();
         checkLx200();
         return obj().CommandBool("SL " + Format(clock().localTime(), "HH:NN:SS"));
     });
 }
 
-bool Scope_SetUTCOffset(int16_t iHours)
+ScopeResult<bool> Scope_SetUTCOffset(int16_t iHours, ScopeShow show)
 {
-    return guarded(Show::Box, false, [&] {
+    return guarded<bool>(Show::Box, show, [&] {
         checkConnected();
         checkLx200();
         std::string offset = Format(static_cast<int>(iHours), "00");
@@ -106,27 +106,27 @@ bool Scope_SetUTCOffset(int16_t iHours)
     });
 }
 
-void Scope_ReticleBrightness(const std::string& sLevel)
+ScopeStatus Scope_ReticleBrightness(const std::string& sLevel, ScopeShow show)
 {
-    guardedVoid(Show::Box, [&] {
+    return guardedVoid(Show::Box, show, [&] {
         checkConnected();
         checkLx200();
         obj().CommandBlind("B" + sLevel);
     });
 }
 
-void Scope_Focus(const std::string& sCmd)
+ScopeStatus Scope_Focus(const std::string& sCmd)
 {
-    guardedVoid(Show::Silent, [&] {
+    return guardedVoid(Show::Silent, ScopeShow::Quiet, [&] {
         checkConnected();
         checkLx200();
         obj().CommandBlind("F" + sCmd);
     });
 }
 
-void Scope_SetRate(uint8_t bRate)
+ScopeStatus Scope_SetRate(uint8_t bRate, ScopeShow show)
 {
-    guardedVoid(Show::Box, [&] {
+    return guardedVoid(Show::Box, show, [&] {
         if (Scope_IsNotLX200())
             return;
         const uint8_t rate = bRate == 0 ? settings().Speed : bRate;
@@ -136,9 +136,9 @@ void Scope_SetRate(uint8_t bRate)
     });
 }
 
-std::string Scope_SetObject(const std::string& sObject)
+ScopeResult<std::string> Scope_SetObject(const std::string& sObject, ScopeShow show)
 {
-    return guarded(Show::Box, std::string(), [&] {
+    return guarded<std::string>(Show::Box, show, [&] {
         checkConnected();
         checkLx200();
         // The object text is typed by the user and goes into a command: the framing

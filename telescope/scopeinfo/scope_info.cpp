@@ -6,21 +6,10 @@
 #include "core/settings/settings.h"
 #include "core/time/ast_time.h"
 #include "core/time/time_text.h"
-#include "frame/header/header_settings.h"
 #include "platform/error.h"
 #include "telescope/command/scope_state.h"
 
 namespace kov {
-
-double AtnDeg(double a, double b)
-{
-    if (b == 0)
-        return 0;
-    const double q = a / b;
-    if (!std::isfinite(q))
-        throw KovError(err::Overflow, "Überlauf");
-    return std::atan(q) * 180 / 3.14159265358979;
-}
 
 namespace {
 
@@ -55,10 +44,8 @@ void SetFrameScopeInfo(CCDFrame& frame)
                 frame.FocalLen = 0;
             }
         }
-        const ScopeState& scope = scopeState();
-        if (s.ScopeType == 1 && s.HeaderUpdateScope && headerContext().TelescopeMenuChecked &&
-            scope.ScopeConnected && scope.ScopeObj) {
-            ascom::Telescope& t = *scope.ScopeObj;
+        if (s.ScopeType == 1 && s.HeaderUpdateScope && scopeConnected()) {
+            ascom::Telescope& t = *handBox().ScopeObj;
             frame.Deklin = t.Declination() * 3600;
             frame.Rektas = t.RightAscension() * 3600;
             frame.Latitude = t.SiteLatitude() * 3600;

@@ -1,13 +1,9 @@
 #pragma once
-// Optics, camera and telescope values of a freshly exposed frame, and the arc
-// tangent in degrees that the pixel scale and the field-of-view tools use.
+// Optics, camera and telescope values of a freshly exposed frame.
+#include "core/time/time_text.h" // AtnDeg
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
-
-// arctan(a / b) in degrees, between -90 and 90 (no quadrant); 0 when b is 0.
-// An overflow of a / b is reported as error 6.
-double AtnDeg(double a, double b);
 
 // With HeaderUpdate: EQUINOX 2000, the optic's name and aperture, the camera
 // model's name and set-point, the reference pixel at the centre and, with an

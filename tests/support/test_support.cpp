@@ -1,5 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,6 +30,26 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+    // Without this the kernel ends the process with SIGXFSZ instead of failing the write.
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    oldSoft_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = oldSoft_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler_);
+}
+
 std::string readFile(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -51,4 +74,4 @@ std::filesystem::path binDir()
     return s ? std::filesystem::path(s) : std::filesystem::current_path();
 }
 
-}  // namespace kov::test
+} // namespace kov::test

@@ -1,7 +1,11 @@
 // A whole-chip readout from the emulated camera, polled as the camera library
-// polls it: queue status, then read what is queued into a 64 KiB buffer.
+// polls it: queue status, then read what is queued into a 64 KiB buffer; and
+// the picture of that readout alone: the stars the sky puts on the chip, and
+// the chip's rendering of them with background and noise.
+#include "platform/ftd2xx/emu/emu_camera.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "platform/ftd2xx/ftd2xx_abi.h"
+#include "platform/sky/star_field.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,5 +64,53 @@ void BM_FullChipReadout(benchmark::State& state)
     FT_Close(dev);
 }
 BENCHMARK(BM_FullChipReadout)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The sky of the largest chip with about the given number of stars in its
+// 3072 x 2048 light-sensitive area (0.93 arcseconds per pixel).
+kov::sky::FieldView fieldWith(double stars)
+{
+    kov::sky::FieldView v;
+    v.ra = 200.0; // where the field holds exactly 50 stars at that density
+    v.de = 22.0;
+    v.angle = 10;
+    v.scale = 0.93;
+    v.density = stars / (3072.0 * 2048.0 * 0.93 * 0.93 / 3600.0);
+    return v;
+}
+
+const kov::emu::Window kFullChip{1, 2056, 1, 3100, 1, 1};
+
+void BM_StarField(benchmark::State& state)
+{
+    const kov::emu::ChipModel chip(kov::emu::chipOfModel(5));
+    const kov::sky::FieldView v = fieldWith(static_cast<double>(state.range(0)));
+    std::vector<kov::sky::FieldStar> stars;
+    for (auto _ : state) {
+        kov::sky::starsInField(v, chip.areaOf(kFullChip), stars);
+        benchmark::DoNotOptimize(stars.data());
+    }
+    state.counters["stars"] = static_cast<double>(stars.size());
+}
+BENCHMARK(BM_StarField)->Arg(50)->Arg(1500)->Unit(benchmark::kMicrosecond);
+
+// One readout's picture: stars, sky background, dark current and noise.
+void BM_RenderFrame(benchmark::State& state)
+{
+    const kov::emu::ChipModel chip(kov::emu::chipOfModel(5));
+    const kov::sky::FieldView v = fieldWith(static_cast<double>(state.range(0)));
+    std::vector<kov::sky::FieldStar> stars;
+    std::vector<float> scratch;
+    std::vector<uint16_t> out;
+    kov::emu::Exposure e;
+    e.darkSeconds = e.lightSeconds = 1.0;
+    uint64_t frame = 0;
+    for (auto _ : state) {
+        kov::sky::starsInField(v, chip.areaOf(kFullChip), stars);
+        chip.render(kFullChip, e, stars, ++frame, scratch, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["stars"] = static_cast<double>(stars.size());
+}
+BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(50)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -118,14 +118,13 @@ void Camera::setModel(int type)
     const ChipGeometry chip = chipOfModel(type);
     if (chip.width == 0)
         return;
-    sky_ = std::make_unique<SkyModel>(chip, seed_);
+    chip_ = std::make_unique<ChipModel>(chip);
     reset();
 }
 
 void Camera::setSeed(uint32_t s)
 {
     seed_ = s;
-    sky_ = std::make_unique<SkyModel>(sky_->chip(), seed_);
     chunkState_ = seed_ * 2654435761ull + 0x2545F4914F6CDD1Dull;
 }
 
@@ -146,8 +145,10 @@ void Camera::settle()
 void Camera::advance(double seconds)
 {
     settle();
-    if (seconds > 0)
+    if (seconds > 0) {
         offset_ += seconds;
+        sky_.advance(seconds);
+    }
     settle();
 }
 
@@ -159,6 +160,7 @@ void Camera::freezeTime(bool frozen)
     offset_ = now();
     start_ = std::chrono::steady_clock::now();
     frozen_ = frozen;
+    sky_.freeze(frozen);
 }
 
 ThermalModel& Camera::thermal()
@@ -174,9 +176,9 @@ void Camera::reset()
     purgeReceive();
     shutterOpen_ = ampOn_ = testMode_ = false;
     thermal_.setLevel(ThermalModel::kOffLevel);
-    window_ = Window{1, sky_->height(), 1, sky_->width(), 1, 1};
-    chipLines_ = sky_->height();
-    chipPixels_ = sky_->width();
+    window_ = Window{1, chip_->height(), 1, chip_->width(), 1, 1};
+    chipLines_ = chip_->height();
+    chipPixels_ = chip_->width();
     clearedAt_ = openedAt_ = now();
     lightSeconds_ = 0;
     frameReady_ = false;
@@ -339,7 +341,7 @@ void Camera::startReadout()
 
     // A window far beyond the chip is not read out at all: the camera's
     // memory holds a few chips' worth of samples.
-    const size_t chip = static_cast<size_t>(sky_->width()) * sky_->height();
+    const size_t chip = static_cast<size_t>(chip_->width()) * chip_->height();
     const size_t count = window_.numLines > 0 && window_.numPixels > 0
                              ? static_cast<size_t>(window_.numLines) * static_cast<size_t>(window_.numPixels)
                              : 0;
@@ -349,8 +351,14 @@ void Camera::startReadout()
     else {
         if (testMode_)
             renderTestPattern(window_, samples);
-        else
-            sky_->render(window_, e, (static_cast<uint64_t>(seed_) << 32) + frameCount_, scratch_, samples);
+        else {
+            // The sky as it is at the readout; the frame's key also picks its seeing.
+            const uint64_t frameKey = (static_cast<uint64_t>(seed_) << 32) + frameCount_;
+            stars_.clear();
+            if (e.lightSeconds > 0)
+                sky::starsInField(sky_.view(frameKey), chip_->areaOf(window_), stars_);
+            chip_->render(window_, e, stars_, frameKey, scratch_, samples);
+        }
     }
     ++frameCount_;
     frame_.resize(samples.size() * 2);

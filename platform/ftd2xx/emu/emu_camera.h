@@ -1,10 +1,12 @@
 // The emulated camera behind the USB driver ABI: parses the command bytes the
 // host writes, keeps the camera's state, and queues its replies and pixel
-// streams in the receive queue the host polls.
+// streams in the receive queue the host polls. What it sees comes from the
+// shared sky (platform/sky): its time freezes and advances with the sky's.
 #pragma once
 
-#include "platform/ftd2xx/emu/sky_model.h"
+#include "platform/ftd2xx/emu/chip_model.h"
 #include "platform/ftd2xx/emu/thermal_model.h"
+#include "platform/sky/sky.h"
 
 #include <algorithm>
 #include <array>
@@ -59,7 +61,8 @@ public:
     bool amplifierOn() const { return ampOn_; }
     bool testMode() const { return testMode_; }
     uint8_t eeprom(uint8_t a) const { return eeprom_[a]; }
-    const SkyModel& sky() const { return *sky_; }
+    const ChipModel& chip() const { return *chip_; }
+    sky::Sky& sky() { return sky_; }
     int64_t lastStreamBytes() const { return lastStream_; }
 
 private:
@@ -76,7 +79,9 @@ private:
     uint32_t seed_;
     double volts_ = 12.0;
     int64_t stall_ = -1;
-    std::unique_ptr<SkyModel> sky_;
+    std::unique_ptr<ChipModel> chip_;
+    sky::Sky sky_;
+    std::vector<sky::FieldStar> stars_;
     ThermalModel thermal_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     bool frozen_ = false;

@@ -229,11 +229,11 @@ uint8_t talvo_emu_eeprom(uint8_t address)
 }
 int talvo_emu_chip_width(void)
 {
-    return link().camera->sky().width();
+    return link().camera->chip().width();
 }
 int talvo_emu_chip_height(void)
 {
-    return link().camera->sky().height();
+    return link().camera->chip().height();
 }
 int64_t talvo_emu_last_stream_bytes(void)
 {

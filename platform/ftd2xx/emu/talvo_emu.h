@@ -9,16 +9,21 @@
  *   TALVO_EMU_MODEL     camera model whose chip is emulated: 1..5 or its name
  *                       (TALVO402, TALVO1603, TALVO261, TALVO3200, TALVO6303;
  *                       default TALVO6303, 3100 x 2056 with overscan)
- *   TALVO_EMU_SEED      seed of the star field, the noise and the chunking
- *                       (default 1)
+ *   TALVO_EMU_SEED      seed of the noise and the chunking (default 1)
  *   TALVO_EMU_AMBIENT   ambient temperature in °C (default 20)
  *   TALVO_EMU_UNPLUGGED 1: starts unplugged (no camera found)
  *   TALVO_EMU_FROZEN_TIME  1: camera time moves only by talvo_emu_advance_time()
  *                       (default 0, real time)
  *
+ * The stars come from the sky the simulators share (platform/sky/sky.h,
+ * record named by KOVALO_SKY): the camera shows the field where the simulated
+ * telescope points, with its mount errors and its focus.
+ *
  * Time runs in real time; talvo_emu_advance_time() adds to it, so a test can
- * let the cooler work or an exposure run without waiting. With the same seed
- * and frozen time, the same commands give the same bytes.
+ * let the cooler work or an exposure run without waiting. Freezing and
+ * advancing the camera's time freezes and advances the shared sky's time as
+ * well. With the same seeds, the same sky and frozen time, the same commands
+ * give the same bytes.
  */
 #ifndef KOV_TALVO_EMU_H
 #define KOV_TALVO_EMU_H

@@ -18,9 +18,11 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "display/model/main_link.h"
+#include "platform/ascom/driver_profile.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/testing/fakes.h"
 #include "telescope/command/scope_state.h"
+#include "telescope/handbox/hand_box.h"
 #include "telescope/scopeinfo/scope_info.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
@@ -376,14 +378,14 @@ protected:
         settings().BrennweiteEff = 1000;
         settings().ScopeType = 1;
     }
+    // The hand box opened on the simulated telescope, as the telescope menu does.
     std::shared_ptr<ascom::SimTelescope> open()
     {
-        auto t = std::make_shared<ascom::SimTelescope>();
-        t->setConnected(true);
-        scopeState().ScopeObj = t;
-        scopeState().ScopeConnected = true;
-        return t;
+        settings().AscomScopeName = ascom::kSimulatorProgId;
+        EXPECT_TRUE(box.Form_Load());
+        return std::dynamic_pointer_cast<ascom::SimTelescope>(handBox().ScopeObj);
     }
+    HandBox box;
     // Offset of a point on the chip to the angle seen through 1000 mm.
     static double angle(double pixels) { return AtnDeg(90 * pixels / 10000, 1000); }
 };
@@ -432,7 +434,7 @@ TEST_F(PreviewScopeTest, AtThePoleTheRightAscensionMovesByHalfADay)
     v.Image1_MouseDown(kRight, 200, 100);
     bool sync = false;
     v.SlewLX200(sync);
-    EXPECT_NEAR(scopeState().ScopeRAHours, 15.0, 1e-9); // 3 + 180 h, normalised
+    EXPECT_NEAR(scopeState().ScopeRAHours, 15.0, 1e-9); // 3 h + half a day
 }
 
 TEST_F(PreviewScopeTest, SlewAndSyncSyncsToTheTargetBeforeTheMove)
@@ -460,7 +462,8 @@ TEST_F(PreviewScopeTest, WithoutATelescopeNothingHappensAndNothingIsShown)
     bool sync = true;
     v.SlewLX200(sync);
     auto scope = std::make_shared<ascom::SimTelescope>(); // open but not connected
-    scopeState().ScopeObj = scope;
+    HandBoxWriter::open();
+    HandBoxWriter::setDriver(scope);
     v.SlewLX200(sync);
     EXPECT_TRUE(services.ui().transcript().empty());
 }

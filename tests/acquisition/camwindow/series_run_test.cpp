@@ -3,7 +3,10 @@
 // channel, the multi-series table and the steps after a run.
 #include "acquisition/camwindow/series_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
@@ -12,15 +15,20 @@
 #include "acquisition/exposure/exposure.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "core/time/time_text.h"
 #include "core/waits/wait.h"
 #include "display/model/main_link.h"
 #include "display/model/pic_protocol.h"
-#include "frame/header/header_settings.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
+#include "platform/ascom/ascom_error.h"
+#include "platform/ascom/driver_profile.h"
+#include "platform/ascom/sim_telescope.h"
 #include "platform/error.h"
+#include "telescope/command/scope_state.h"
+#include "telescope/handbox/hand_box.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -187,7 +195,7 @@ TEST_F(SeriesRunTest, IntervalPausesBetweenPicturesOnly)
 TEST_F(SeriesRunTest, EscapeDuringAnIntervalPauseEndsTheSeriesAtOnce)
 {
     settings().SerienInterval = 60;
-    during = [&] { services.keys().pressEscape(); };
+    during = [&] { services.keys().pressEscapeInNextWait(); };
     w.series.chkShutdown = true;
     w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31").size(), 1u);
@@ -634,9 +642,11 @@ protected:
         m.Scope_MoveField = [this](const std::string& d, double& fraction) {
             moves += d;
             fractions.push_back(fraction);
-            return "Move " + d;
+            ScopeResult<std::string> r;
+            r.value = "Move " + d;
+            return r;
         };
-        headerContext().TelescopeMenuChecked = true;
+        HandBoxWriter::open(); // the hand box open, without a telescope the mosaic may move
     }
     MosaicTab& m = w.series.mosaicTab();
     std::string moves;
@@ -718,7 +728,10 @@ TEST_F(MosaicTest, ChecksBeforeTheFirstPicture)
         m.cboMosaikRepeats = c.repeats;
         if (std::string(c.x) == "2")
             m.cboMosaikAnzahl = "1";
-        headerContext().TelescopeMenuChecked = c.window;
+        if (c.window)
+            HandBoxWriter::open();
+        else
+            HandBoxWriter::close();
         services.ui().expectMsgBoxContaining(c.message, MsgResult::Ok);
         EXPECT_EQ(m.mosaicCount(), 0) << c.message;
     }
@@ -746,6 +759,115 @@ TEST_F(MosaicTest, BoxesTakeTheirDefaultForTextAndClampWhenLeft)
     m.cboMosaikWaitAfterMove = "-3";
     m.cboMosaikWaitAfterMove_LostFocus();
     EXPECT_EQ(m.cboMosaikWaitAfterMove, "0");
+}
+
+// Runs on the simulated telescope, held by the hand box.
+class ScopeRunTest : public SeriesRunTest {
+protected:
+    ScopeRunTest()
+    {
+        auto& s = settings();
+        s.ScopeType = 1;
+        s.AscomScopeName = ascom::kSimulatorProgId;
+        s.BrennweiteEff = 1000;
+        s.AscomParkAlt = 10;
+        EXPECT_TRUE(box.Form_Load());
+        scope = std::dynamic_pointer_cast<ascom::SimTelescope>(handBox().ScopeObj);
+        scope->SyncToCoordinates(5.0, 30.0);
+        scopeState().ScopeRAHours = 5.0;
+        scopeState().ScopeDEDeg = 30.0;
+    }
+    int slews() const
+    {
+        return static_cast<int>(std::count(scope->log().begin(), scope->log().end(), "SlewToCoordinates"));
+    }
+    HandBox box;
+    std::shared_ptr<ascom::SimTelescope> scope;
+};
+
+TEST_F(ScopeRunTest, MosaicWalksTheGridOnTheTelescopeAndEndsAtTheStart)
+{
+    MosaicTab& m = w.series.mosaicTab();
+    m.cboMosaikX = "2";
+    m.cboMosaikY = "2";
+    m.cboMosaikAnzahl = "2";
+    m.cboMosaikRepeats = "2";
+    m.cboMosaikUeberlappung = "10";
+    // The field of view with 10 % overlap: 0.9 of 2048 rows and 3072 columns of 9 um at 1000 mm.
+    const double fieldDE = AtnDeg(90 * 2048 * 0.9 / 10000.0, 1000);
+    std::vector<std::pair<double, double>> at; // where each picture was taken, in fields from the start
+    during = [&] {
+        const double ra = (scope->peekRA() - 5.0) * 15 * std::cos(scope->peekDE() * std::numbers::pi / 180);
+        at.emplace_back(std::round(ra / AtnDeg(90 * 3072 * 0.9 / 10000.0, 1000) * 100) / 100,
+                        std::round((scope->peekDE() - 30.0) / fieldDE * 100) / 100);
+    };
+    scope->clearLog();
+    w.series.cmdStartSerie_Click(1);
+    ASSERT_EQ(at.size(), 16u);
+    // S, W and N before pictures 2, 4 and 6, back to the start before picture 8; the same in pass two.
+    const std::vector<std::pair<double, double>> expected = {
+        {0, 0}, {0, -1}, {0, -1}, {-1, -1}, {-1, -1}, {-1, 0}, {-1, 0}, {0, 0},
+        {0, 0}, {0, -1}, {0, -1}, {-1, -1}, {-1, -1}, {-1, 0}, {-1, 0}, {0, 0}};
+    for (size_t i = 0; i < at.size(); ++i) {
+        EXPECT_NEAR(at[i].first, expected[i].first, 0.02) << "picture " << i + 1;
+        EXPECT_NEAR(at[i].second, expected[i].second, 0.02) << "picture " << i + 1;
+    }
+    EXPECT_EQ(slews(), 9); // six steps, two returns and the end slew
+    EXPECT_NEAR(scope->peekRA(), 5.0, 1e-9);
+    EXPECT_NEAR(scope->peekDE(), 30.0, 1e-9);
+    EXPECT_TRUE(hasMsg("Mosaik-Offset: Ende!"));
+    EXPECT_TRUE(hasMsg("Move RA: 0.000° DE: -"));
+}
+
+TEST_F(ScopeRunTest, AMosaicStepWithoutTelescopeEndsTheRun)
+{
+    MosaicTab& m = w.series.mosaicTab();
+    m.cboMosaikY = "3";
+    during = [&] { scope->setConnected(false); }; // the mount goes after the first picture
+    w.series.cmdStartSerie_Click(1);
+    EXPECT_EQ(filesIn("m31").size(), 1u);
+    EXPECT_TRUE(hasMsg("Mosaik: Teleskopbewegung S nicht möglich! Teleksop nicht verbunden!"));
+    EXPECT_FALSE(hasMsg("Mosaik-Offset: Ende!")); // the error path makes no end step
+    EXPECT_TRUE(services.ui().messages().empty());
+}
+
+TEST_F(ScopeRunTest, ParkAfterTheSeriesParksOrSaysWhyNotAndGoesOn)
+{
+    w.series.chkParkScope = true;
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_TRUE(hasMsg("Teleskop wird geparkt"));
+    EXPECT_DOUBLE_EQ(scope->peekDE(), -30.0); // on the meridian, 10 degrees above the southern horizon
+
+    scope->setHook([](const std::string& e) {
+        if (e == "SlewToCoordinates")
+            throw ascom::AscomError(ascom::code::InvalidWhileParked, "Montierung steht in Parkposition");
+    });
+    w.series.chkCooloff = true;
+    w.series.txtSubDir = "m32";
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_TRUE(hasMsg("Teleskop konnte nicht geparkt werden: Montierung steht in Parkposition"));
+    EXPECT_TRUE(hasMsg("Kühlung nach Serie ausgeschaltet!"));
+    EXPECT_TRUE(services.ui().messages().empty());
+}
+
+TEST_F(ScopeRunTest, PicturesCarryTheTelescopePositionWhenTheHandBoxSaysSo)
+{
+    settings().HeaderUpdate = true;
+    box.chkHeaderUpdate_Click(true);
+    w.series.cmdStartSerie_Click(0);
+    box.chkHeaderUpdate_Click(false);
+    scope->SyncToCoordinates(6.0, 31.0);
+    w.series.txtSubDir = "m32";
+    w.series.cmdStartSerie_Click(0);
+    const auto files = filesIn("m31");
+    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(filesIn("m32").size(), 3u);
+    const CCDFrame with = LoadCCDFrame((dir / "m31" / files[0]).string());
+    EXPECT_NEAR(with.Rektas, 5.0 * 3600, 0.01); // CRVAL1 75 degrees
+    EXPECT_NEAR(with.Deklin, 30.0 * 3600, 0.01);
+    EXPECT_NEAR(with.Latitude, 50.0 * 3600, 0.01);
+    const CCDFrame without = LoadCCDFrame((dir / "m32" / filesIn("m32")[0]).string());
+    EXPECT_NE(without.Deklin, 31.0 * 3600);
 }
 
 } // namespace

@@ -73,13 +73,12 @@ TEST_F(DriverChoice, CancellingTheChooserKeepsTheDriverAndItsConnection)
     settings().AscomScopeName = ascom::kSimulatorProgId;
     auto scope = ascom::createTelescope(ascom::kSimulatorProgId);
     scope->setConnected(true);
-    scopeState().ScopeObj = scope;
-    handBoxOpen = true;
+    openHandBox(scope);
     FrmPortSetting d;
     click(d, "cmdAscomSetting");
     EXPECT_EQ(asked, std::vector<std::string>{"Kovalo.Simulator"});
     EXPECT_EQ(settings().AscomScopeName, "Kovalo.Simulator");
-    EXPECT_EQ(scopeState().ScopeObj, scope);
+    EXPECT_EQ(handBox().ScopeObj, scope);
     EXPECT_TRUE(scope->Connected());
     EXPECT_EQ(handBoxUnloads, 0);
 }
@@ -88,15 +87,14 @@ TEST_F(DriverChoice, AnotherDriverClosesTheHandBoxAndReleasesTheOldDriver)
 {
     settings().ScopeType = 1;
     settings().AscomScopeName = ascom::kSimulatorProgId;
-    scopeState().ScopeObj = ascom::createTelescope(ascom::kSimulatorProgId);
-    handBoxOpen = true;
+    openHandBox(ascom::createTelescope(ascom::kSimulatorProgId));
     answer = "indi://localhost:7624/Telescope Simulator";
     FrmPortSetting d;
     click(d, "cmdAscomSetting");
     EXPECT_EQ(settings().AscomScopeName, answer);
     EXPECT_EQ(settings().AscomScopeName, answer);
     EXPECT_EQ(handBoxUnloads, 1);
-    EXPECT_EQ(scopeState().ScopeObj, nullptr);
+    EXPECT_EQ(handBox().ScopeObj, nullptr);
     click(d, "cmdCancel"); // the driver name was taken at once
     EXPECT_EQ(settings().AscomScopeName, answer);
 }

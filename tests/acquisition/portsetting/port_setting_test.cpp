@@ -151,7 +151,7 @@ TEST_F(Model, ChangedTelescopeTypeClosesAnOpenHandBoxOnOk)
     selectCamType(21);
     settings().ScopeType = 1;
     settings().AscomScopeName = "Kovalo.LX200";
-    handBoxOpen = true;
+    openHandBox();
     FrmPortSetting d;
     child<QCheckBox>(d, "chkAktivateScope")->setChecked(true);
     child<QRadioButton>(d, "optTeleskopType(0)")->setChecked(true);

@@ -1,6 +1,6 @@
 #pragma once
 // The device settings dialog on the five camera models of the model registry,
-// with scripted dialogs and a hand box that only records.
+// with scripted dialogs and a stand-in for the hand box that records its unloads.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 #include "core/settings/settings.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
+#include "telescope/command/scope_state.h"
 #include "tests/support/test_support.h"
 
 namespace kov::test {
@@ -35,11 +36,6 @@ protected:
         s.AscomParkAlt = 10;
         s.AscomParkAtz = 180;
         auto& links = portSettingLinks();
-        links.telescopeMenuChecked = [this] { return handBoxOpen; };
-        links.unloadTeleskopMini = [this] {
-            ++handBoxUnloads;
-            handBoxOpen = false;
-        };
         links.createOwnDriver = [this] { ++ownDriverCreated; };
     }
 
@@ -55,11 +51,21 @@ protected:
         QApplication::sendEvent(box, &event);
     }
     static void click(QWidget& w, const char* button) { child<QPushButton>(w, button)->click(); }
+    // The hand box opened with a connected driver; its unload is counted.
+    void openHandBox(std::shared_ptr<ascom::Telescope> driver = nullptr)
+    {
+        HandBoxWriter::open();
+        HandBoxWriter::setDriver(std::move(driver));
+        HandBoxWriter::setConnected(true);
+        HandBoxWriter::setUnload([this] {
+            ++handBoxUnloads;
+            HandBoxWriter::close();
+        });
+    }
 
     ScopedProgram program;
     ScopedServices services;
     TempDir home;
-    bool handBoxOpen = false;
     int handBoxUnloads = 0;
     int ownDriverCreated = 0;
 };

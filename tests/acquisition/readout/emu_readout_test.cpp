@@ -10,30 +10,17 @@
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/waits/wait.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
+#include "tests/acquisition/readout/emu_camera.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {
 namespace {
 
-int64_t g_counter = 0;
-int64_t fastCounter(void*)
-{
-    return g_counter += 100; // 10 us per read at 10 MHz: talvo's own waits cost no real time
-}
-
 class EmulatedCamera : public ReadoutTest {
 protected:
     EmulatedCamera()
     {
-        const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        setenv("TALVO_FTD2XX", (dir / "libtalvo_emu.so").c_str(), 1);
-        talvo_emu_reset();
-        talvo_emu_set_model(5);
-        talvo_emu_freeze_time(1);
-        loadTalvoLibrary();
-        auto hook = reinterpret_cast<decltype(&::talvo_set_counter_hook)>(
-            dlsym(talvoLink().handle, "talvo_set_counter_hook"));
-        hook(&fastCounter, 10'000'000, nullptr);
+        bindEmulatedCamera();
         EXPECT_EQ(talvo::USB_Open(0), 1);
         EXPECT_EQ(talvo::USB_SetPhysicalChipsize(3100, 2056), 1);
         acquisitionState().IntTime = 2;
@@ -71,10 +58,10 @@ TEST_F(EmulatedCamera, FullPictureAndBinnedSubFrame)
     EXPECT_GT(full.MaxPix, full.MinPix); // stars above the sky
     EXPECT_EQ(statusBar.panels[1].rfind("Fertig!", 0), 0u);
     // Seed 1 and frozen time give the same bytes every run: known pixels.
-    EXPECT_FLOAT_EQ(full.MaxPix, 49654);
+    EXPECT_FLOAT_EQ(full.MaxPix, 44895);
     EXPECT_FLOAT_EQ(full.MinPix, 1004);
-    EXPECT_EQ(full.MaxX, 2327);
-    EXPECT_EQ(full.MaxY, 172);
+    EXPECT_EQ(full.MaxX, 2138);
+    EXPECT_EQ(full.MaxY, 605);
     EXPECT_FLOAT_EQ(full.pixel(0, 0), 1043);
     EXPECT_FLOAT_EQ(full.pixel(1536, 1024), 1053);
     EXPECT_FLOAT_EQ(full.pixel(3071, 2047), 1039);
@@ -90,11 +77,11 @@ TEST_F(EmulatedCamera, FullPictureAndBinnedSubFrame)
     EXPECT_EQ(sub.BINNING, "2x2");
     EXPECT_EQ(sub.XPIXSZ, 180);
     EXPECT_EQ(sub.ExpFlags & 64, 64);
-    EXPECT_FLOAT_EQ(sub.MaxPix, 36750);
+    EXPECT_FLOAT_EQ(sub.MaxPix, 63769);
     EXPECT_FLOAT_EQ(sub.MinPix, 1105);
-    EXPECT_EQ(sub.MaxX, 241);
-    EXPECT_EQ(sub.MaxY, 66);
-    EXPECT_FLOAT_EQ(sub.pixel(0, 0), 1172);
+    EXPECT_EQ(sub.MaxX, 80);
+    EXPECT_EQ(sub.MaxY, 1);
+    EXPECT_FLOAT_EQ(sub.pixel(0, 0), 1173);
     EXPECT_FLOAT_EQ(sub.pixel(200, 100), 1143);
     EXPECT_EQ(acquisitionState().KafReadout.startPixel, 8 + 100 + 1);
     EXPECT_EQ(acquisitionState().KafReadout.startLine, 2 + 50 + 1);

@@ -1,4 +1,4 @@
-#include "core/widgets/form_position.h"
+#include "core/place/form_position.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

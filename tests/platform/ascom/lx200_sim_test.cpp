@@ -79,6 +79,30 @@ TEST_F(Lx200SimTest, HandControllerMovesAtTheChosenRateUntilStopped)
     EXPECT_EQ(mount.focus(), "+");
 }
 
+TEST_F(Lx200SimTest, FocuserRunsAtTheChosenSpeedUntilStoppedAndWithinItsTravel)
+{
+    const sky::SkySettings s = mount.sky().settings();
+    const double best = s.bestFocus;
+    EXPECT_DOUBLE_EQ(mount.focuserPosition(), best);
+    mount.CommandBlind("FS");
+    mount.CommandBlind("F+");
+    services.clock().advanceMs(3000);
+    mount.CommandBlind("FQ");
+    services.clock().advanceMs(3000);
+    EXPECT_NEAR(mount.focuserPosition(), best + 3 * s.focuserSlow, 1e-9);
+    mount.CommandBlind("F-");
+    services.clock().advanceMs(1000);
+    mount.CommandBlind("FF"); // the speed changes while it runs
+    services.clock().advanceMs(2000);
+    mount.CommandBlind("FQ");
+    const double expected = best + 2 * s.focuserSlow - 2 * s.focuserFast;
+    EXPECT_NEAR(mount.focuserPosition(), expected, 1e-9);
+    EXPECT_NEAR(mount.sky().focuserPosition(), expected, 1e-9);
+    mount.CommandBlind("F-");
+    services.clock().advanceMs(600000);
+    EXPECT_DOUBLE_EQ(mount.focuserPosition(), 0.0);
+}
+
 TEST_F(Lx200SimTest, RefusesUnknownCommandsAndEmbeddedFraming)
 {
     for (const char* cmd : {"XY", "L:Q#", "GM#:Q", "Mx", "W5", ""}) {

@@ -81,6 +81,37 @@ TEST_F(SimTelescopeTest, PulseGuideMovesByTheGuideRateAndReportsItsDuration)
     EXPECT_NEAR(scope.RightAscension(), 6.0 - 15.041 / 3600.0 / 15.0, 1e-9);
 }
 
+TEST_F(SimTelescopeTest, PulsesRunAtTheSkysSettableGuideRate)
+{
+    scope.SyncToCoordinates(6.0, 10.0);
+    scope.setGuideRate(15.0);
+    EXPECT_DOUBLE_EQ(scope.sky().settings().guideRate, 15.0);
+    scope.PulseGuide(GuideDirections::guideSouth, 2000);
+    EXPECT_NEAR(scope.Declination(), 10.0 - 30.0 / 3600, 1e-9);
+    EXPECT_THROW(scope.setGuideRate(-1.0), AscomError);
+}
+
+TEST_F(SimTelescopeTest, TheSkyShowsWhereTheMountPointsAndSyncsOnlyChangeWhatItReports)
+{
+    sky::Sky& sky = scope.sky();
+    EXPECT_TRUE(sky.mountAttached());
+    scope.SyncToCoordinates(6.0, 10.0);
+    EXPECT_DOUBLE_EQ(sky.mount().ra, 0.0);
+    EXPECT_DOUBLE_EQ(sky.mount().de, 0.0);
+    scope.SlewToCoordinates(7.0, 12.0);
+    EXPECT_NEAR(sky.mount().ra, 1.0, 1e-9);
+    EXPECT_NEAR(sky.mount().de, 2.0, 1e-9);
+
+    // Another driver connecting later finds the mount as this one left it.
+    scope.setConnected(false);
+    EXPECT_FALSE(sky.mountAttached());
+    SimTelescope next;
+    next.setConnected(true);
+    EXPECT_NEAR(next.RightAscension(), 7.0, 1e-9);
+    EXPECT_NEAR(next.Declination(), 12.0, 1e-9);
+    EXPECT_TRUE(sky.mountAttached());
+}
+
 TEST_F(SimTelescopeTest, ParkSlewsToTheParkPositionAndBlocksSlewsUntilUnparked)
 {
     scope.Park();

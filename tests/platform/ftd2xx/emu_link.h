@@ -4,6 +4,7 @@
 
 #include "platform/ftd2xx/ftd2xx_abi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,5 +41,19 @@ struct EmuLink {
     int (*chipWidth)() = nullptr;
     int (*chipHeight)() = nullptr;
 };
+
+// Talking to the emulated camera as the camera library does; failures of the
+// driver calls throw std::runtime_error.
+void emuSend(EmuLink& emu, FT_HANDLE h, const std::vector<uint8_t>& bytes);
+// Polls: queue status, then read what is queued; gives up after many polls
+// that bring nothing.
+std::vector<uint8_t> emuDrain(EmuLink& emu, FT_HANDLE h, size_t expect = SIZE_MAX,
+                              std::vector<uint32_t>* chunks = nullptr);
+// Clears the chip, exposes for the given camera seconds (shutter open or
+// closed), reads out and returns the samples that arrived.
+std::vector<uint16_t> emuReadout(EmuLink& emu, FT_HANDLE h, const std::vector<uint8_t>& window, size_t count,
+                                 double seconds, bool shutter, std::vector<uint32_t>* chunks = nullptr);
+// The window commands: starts 1-based, all in binned units.
+std::vector<uint8_t> window16(int startLine, int numLines, int startPixel, int numPixels, int binX, int binY);
 
 } // namespace kov::test

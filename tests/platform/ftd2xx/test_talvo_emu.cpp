@@ -25,20 +25,6 @@ double decodeTemperature(int raw)
     return (std::sqrt(r * 3.874e-08 - 1.5385600000000004e-05) - 0.00788) * 25813.11306143521 + 25;
 }
 
-std::vector<uint8_t> window16(int startLine, int numLines, int startPixel, int numPixels, int binX, int binY)
-{
-    auto lo = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
-    auto hi = [](int v) { return static_cast<uint8_t>((v >> 8) & 0xFF); };
-    return {0x71,           lo(startLine),
-            hi(startLine),  0x72,
-            lo(numLines),   hi(numLines),
-            0x73,           lo(startPixel),
-            hi(startPixel), 0x74,
-            lo(numPixels),  hi(numPixels),
-            0x75,           static_cast<uint8_t>(binX),
-            0x78,           static_cast<uint8_t>(binY)};
-}
-
 class Ftd2xxEmu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,57 +35,18 @@ protected:
     }
     void TearDown() override { emu().close(h); }
 
-    void send(const std::vector<uint8_t>& bytes)
-    {
-        uint32_t written = 0;
-        ASSERT_EQ(emu().write(h, bytes.data(), static_cast<uint32_t>(bytes.size()), &written), FT_OK);
-        ASSERT_EQ(written, bytes.size());
-    }
+    void send(const std::vector<uint8_t>& bytes) { ASSERT_NO_THROW(emuSend(emu(), h, bytes)); }
 
-    // Polls as the camera library does: queue status, then read what is
-    // queued; gives up after many polls that bring nothing.
     std::vector<uint8_t> drain(size_t expect = SIZE_MAX, std::vector<uint32_t>* chunks = nullptr)
     {
-        std::vector<uint8_t> got;
-        std::vector<uint8_t> buf(65536);
-        for (int idle = 0; got.size() < expect && idle < 200;) {
-            uint32_t n = 0, r = 0;
-            EXPECT_EQ(emu().queue(h, &n), FT_OK);
-            n = std::min<uint32_t>(n, static_cast<uint32_t>(buf.size()));
-            EXPECT_EQ(emu().read(h, buf.data(), n, &r), FT_OK);
-            if (r == 0) {
-                ++idle;
-                continue;
-            }
-            idle = 0;
-            if (chunks)
-                chunks->push_back(r);
-            got.insert(got.end(), buf.begin(), buf.begin() + r);
-        }
-        return got;
+        return emuDrain(emu(), h, expect, chunks);
     }
 
     std::vector<uint16_t> readout(const std::vector<uint8_t>& window, size_t count, double seconds,
                                   bool shutter, std::vector<uint32_t>* chunks = nullptr)
     {
-        send(window);
-        send({0x10});
-        drain(1);
-        if (shutter) {
-            send({0x36});
-            drain(1);
-        }
-        emu().advance(seconds);
-        send({0x37});
-        drain(1);
-        send({0x14});
-        drain(1);
-        send({0x11});
-        const auto bytes = drain(count * 2, chunks);
-        EXPECT_EQ(bytes.size(), count * 2);
-        std::vector<uint16_t> px(bytes.size() / 2);
-        for (size_t k = 0; k < px.size(); ++k)
-            px[k] = static_cast<uint16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+        auto px = emuReadout(emu(), h, window, count, seconds, shutter, chunks);
+        EXPECT_EQ(px.size(), count);
         return px;
     }
 

@@ -20,14 +20,14 @@ TEST_F(ScopeTest, SyncAsksThenSyncsToTheSharedPosition)
     const std::string where = "RA: 12\u00B0 30' 00\"DE: -30\u00B0 15' 00\"";
 
     services.ui().expectMsgBox(MsgResult::No);
-    EXPECT_EQ(Scope_Sync(false), "");
+    EXPECT_EQ(Scope_Sync(false).value, "");
     EXPECT_EQ(services.ui().transcript().back().text, "Wollen sie auf:\r" + where + "\rsynchronisieren?");
     EXPECT_EQ(services.ui().transcript().back().buttons, MsgButtons::YesNo);
     EXPECT_TRUE(actions(*scope).empty());
 
     services.ui().expectMsgBox(MsgResult::Yes);
-    EXPECT_EQ(Scope_Sync(false), "Synchronisiert auf: \r" + where);
-    EXPECT_EQ(Scope_Sync(true), "Synchronisiert auf: \r" + where); // no second question
+    EXPECT_EQ(Scope_Sync(false).value, "Synchronisiert auf: \r" + where);
+    EXPECT_EQ(Scope_Sync(true).value, "Synchronisiert auf: \r" + where); // no second question
     EXPECT_EQ(actions(*scope), (Strings{"SyncToCoordinates", "SyncToCoordinates"}));
     EXPECT_DOUBLE_EQ(scope->peekRA(), 12.5);
     EXPECT_DOUBLE_EQ(scope->peekDE(), -30.25);
@@ -38,9 +38,9 @@ TEST_F(ScopeTest, SyncRefusalsAreItsResultNotABox)
     ascom::SimOptions o;
     o.canSync = false;
     auto scope = open(o);
-    EXPECT_EQ(Scope_Sync(true), kNoSync);
+    EXPECT_EQ(Scope_Sync(true).value, kNoSync);
     scope->setConnected(false);
-    EXPECT_EQ(Scope_Sync(true), kScopeNotConnected);
+    EXPECT_EQ(Scope_Sync(true).value, kScopeNotConnected);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(ScopeTest, SlewDropsTheAsyncWishOfADriverThatCannotAndSaysWhenItCannotSle
     async = false;
     Scope_SlewRelative(0.1, 0.0, async);
     EXPECT_EQ(messages(), Strings(2, kNoSlew));
-    EXPECT_FALSE(Scope_SlewToTarget(false));
+    EXPECT_FALSE(Scope_SlewToTarget(false).value);
 }
 
 TEST_F(ScopeTest, SlewShowsAFailureAndATargetTextThatIsNoAngle)
@@ -117,9 +117,9 @@ TEST_F(ScopeTest, SlewToTargetUsesTheDriversTarget)
     auto scope = open();
     scope->setTargetRightAscension(4.0);
     scope->setTargetDeclination(-5.0);
-    EXPECT_TRUE(Scope_SlewToTarget(true));
+    EXPECT_TRUE(Scope_SlewToTarget(true).value);
     EXPECT_TRUE(scope->Slewing());
-    EXPECT_TRUE(Scope_SlewToTarget(false));
+    EXPECT_TRUE(Scope_SlewToTarget(false).value);
     EXPECT_DOUBLE_EQ(scope->peekDE(), -5.0);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ScopeTest, PulseGuideSendsTheDirectionCodes)
     Scope_PulseGuide("n", 100);
     EXPECT_TRUE(actions(*noGuide).empty());
 
-    scopeState().ScopeObj.reset();
+    HandBoxWriter::close();
     Scope_PulseGuide("n", 0);
     services.ui().expectMsgBox(MsgResult::Ok);
     Scope_PulseGuide("n", 100);
@@ -227,7 +227,7 @@ TEST_F(ScopeTest, AbortStopsTheEmulatedMoveEvenWhenTheDriversAbortFails)
     EXPECT_EQ(s.MoveRateRA, 0.0);
     EXPECT_EQ(messages().back(), "Abort fehlgeschlagen");
 
-    s.ScopeObj.reset();
+    HandBoxWriter::close();
     s.MoveRateDE = 0.4;
     Scope_Abort();
     EXPECT_EQ(s.MoveRateDE, 0.0);
@@ -242,7 +242,7 @@ TEST_F(ScopeTest, NotConnectedIsError2001WithItsText)
     bool async = false;
     Scope_Slew("1:00:00", "", async);
     Scope_SlewRelative(1, 1, async);
-    EXPECT_FALSE(Scope_SlewToTarget(false));
+    EXPECT_FALSE(Scope_SlewToTarget(false).value);
     Scope_PulseGuide("n", 100);
     Scope_Abort();
     EXPECT_EQ(messages(), Strings(5, kScopeNotConnected));
@@ -268,7 +268,7 @@ TEST_F(ScopeTest, IsNotLx200ByNameAndConnection)
             throw ascom::AscomError(ascom::code::NotConnected, "gone");
     });
     EXPECT_TRUE(Scope_IsNotLX200());
-    scopeState().ScopeObj.reset();
+    HandBoxWriter::close();
     EXPECT_TRUE(Scope_IsNotLX200());
     EXPECT_TRUE(messages().empty());
 }

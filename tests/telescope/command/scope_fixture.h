@@ -23,8 +23,9 @@ protected:
         auto t = std::make_shared<T>(std::forward<Args>(args)...);
         t->setConnected(true);
         t->clearLog();
-        scopeState().ScopeObj = t;
-        scopeState().ScopeConnected = true;
+        HandBoxWriter::open();
+        HandBoxWriter::setDriver(t);
+        HandBoxWriter::setConnected(true);
         return t;
     }
     static ascom::SimOptions named(const std::string& name)

@@ -18,11 +18,11 @@ TEST_F(ScopeTest, Lx200CommandsReachTheMountAsListed)
         std::string result;
     };
     const Case cases[] = {
-        {"date", [] { return Scope_GetDate(); }, {"GC"}, "01/15/24"},
-        {"time", [] { return Scope_GetTime(false); }, {"GL"}, "13:00:00"},
-        {"altitude", [] { return Scope_GetTime(true).substr(0, 0); }, {"GA"}, ""},
-        {"site 1", [] { return Scope_GetSiteName(1); }, {"GM"}, "HOM"},
-        {"site 4", [] { return Scope_GetSiteName(4); }, {"GP"}, "GAR"},
+        {"date", [] { return Scope_GetDate().value; }, {"GC"}, "01/15/24"},
+        {"time", [] { return Scope_GetTime(false).value; }, {"GL"}, "13:00:00"},
+        {"altitude", [] { return Scope_GetTime(true).value.substr(0, 0); }, {"GA"}, ""},
+        {"site 1", [] { return Scope_GetSiteName(1).value; }, {"GM"}, "HOM"},
+        {"site 4", [] { return Scope_GetSiteName(4).value; }, {"GP"}, "GAR"},
         {"select",
          [] {
              Scope_SelectSite(2);
@@ -30,14 +30,14 @@ TEST_F(ScopeTest, Lx200CommandsReachTheMountAsListed)
          },
          {"W2"},
          ""},
-        {"offset", [] { return Scope_GetUTCOffset(); }, {"GG"}, "-01"},
-        {"set date", [] { return Scope_SetDate(); }, {"SC 01/15/24"}, "1"},
-        {"set time", [] { return std::string(Scope_SetTime() ? "T" : "F"); }, {"SL 13:00:00"}, "T"},
-        {"utc +5", [] { return std::string(Scope_SetUTCOffset(5) ? "T" : "F"); }, {"SG +05"}, "T"},
-        {"utc -5", [] { return std::string(Scope_SetUTCOffset(-5) ? "T" : "F"); }, {"SG -05"}, "T"},
-        {"utc 0", [] { return std::string(Scope_SetUTCOffset(0) ? "T" : "F"); }, {"SG +00"}, "T"},
-        {"utc 12", [] { return std::string(Scope_SetUTCOffset(12) ? "T" : "F"); }, {"SG +12"}, "T"},
-        {"utc 13", [] { return std::string(Scope_SetUTCOffset(13) ? "T" : "F"); }, {"SG +13"}, "F"},
+        {"offset", [] { return Scope_GetUTCOffset().value; }, {"GG"}, "-01"},
+        {"set date", [] { return Scope_SetDate().value; }, {"SC 01/15/24"}, "1"},
+        {"set time", [] { return std::string(Scope_SetTime().value ? "T" : "F"); }, {"SL 13:00:00"}, "T"},
+        {"utc +5", [] { return std::string(Scope_SetUTCOffset(5).value ? "T" : "F"); }, {"SG +05"}, "T"},
+        {"utc -5", [] { return std::string(Scope_SetUTCOffset(-5).value ? "T" : "F"); }, {"SG -05"}, "T"},
+        {"utc 0", [] { return std::string(Scope_SetUTCOffset(0).value ? "T" : "F"); }, {"SG +00"}, "T"},
+        {"utc 12", [] { return std::string(Scope_SetUTCOffset(12).value ? "T" : "F"); }, {"SG +12"}, "T"},
+        {"utc 13", [] { return std::string(Scope_SetUTCOffset(13).value ? "T" : "F"); }, {"SG +13"}, "F"},
         {"reticle",
          [] {
              Scope_ReticleBrightness("-");
@@ -81,12 +81,12 @@ TEST_F(ScopeTest, Lx200CommandsReachTheMountAsListed)
          },
          {},
          ""},
-        {"m 31", [] { return Scope_SetObject("m 31").substr(0, 3); }, {"LM0031#", "LI"}, "M31"},
-        {"N7000", [] { return Scope_SetObject("N7000").substr(0, 7); }, {"LC7000#", "LI"}, "NGC7000"},
-        {"S21", [] { return Scope_SetObject("S21").substr(0, 6); }, {"LS0021#", "LI"}, "STAR21"},
-        {"M12345", [] { return Scope_SetObject("M12345"); }, {"LM0000#", "LI"}, "NO OBJECT"},
-        {"M0031", [] { return Scope_SetObject("M00031").substr(0, 3); }, {"LM0031#", "LI"}, "M31"},
-        {"M", [] { return Scope_SetObject("M"); }, {"LM0000#", "LI"}, "NO OBJECT"},
+        {"m 31", [] { return Scope_SetObject("m 31").value.substr(0, 3); }, {"LM0031#", "LI"}, "M31"},
+        {"N7000", [] { return Scope_SetObject("N7000").value.substr(0, 7); }, {"LC7000#", "LI"}, "NGC7000"},
+        {"S21", [] { return Scope_SetObject("S21").value.substr(0, 6); }, {"LS0021#", "LI"}, "STAR21"},
+        {"M12345", [] { return Scope_SetObject("M12345").value; }, {"LM0000#", "LI"}, "NO OBJECT"},
+        {"M0031", [] { return Scope_SetObject("M00031").value.substr(0, 3); }, {"LM0031#", "LI"}, "M31"},
+        {"M", [] { return Scope_SetObject("M").value; }, {"LM0000#", "LI"}, "NO OBJECT"},
     };
     for (const auto& c : cases) {
         auto mount = open<ascom::Lx200Sim>();
@@ -102,8 +102,8 @@ TEST_F(ScopeTest, Lx200CommandsGoToTheDriverNamedLx200Only)
     auto scope = open(named("LX200 GPS"));
     EXPECT_FALSE(Scope_IsNotLX200());
     services.ui().expectMsgBox(MsgResult::Ok).expectMsgBox(MsgResult::Ok);
-    EXPECT_EQ(Scope_GetDate(), "");
-    EXPECT_EQ(Scope_SetObject("M31"), "");
+    EXPECT_EQ(Scope_GetDate().value, "");
+    EXPECT_EQ(Scope_SetObject("M31").value, "");
     Scope_Focus("+"); // silent
     EXPECT_EQ(messages(), (Strings{kLx200NotAllowed, kLx200NotAllowed}));
     for (const auto& e : scope->log())
@@ -120,7 +120,7 @@ TEST_F(ScopeTest, ObjectTextsThatCouldChangeTheCommandAreRefused)
     auto mount = open<ascom::Lx200Sim>();
     for (const char* text : {"31", "", ":Q#M31", "M31#:Ms", "#5", "M:31"}) {
         services.ui().expectMsgBox(MsgResult::Ok);
-        EXPECT_EQ(Scope_SetObject(text), "") << text;
+        EXPECT_EQ(Scope_SetObject(text).value, "") << text;
     }
     EXPECT_TRUE(mount->commands().empty());
     const auto shown = messages();
@@ -133,9 +133,9 @@ TEST_F(ScopeTest, WithoutConnectionTheCommandsShowTheirTextAndSendNothing)
     auto mount = open<ascom::Lx200Sim>();
     mount->setConnected(false);
     services.ui().autoAcknowledge(true);
-    EXPECT_EQ(Scope_GetDate(), "");
-    EXPECT_EQ(Scope_GetSiteLatitude(), "");
-    EXPECT_FALSE(Scope_SetTime());
+    EXPECT_EQ(Scope_GetDate().value, "");
+    EXPECT_EQ(Scope_GetSiteLatitude().value, "");
+    EXPECT_FALSE(Scope_SetTime().value);
     Scope_SelectSite(1);
     Scope_Focus("+"); // silent
     Scope_SetRate(1); // not LX200-type while disconnected: nothing
@@ -143,8 +143,8 @@ TEST_F(ScopeTest, WithoutConnectionTheCommandsShowTheirTextAndSendNothing)
     EXPECT_TRUE(mount->commands().empty());
 
     // No driver object at all (hand box closed).
-    scopeState().ScopeObj.reset();
-    EXPECT_EQ(Scope_GetUTCOffset(), "");
+    HandBoxWriter::close();
+    EXPECT_EQ(Scope_GetUTCOffset().value, "");
     EXPECT_EQ(messages().back(), "Objektvariable nicht festgelegt");
 }
 
@@ -156,11 +156,11 @@ TEST_F(ScopeTest, SiteCoordinatesComeAsNumberTexts)
     open(o);
     {
         ScopedDecimalChar comma(',');
-        EXPECT_EQ(Scope_GetSiteLatitude(), "50,25");
-        EXPECT_EQ(Scope_GetSiteLongitude(), "-7,5");
+        EXPECT_EQ(Scope_GetSiteLatitude().value, "50,25");
+        EXPECT_EQ(Scope_GetSiteLongitude().value, "-7,5");
     }
     ScopedDecimalChar dot('.');
-    EXPECT_EQ(Scope_GetSiteLatitude(), "50.25");
+    EXPECT_EQ(Scope_GetSiteLatitude().value, "50.25");
 }
 
 } // namespace

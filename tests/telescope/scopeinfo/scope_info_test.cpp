@@ -4,7 +4,6 @@
 
 #include "core/camtable/camtable.h"
 #include "core/settings/settings.h"
-#include "frame/header/header_settings.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/program.h"
 #include "telescope/command/scope_state.h"
@@ -48,9 +47,9 @@ protected:
         tables.CamTable[1].Name = "TALVO402";
         tables.CamTable[1].TempSoll = -15;
         tables.AktTyp = 22;
-        headerContext().TelescopeMenuChecked = true;
-        scopeState().ScopeObj = scope_;
-        scopeState().ScopeConnected = true;
+        HandBoxWriter::open();
+        HandBoxWriter::setDriver(scope_);
+        HandBoxWriter::setConnected(true);
         frame_.Width = 765;
         frame_.Height = 510;
         frame_.XPIXSZ = 90;
@@ -122,14 +121,15 @@ TEST_F(ScopeInfo, TelescopeOnlyWhenEveryConditionHolds)
     settings().ScopeType = 0;
     untouched("no driver chosen");
     settings().ScopeType = 1;
-    headerContext().TelescopeMenuChecked = false;
-    untouched("hand box closed");
-    headerContext().TelescopeMenuChecked = true;
-    scopeState().ScopeConnected = false;
+    HandBoxWriter::setConnected(false);
     untouched("not connected");
+    HandBoxWriter::close();
+    untouched("hand box closed");
 
     // HeaderUpdate off: no optics or camera field, but the telescope position.
-    scopeState().ScopeConnected = true;
+    HandBoxWriter::open();
+    HandBoxWriter::setDriver(scope_);
+    HandBoxWriter::setConnected(true);
     settings().HeaderUpdate = false;
     CCDFrame f = frame_;
     SetFrameScopeInfo(f);

@@ -1,0 +1,310 @@
+#include "platform/sky/sky.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/sky/mount_errors.h"
+
+namespace kov::sky {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMaxSigma = 30.0; // pixels: beyond this a star is a faint smudge anyway
+
+double wrapHours(double h)
+{
+    h = std::fmod(h, 24.0);
+    if (h < 0)
+        h += 24.0;
+    return h >= 24.0 ? 0.0 : h;
+}
+
+double skyNow(const SkyRecord& r)
+{
+    return r.frozen ? r.frozenNow : monotonicSeconds() + r.offset;
+}
+
+double backlashWidth(const SkySettings& s)
+{
+    return s.on(kDecBacklash) ? s.decBacklash / 3600.0 : 0.0;
+}
+
+bool alive(int32_t pid)
+{
+    if (pid <= 0)
+        return false;
+    return pid == getpid() || kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool attached(const MountRecord& m)
+{
+    return m.token != 0 && alive(m.pid);
+}
+
+// The mount's state worked out to time t, and the gear's lag then.
+struct MountAt {
+    MountMotion motion;
+    double lag = 0;
+};
+
+MountAt mountAt(const SkyRecord& r, double t)
+{
+    const MountRecord& m = r.mount;
+    const double dt = std::max(0.0, std::min(t, m.moveEnd) - m.at);
+    MountAt a;
+    a.motion.ra = wrapHours(m.ra + m.raRate * dt);
+    a.motion.de = std::clamp(m.de + m.deRate * dt, -90.0, 90.0);
+    const double remaining = std::max(0.0, m.moveEnd - t);
+    if (remaining > 0) {
+        a.motion.raRate = m.raRate;
+        a.motion.deRate = m.deRate;
+        a.motion.duration = remaining;
+    }
+    a.motion.syncRa = m.syncRa;
+    a.motion.syncDe = m.syncDe;
+    a.lag = MountErrors::play(m.deLag, a.motion.de - m.de, backlashWidth(r.settings));
+    return a;
+}
+
+double focuserAt(const SkyRecord& r, double t)
+{
+    const FocuserRecord& f = r.focuser;
+    return std::clamp(f.position + f.rate * std::max(0.0, t - f.at), 0.0, r.settings.focuserMax);
+}
+
+void shiftTimes(SkyRecord& r, double d)
+{
+    r.mount.at += d;
+    r.mount.moveEnd += d;
+    r.focuser.at += d;
+    r.epoch += d;
+}
+
+} // namespace
+
+Sky::Sky(std::string path) : file_(std::move(path)) {}
+
+std::string Sky::defaultPath()
+{
+    if (const char* p = std::getenv("KOVALO_SKY"); p && *p)
+        return p;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        return std::string(run) + "/kovalo-sky";
+    return "/tmp/kovalo-sky-" + std::to_string(geteuid());
+}
+
+void Sky::reset()
+{
+    file_.reset();
+}
+
+double Sky::now()
+{
+    double t = 0;
+    file_.transact([&](SkyRecord& r) {
+        t = skyNow(r);
+        return false;
+    });
+    return t;
+}
+
+bool Sky::frozen()
+{
+    bool f = false;
+    file_.transact([&](SkyRecord& r) {
+        f = r.frozen != 0;
+        return false;
+    });
+    return f;
+}
+
+void Sky::freeze(bool frozen)
+{
+    file_.transact([&](SkyRecord& r) {
+        if (frozen == (r.frozen != 0))
+            return false;
+        if (frozen) {
+            // Sky time starts at 0, and the mount errors with it.
+            shiftTimes(r, -skyNow(r));
+            r.frozenNow = 0;
+            r.epoch = 0;
+            r.frozen = 1;
+        } else {
+            r.offset = r.frozenNow - monotonicSeconds();
+            r.frozen = 0;
+        }
+        return true;
+    });
+}
+
+void Sky::advance(double seconds)
+{
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        return;
+    file_.transact([&](SkyRecord& r) {
+        (r.frozen ? r.frozenNow : r.offset) += seconds;
+        return true;
+    });
+}
+
+SkySettings Sky::settings()
+{
+    SkySettings s;
+    file_.transact([&](SkyRecord& r) {
+        s = r.settings;
+        return false;
+    });
+    return s;
+}
+
+bool Sky::setSettings(const SkySettings& s)
+{
+    if (!s.valid())
+        return false;
+    file_.transact([&](SkyRecord& r) {
+        const double t = skyNow(r);
+        // Settle the moving parts under the old settings, then keep them inside the new ones.
+        const MountAt m = mountAt(r, t);
+        const double position = focuserAt(r, t);
+        r.settings = s;
+        r.mount.at = t;
+        r.mount.ra = m.motion.ra;
+        r.mount.de = m.motion.de;
+        r.mount.moveEnd = t + m.motion.duration;
+        const double half = s.decBacklash / 3600.0 / 2.0;
+        r.mount.deLag = std::clamp(m.lag, -half, half);
+        r.focuser.at = t;
+        r.focuser.position = std::min(position, s.focuserMax);
+        r.focuser.rate = std::clamp(r.focuser.rate, -s.focuserFast, s.focuserFast);
+        return true;
+    });
+    return true;
+}
+
+void Sky::attachMount(uint64_t token)
+{
+    if (token == 0)
+        return;
+    file_.transact([&](SkyRecord& r) {
+        if (!attached(r.mount))
+            r.epoch = skyNow(r); // the errors start with the mount
+        r.mount.token = token;
+        r.mount.pid = static_cast<int32_t>(getpid());
+        return true;
+    });
+}
+
+void Sky::detachMount(uint64_t token)
+{
+    file_.transact([&](SkyRecord& r) {
+        if (r.mount.token != token)
+            return false;
+        r.mount.token = 0;
+        r.mount.pid = 0;
+        return true;
+    });
+}
+
+bool Sky::mountAttached()
+{
+    bool a = false;
+    file_.transact([&](SkyRecord& r) {
+        a = attached(r.mount);
+        return false;
+    });
+    return a;
+}
+
+void Sky::publishMount(const MountMotion& in)
+{
+    if (!std::isfinite(in.ra) || !std::isfinite(in.de) || !std::isfinite(in.raRate) ||
+        !std::isfinite(in.deRate) || !std::isfinite(in.duration) || !std::isfinite(in.syncRa) ||
+        !std::isfinite(in.syncDe))
+        return;
+    file_.transact([&](SkyRecord& r) {
+        const double t = skyNow(r);
+        const MountAt before = mountAt(r, t);
+        MountRecord& m = r.mount;
+        m.at = t;
+        m.ra = wrapHours(in.ra);
+        m.de = std::clamp(in.de, -90.0, 90.0);
+        m.raRate = std::clamp(in.raRate, -10.0, 10.0);
+        m.deRate = std::clamp(in.deRate, -150.0, 150.0);
+        m.moveEnd = t + std::clamp(in.duration, 0.0, 1e12);
+        m.syncRa = std::clamp(in.syncRa, -24.0, 24.0);
+        m.syncDe = std::clamp(in.syncDe, -180.0, 180.0);
+        m.deLag = MountErrors::play(before.lag, m.de - before.motion.de, backlashWidth(r.settings));
+        return true;
+    });
+}
+
+MountMotion Sky::mount()
+{
+    MountMotion m;
+    file_.transact([&](SkyRecord& r) {
+        m = mountAt(r, skyNow(r)).motion;
+        return false;
+    });
+    return m;
+}
+
+void Sky::publishFocuser(double position, double rate)
+{
+    if (!std::isfinite(position) || !std::isfinite(rate))
+        return;
+    file_.transact([&](SkyRecord& r) {
+        r.focuser.at = skyNow(r);
+        r.focuser.position = std::clamp(position, 0.0, r.settings.focuserMax);
+        r.focuser.rate = std::clamp(rate, -r.settings.focuserFast, r.settings.focuserFast);
+        return true;
+    });
+}
+
+double Sky::focuserPosition()
+{
+    double p = 0;
+    file_.transact([&](SkyRecord& r) {
+        p = focuserAt(r, skyNow(r));
+        return false;
+    });
+    return p;
+}
+
+FieldView Sky::view(uint64_t exposureKey)
+{
+    FieldView v;
+    file_.transact([&](SkyRecord& r) {
+        const SkySettings& s = r.settings;
+        const double t = skyNow(r);
+        const MountAt m = mountAt(r, t);
+        double ra = m.motion.ra * 15.0, de = m.motion.de;
+        if (attached(r.mount)) {
+            const MountErrors errors(s);
+            const double since = t - r.epoch;
+            ra += errors.periodicError(since) / 3600.0;
+            de += errors.drift(since) / 3600.0;
+            if (s.on(kDecBacklash))
+                de += m.lag;
+            const Offset seeing = errors.seeing(exposureKey);
+            de += seeing.north / 3600.0;
+            ra += seeing.east / 3600.0 / std::max(std::cos(de * kPi / 180.0), 1e-6);
+        }
+        v.ra = std::fmod(std::fmod(ra, 360.0) + 360.0, 360.0);
+        v.de = std::clamp(de, -90.0, 90.0);
+        v.angle = s.on(kCameraAngle) ? s.cameraAngle : 0.0;
+        v.scale = s.plateScale;
+        const double blur = s.blurPerStep * std::fabs(focuserAt(r, t) - s.bestFocus);
+        v.sigma = std::min(kMaxSigma, std::hypot(s.starSigma, blur));
+        v.density = s.starDensity;
+        v.seed = s.seed;
+        return false;
+    });
+    return v;
+}
+
+} // namespace kov::sky

@@ -1,0 +1,82 @@
+#pragma once
+// The sky the simulators share: the simulated telescopes write where the
+// mount points and where the focuser stands, the emulated camera reads what
+// it sees from there. The state lives in a small record file (sky_record.h)
+// named by KOVALO_SKY, by default "kovalo-sky" in XDG_RUNTIME_DIR, so every
+// process of the user that opens the same record sees the same sky.
+//
+// Time: sky time is the machine's monotonic clock (plus an offset), the same
+// in every process, unless the sky is frozen; then it stands still and moves
+// only by advance(). Freezing starts sky time at 0 and the mount errors with
+// it, so under a frozen sky everything depends only on the seed and on how
+// far time was advanced. The emulated camera freezes and advances the sky
+// together with its own time (talvo_emu_freeze_time, talvo_emu_advance_time);
+// a test drives one clock and passes its steps on to the sky.
+//
+// A simulated mount writes its state as a motion: where it points now, how
+// fast it moves and for how long. Readers work out the position at their own
+// moment from that, so a slew or a focuser move in progress shows in a
+// picture without the mount being asked.
+//
+// Mount errors exist while a simulated mount is connected (it attaches with a
+// token and its process); without one the camera sees a fixed field.
+#include <cstdint>
+#include <string>
+
+#include "platform/sky/sky_record.h"
+#include "platform/sky/sky_settings.h"
+#include "platform/sky/star_field.h"
+
+namespace kov::sky {
+
+struct MountMotion {
+    double ra = 0, de = 0;         // physical pointing now: hours, degrees
+    double raRate = 0, deRate = 0; // hours per second, degrees per second
+    double duration = 0;           // seconds the rates still run
+    double syncRa = 0, syncDe = 0; // what the mount reports minus where it points
+};
+
+class Sky {
+public:
+    // The record at the path; by default the one the environment names.
+    explicit Sky(std::string path = defaultPath());
+
+    // KOVALO_SKY; else XDG_RUNTIME_DIR/kovalo-sky; else /tmp/kovalo-sky-<uid>.
+    static std::string defaultPath();
+    const std::string& path() const { return file_.path(); }
+    bool shared() const { return file_.shared(); }
+
+    // A fresh sky (the environment's settings, nothing attached).
+    void reset();
+
+    double now();
+    bool frozen();
+    void freeze(bool frozen);
+    void advance(double seconds);
+
+    SkySettings settings();
+    // False (nothing changed) for settings out of range.
+    bool setSettings(const SkySettings& s);
+
+    // Mount side.
+    void attachMount(uint64_t token);
+    void detachMount(uint64_t token);
+    bool mountAttached();
+    void publishMount(const MountMotion& m);
+    // The mount's state worked out to now: position, the rates still running,
+    // and the sync offsets.
+    MountMotion mount();
+
+    // Focuser side: position in steps and the rate it moves at (0 stands).
+    void publishFocuser(double position, double rate);
+    double focuserPosition();
+
+    // Camera side: what the chip sees now. exposureKey picks the seeing shift
+    // of the exposure.
+    FieldView view(uint64_t exposureKey);
+
+private:
+    RecordFile file_;
+};
+
+} // namespace kov::sky
