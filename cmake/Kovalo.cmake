@@ -139,6 +139,13 @@ function(kov_benchmark)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # The test run starts every benchmark once, for one short iteration, so that
+  # none rots unseen; the figures come from running the program itself.
+  if(KOV_BUILD_TESTS)
+    add_test(NAME ${A_NAME}_smoke COMMAND ${A_NAME} --benchmark_min_time=0.000001)
+    set_tests_properties(${A_NAME}_smoke PROPERTIES LABELS "benchmark_smoke" TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOV_TEST=1")
+  endif()
 endfunction()
 
 # A fuzz target is one LLVMFuzzerTestOneInput. Built with KOV_FUZZ under clang

@@ -7,6 +7,7 @@
 #include "acquisition/progress/frm_msg.h"
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
 #include "core/paths/pic_windows.h"
@@ -55,8 +56,11 @@ void CamPoll::Timer1_Timer()
         view_.showCapMsg("Programm wird beendet, danach " + action + "!", false, false);
         if (!ShutdownCountdown(mode, closeMainWindow))
             mainLink().ShutdownNachSerie = false; // stopped: the program stays open
-    } catch (...) {
+    } catch (const KovError& e) {
         // A failing tick ends quietly; the next one starts afresh.
+        traceIgnoredError("Timer1_Timer", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("Timer1_Timer", e.what());
     }
 }
 

@@ -159,28 +159,21 @@ void CamWindow::Form_Load()
 void CamWindow::Form_Activate()
 {
     mainWindowLink().ActivePicForm = this;
-    try {
+    // Each step goes on after its own errors, so the window always comes up.
+    resumeAfterError("Form_Activate", [this] {
         if (auto& refresh = mainWindowLink().RefreshValues)
             refresh(this);
-    } catch (...) {
-    }
-    try {
-        RefreshPicture(false);
-    } catch (...) {
-    }
-    try {
-        exposure.fillOnActivate();
-    } catch (...) {
-    }
+    });
+    resumeAfterError("Form_Activate", [this] { RefreshPicture(false); });
+    resumeAfterError("Form_Activate", [this] { exposure.fillOnActivate(); });
     if (const KameraInfo* cam = cameraTables().current())
         txtCCDTemp = CStrSingle(cam->TempSoll);
     setFormCaption();
-    try {
+    resumeAfterError("Form_Activate", [this] {
         if (cboBinningIndex >= 0)
             cameraTables().Binning = static_cast<uint8_t>(cboBinningIndex);
         setBinningValue();
-    } catch (...) {
-    }
+    });
     notify();
 }
 
@@ -449,13 +442,9 @@ void CamWindow::writeCCDFrame(const std::string& strFileName)
     busyPointer = true;
     const bool written = SaveCCDFrame(objCCDFrame, strFileName);
     busyPointer = false;
-    // Bitmaps are written as displayed and report their own failures (raised);
-    // for the picture formats a false result means nothing was saved, and the
-    // caller must not be told otherwise.
-    std::string ext = strFileName.size() >= 4 ? strFileName.substr(strFileName.size() - 4) : std::string();
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!written && ext != ".BMP" && ext != ".JPG")
+    // A false result means nothing was saved, and the caller must not be told
+    // otherwise.
+    if (!written)
         throw KovError{err::HeaderOrFile, "Das Bild wurde nicht gespeichert: " + strFileName,
                        "writeCCDFrame"};
     busyPointer = true;
@@ -507,11 +496,10 @@ void CamWindow::getSubPicWindow()
     sub.ZFaktor = 100;
     sub.FileName = nextNoNameFileName();
     handOverFrame(std::move(sub));
-    try {
+    resumeAfterError("getSubPicWindow", [] {
         if (auto& show = newPictureLink().showNewPicWindow)
             show();
-    } catch (...) {
-    }
+    });
 }
 
 void CamWindow::setMinMaxRange()

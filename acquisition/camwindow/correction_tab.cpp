@@ -280,8 +280,11 @@ void CorrectionTab::openFile(const Group& g)
         CCDFrame& target = w_.*g.frame;
         target = LoadCCDFrame(path, 1);
         target.FileName = path;
-    } catch (...) {
+    } catch (const KovError& e) {
         // A failed choice ends quietly; the loader has said what went wrong.
+        traceIgnoredError("openFile", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("openFile", e.what());
     }
 }
 

@@ -136,7 +136,8 @@ void PreviewFrame::RefreshAusschnitt()
         const double top = T - floorInt((sf.y2 - maxY) * H / maxY);
         const double bottom = T - floorInt((sf.y1 - 1 - maxY) * H / maxY);
         DrawAusschnittLines(left, top, right, bottom, true);
-    } catch (...) {
+    } catch (const KovError& e) {
+        traceIgnoredError("RefreshAusschnitt", e.description());
         return; // no picture size or preview yet: the box stays where it was
     }
     redraw();
@@ -183,7 +184,8 @@ void PreviewFrame::NewFocusFrame()
         DrawFocusCross(cx, cy);
         FocusCrossX = cx;
         FocusCrossY = cy;
-    } catch (...) {
+    } catch (const KovError& e) {
+        traceIgnoredError("NewFocusFrame", e.description());
         return;
     }
     redraw();
@@ -308,7 +310,8 @@ void PreviewFrame::SlewLX200(bool& blnSync)
         ss.ScopeDEDeg = de;
         if (const auto synced = Scope_Sync(false); !synced.value.empty())
             ui().message(synced.value);
-    } catch (...) {
+    } catch (const KovError& e) {
+        traceIgnoredError("moveScope", e.description());
         // no picture size, no preview or no telescope: nothing to move
     }
 }
@@ -339,8 +342,14 @@ void PreviewFrame::disconnectPopupItems()
     auto& connect = mainLink().window.connectMenuItem;
     if (!connect)
         return;
-    for (const char* item : {"mnuSetFocusCenter", "mnuSlewLX200", "mnuSlewAndSyncLX200"})
+    // The items lose their command and stay disabled until a camera window
+    // gives them one again: never enabled with nothing behind them.
+    auto& enable = mainLink().window.setMenuEnabled;
+    for (const char* item : {"mnuSetFocusCenter", "mnuSlewLX200", "mnuSlewAndSyncLX200"}) {
         connect(item, [] {});
+        if (enable)
+            enable(item, false);
+    }
 }
 
 // ---- mouse ----------------------------------------------------------------------
@@ -355,7 +364,8 @@ void PreviewFrame::Image1_MouseDown(int Button, double X, double Y)
             DragStartY = Y;
             w_.txtX1 = w_.txtX2 = CStr(col);
             w_.txtY1 = w_.txtY2 = CStr(row);
-        } catch (...) {
+        } catch (const KovError& e) {
+            traceIgnoredError("Image1_MouseDown", e.description());
             return; // a preview of no size has no points
         }
         redraw();
@@ -377,7 +387,8 @@ void PreviewFrame::Image1_MouseMove(int, double X, double Y)
             w_.txtX2 = CStr(columnAt(X));
             w_.txtY2 = CStr(rowAt(Y));
             DrawAusschnittLines(L + DragStartX, T + DragStartY, L + X, T + Y, false);
-        } catch (...) {
+        } catch (const KovError& e) {
+            traceIgnoredError("Image1_MouseMove", e.description());
         }
     }
     showReadout(X, Y);
@@ -423,7 +434,8 @@ void PreviewFrame::showReadout(double X, double Y)
     std::string text;
     try {
         text = readoutText(w_.objCCDFrame, X, Y);
-    } catch (...) {
+    } catch (const KovError& e) {
+        traceIgnoredError("showReadout", e.description());
         return;
     }
     // A point off the picture leaves the panel as it was.

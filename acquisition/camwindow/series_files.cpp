@@ -1,5 +1,7 @@
 #include "acquisition/camwindow/series_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,12 +26,22 @@ std::string seriesFileName(const std::string& dir, int64_t number, const std::st
     return dir + digits + "." + ext;
 }
 
+namespace {
+bool sameAnyCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
 int64_t highestSeriesNumber(const std::vector<std::string>& names, const std::string& ext)
 {
     const std::string tail = "." + ext;
     int64_t highest = 0;
     for (const auto& name : names) {
-        if (name.size() != 12 || name.compare(8, std::string::npos, tail) != 0)
+        if (name.size() != 12 || !sameAnyCase(name.substr(8), tail))
             continue;
         int64_t n = 0;
         bool digits = true;
@@ -55,6 +67,18 @@ std::vector<std::string> filesInDirectory(const std::string& dir)
             names.push_back(it->path().filename().string());
     }
     return names;
+}
+
+std::string existingNameAnyCase(const std::string& dir, const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string there = it->path().filename().string();
+        if (sameAnyCase(there, name))
+            return there;
+    }
+    return {};
 }
 
 double secondsOfDay()

@@ -17,12 +17,17 @@ std::string withSlash(std::string dir);
 std::string seriesFileName(const std::string& dir, int64_t number, const std::string& ext);
 
 // The highest picture number among the names: only names of exactly twelve
-// characters whose first eight are digits and whose last four are exactly
-// "." + ext (case counts) take part; 0 when none does.
+// characters whose first eight are digits and whose last four are "." + ext
+// take part; 0 when none does. The extension is compared in any case, so that
+// a new series never reaches a name a case-insensitive drive already holds.
 int64_t highestSeriesNumber(const std::vector<std::string>& names, const std::string& ext);
 
 // The names of the plain files in a directory (none when it cannot be read).
 std::vector<std::string> filesInDirectory(const std::string& dir);
+
+// The name of an entry of dir that equals name in any case ("00000012.fit"
+// for "00000012.FIT"); empty when there is none.
+std::string existingNameAnyCase(const std::string& dir, const std::string& name);
 
 // The local time of day in seconds (with milliseconds).
 double secondsOfDay();

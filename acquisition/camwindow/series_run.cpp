@@ -8,6 +8,7 @@
 #include "acquisition/camwindow/series_files.h"
 #include "acquisition/exposure/exposure.h"
 #include "acquisition/readout/acquisition_state.h"
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
 #include "core/paths/paths.h"
@@ -225,7 +226,9 @@ void SeriesTab::forgetWindow(PicForm*& form)
     }
     try {
         hidePicWindow(f);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // A window that cannot be hidden stays in view; the run goes on.
+        traceIgnoredError("SerienAufnahme", e.what());
     }
 }
 
@@ -271,6 +274,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
     auto& st = camWindowState();
     auto& acq = acquisitionState();
     dir = withSlash(dir);
+    runFailed_ = false;
     int32_t n = 0;
     bool sub = false;
     if (mosaic) {
@@ -289,7 +293,8 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
             w.busyPointer = false;
             try {
                 w.showCapMsg("", false, false);
-            } catch (...) {
+            } catch (const std::exception& e) {
+                traceIgnoredError("SerienAufnahme", e.what()); // the run's state is reset all the same
             }
             camWindowState().SerieLaeuft = false;
         }
@@ -332,7 +337,9 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
                 if (mosaic)
                     mosaicSteps->MoveNextMosaik(static_cast<int32_t>(i - m - 1));
                 EinzelBild(w_, false, true, false);
-                if (!w_.objCCDFrame.holdsPicture()) {
+                // This exposure's own result: a picture discarded by a size
+                // test leaves the previous preview in the window.
+                if (!w_.lastPicture.holdsPicture()) {
                     w_.showCapMsg("Bild wurde nicht ausgelesen!", false, false);
                     st.SerieLaeuft = false;
                     break;
@@ -345,18 +352,12 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
             }
             acq.SerienRest = static_cast<int16_t>(acq.SerienRest - 1);
             statusPanel1("Speichern Bild-Nr. " + CStr(i));
-            if (!st.OnlyPreview) {
-                const std::string file = seriesFileName(dir, i, ext);
-                if (!sub) {
-                    SaveCCDFrame(w_.objCCDFrame, file);
-                } else if (PicForm* win = LastPicWindow();
-                           auto* holder = dynamic_cast<PicWindowHolder*>(win)) {
-                    holder->picWindow().writeCCDFrame(file);
-                } else {
-                    // No picture window to save through: the picture itself is saved.
-                    SaveCCDFrame(w_.lastPicture, file);
-                }
-                w_.showCapMsg("Gespeichert: " + file, false, false);
+            if (!st.OnlyPreview && !savePicture(dir, i, ext, sub)) {
+                // Nothing is written over, nothing goes on unsaved: the run
+                // ends as failed, without the steps after a series.
+                runFailed_ = true;
+                st.SerieLaeuft = false;
+                break;
             }
             if (i != m + n) {
                 const int32_t pause = seriesPauseMs(s.SerienInterval, elapsedSeconds(t0, secondsOfDay()));
@@ -375,11 +376,48 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
             mosaicSteps->MoveNextMosaik(-1);
     } catch (const KovError& e) {
         PlayEventSound("Int_end");
+        // The step that failed has said why (a stopped pause, a telescope
+        // that did not move); the trace keeps the error itself.
         if (e.number() == 1004)
             w_.showCapMsg(e.description(), false, false);
-    } catch (const std::exception&) {
+        else
+            traceIgnoredError("SerienAufnahme", e.description());
+    } catch (const std::exception& e) {
         PlayEventSound("Int_end");
+        runFailed_ = true;
+        ShowModuleError("SerienAufnahme", e.what());
     }
+}
+
+bool SeriesTab::savePicture(const std::string& dir, int64_t number, const std::string& ext, bool sub)
+{
+    const std::string file = seriesFileName(dir, number, ext);
+    if (const std::string there = existingNameAnyCase(dir, GetFileOf(file)); !there.empty()) {
+        w_.showCapMsg("Datei existiert bereits: " + dir + there + " - Serie wird beendet!", true, false);
+        return false;
+    }
+    bool saved = false;
+    try {
+        if (!sub) {
+            saved = SaveCCDFrame(w_.objCCDFrame, file);
+        } else if (PicForm* win = LastPicWindow(); auto* holder = dynamic_cast<PicWindowHolder*>(win)) {
+            holder->picWindow().writeCCDFrame(file); // raises when nothing was written
+            saved = true;
+        } else {
+            // No picture window to save through: the picture itself is saved.
+            saved = SaveCCDFrame(w_.lastPicture, file);
+        }
+    } catch (const KovError& e) {
+        // The writers report a failure themselves and return false; a raised
+        // error has not been shown yet.
+        w_.showCapMsg(e.description(), true, false);
+    }
+    if (!saved) {
+        w_.showCapMsg("Nicht gespeichert: " + file + " - Serie wird beendet!", false, false);
+        return false;
+    }
+    w_.showCapMsg("Gespeichert: " + file, false, false);
+    return true;
 }
 
 void SeriesTab::RepeatAufnahme()
@@ -415,7 +453,13 @@ void SeriesTab::RepeatAufnahme()
             w_.RefreshPicture(false);
             // A repeat of a given count ends after its last picture.
         } while (st.SerieLaeuft && (s.SerienAnzahl == 0 || k < s.SerienAnzahl));
-    } catch (...) {
+    } catch (const KovError& e) {
+        // A stopped interval pause (1004) ends the run as the status line
+        // tells; anything else is shown before the run ends.
+        if (e.number() != 1004)
+            ShowModuleError("RepeatAufnahme", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("RepeatAufnahme", e.what());
     }
     w_.busyPointer = false;
     w_.showCapMsg("", false, false);

@@ -127,11 +127,15 @@ private:
     bool takeSubPicture(const char* noDataMsg);
     void forgetWindow(PicForm*& form);
     bool stopChannelEmpty() const;
+    // Saves picture number of the run; false, reported, when it was not
+    // written or its name (in any case) is taken.
+    bool savePicture(const std::string& dir, int64_t number, const std::string& ext, bool sub);
 
     CamWindow& w_;
     std::unique_ptr<MosaicTab> mosaicTab_;
     PicForm* lastPicWindow_ = nullptr;
     PicForm* prevSubPicWindow_ = nullptr;
+    bool runFailed_ = false;         // the last series loop ended on a picture it could not save
     std::shared_ptr<void> progress_; // the run's progress window
 };
 

@@ -1,6 +1,7 @@
 // The start buttons of the "Serien" and "Mosaik" tabs and the "Repeat"
 // button: the kind of the run, the checks, the multi-series run over the
 // settings' table and the steps after a run.
+#include <algorithm>
 #include <memory>
 
 #include "acquisition/campoll/cam_poll.h"
@@ -12,6 +13,7 @@
 #include "acquisition/progress/frm_msg.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "core/camtable/camtable.h"
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -70,17 +72,20 @@ void SeriesTab::cmdStartSerie_Click(int index)
 {
     if (index < 0 || index > 2)
         return;
-    if (!w_.correction.CheckDark())
-        return;
-    keyState().forgetPresses(); // an Escape from before must not stop the run
     const auto button = static_cast<size_t>(index);
+    // A running series can always be stopped, whatever the dark frame's check
+    // would say about a new start.
     if (cmdStartSerie[button] == kStopCaption) {
+        keyState().forgetPresses(); // the pending Escape is discarded
         const std::string what = index == 2 ? "Wiederholung" : "Serie";
         if (ui().msgBox({what + " wird nach Ende des nächsten Bildes beendet!", "", MsgButtons::OkCancel,
                          MsgIcon::None, 1}) == MsgResult::Ok)
             camWindowState().SerieLaeuft = false;
         return;
     }
+    if (!w_.correction.CheckDark())
+        return;
+    keyState().forgetPresses(); // an Escape from before must not stop the run
     auto& s = settings();
     auto& st = camWindowState();
     // One run or picture on the camera at a time: a start arriving while one
@@ -132,6 +137,11 @@ void SeriesTab::cmdStartSerie_Click(int index)
     }
     if (index == 2)
         st.OnlyPreview = true;
+    // A flat (or a dark cut to the sub-frame) that does not fit the pictures
+    // would discard every one of them after its exposure: refused before.
+    // (A multi-series run checks each row with the row's binning.)
+    if (!(index == 0 && chkMSerie) && !correctionsFitWindow(w_))
+        return;
     if (!st.OnlyPreview)
         acq.SerienRest = s.SerienAnzahl;
     if (txtSubDir.empty() && !st.OnlyPreview) {
@@ -177,7 +187,11 @@ void SeriesTab::cmdStartSerie_Click(int index)
         runSeries(index, dir);
         afterRun();
     } catch (const RunAbort&) {
-    } catch (const std::exception&) {
+        // The boxes before it told the user why; no steps after the run.
+    } catch (const KovError& e) {
+        ShowModuleError("cmdStartSerie_Click", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("cmdStartSerie_Click", e.what());
     }
     closeRun(anzahl, interval);
 }
@@ -197,6 +211,8 @@ void SeriesTab::runSeries(int index, const std::string& dir)
         if (mathState().SerienMathOp != kSerienNone)
             w_.objCCDFrame.ValidMarker = {};
         SerienAufnahme(dir, index == 1, acq.NoShutterAc ? "Dunkelserie" : "");
+        if (runFailed_)
+            throw RunAbort{"Serie wegen eines Fehlers beim Speichern beendet!"};
     }
     if (multi)
         runMultiSeries(dir);
@@ -218,8 +234,10 @@ void SeriesTab::runMultiSeries(const std::string& dir)
     w_.busyPointer = false;
     const bool ok = showDarkSerie && showDarkSerie();
     w_.busyPointer = true;
+    // A cancelled table ends the run: nothing was taken, so nothing is parked,
+    // cooled off or shut down.
     if (!ok)
-        return;
+        throw RunAbort{"Mehrfachserie abgebrochen"};
     s.SerienInterval = 0;
     int active = 0;
     for (const DarkSet& row : s.DarkSets) {
@@ -268,9 +286,14 @@ void SeriesTab::runMultiSeries(const std::string& dir)
         w_.exposure.cboIntegration_LostFocus();
         acq.NoShutterAc = row.Dark;
         const KameraInfo* cam = cameraTables().current();
-        const float target = -static_cast<float>(row.Temp);
+        // The row's set-point is held to the model's cooling range.
+        const int32_t setPoint =
+            cam ? std::clamp(-static_cast<int32_t>(row.Temp), static_cast<int32_t>(cam->TempMin),
+                             static_cast<int32_t>(cam->TempMax))
+                : -static_cast<int32_t>(row.Temp);
+        const float target = static_cast<float>(setPoint);
         if (cam && cam->TempSoll != target) {
-            w_.txtCCDTemp = CStr(-static_cast<int32_t>(row.Temp));
+            w_.txtCCDTemp = CStr(setPoint);
             CamPoll::txtCCDTemp_Change(w_.txtCCDTemp);
             w_.showCapMsg("Pause für Temperaturanassung!", false, false);
             clearStopChannel();
@@ -279,9 +302,15 @@ void SeriesTab::runMultiSeries(const std::string& dir)
                 !askGoOn("Wollen sie mit den restlichen Serien weitermachen? "))
                 throw RunAbort{kAllCancelled};
         }
+        // The row's binning may not fit the flat: its series is refused
+        // before the first exposure, and so are the rows after it.
+        if (!correctionsFitWindow(w_))
+            throw RunAbort{kAllCancelled};
         clearStopChannel();
         SerienAufnahme(dir + row.SubDir, false,
                        row.Bemerkung.empty() ? "" : "Mehrfachserie: " + row.Bemerkung);
+        if (runFailed_)
+            throw RunAbort{"Serie wegen eines Fehlers beim Speichern beendet!"};
         if (stopChannelHas("abgebrochen") &&
             !askGoOn("Sie haben die Serie '" + row.Bemerkung +
                      "' abgebrochen!\r\rWollen sie mit den restlichen Serien weitermachen? "))
@@ -328,7 +357,10 @@ void SeriesTab::closeRun(int16_t anzahl, int16_t interval)
         w_.RefreshPicture(false);
         w_.preview.RefreshAusschnitt();
         w_.preview.NewFocusFrame();
-    } catch (...) {
+    } catch (const KovError& e) {
+        ShowModuleError("cmdStartSerie_Click", e.description());
+    } catch (const std::exception& e) {
+        ShowModuleError("cmdStartSerie_Click", e.what());
     }
     w_.MenueVisible(true);
 }

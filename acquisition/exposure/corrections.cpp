@@ -32,21 +32,34 @@ struct CorrectionStep {
 constexpr CorrectionStep kDarkStep{&CamWindow::objDarkFrame, &CamWindow::objDarkFrameSub, 12, 16, "Dark"};
 constexpr CorrectionStep kFlatStep{&CamWindow::objFlatFrame, &CamWindow::objFlatFrameSub, 16, 32, "Flat"};
 
-// Applies a correction frame (cut to the sub-frame when one is taken); false,
-// with the message, when it does not fit the picture.
-bool applyStep(CamWindow& w, CCDFrame& picture, const CorrectionStep& step, bool sub, int32_t x1, int32_t x2,
-               int32_t y1, int32_t y2)
+// The correction frame for a picture (cut to the sub-frame when one is
+// taken); false, with the size message and the step's own, when it does not
+// fit a picture of the picture's size.
+bool stepFits(CamWindow& w, const CCDFrame& picture, const CorrectionStep& step, bool sub, int32_t x1,
+              int32_t x2, int32_t y1, int32_t y2)
 {
     CCDFrame& full = w.*step.frame;
     if (sub)
         w.*step.subFrame = getSubPic(full, x1, x2, y1, y2);
     const CCDFrame& correction = sub ? w.*step.subFrame : full;
-    if (!CheckPicSize(picture, correction)) {
-        w.showCapMsg(std::string(sub ? "Ausschnitt-" : "") + step.name + "frame kann nicht verwendet werden",
-                     true, false);
+    if (CheckPicSize(picture, correction))
+        return true;
+    w.showCapMsg(std::string(sub ? "Ausschnitt-" : "") + step.name + "frame kann nicht verwendet werden",
+                 true, false);
+    return false;
+}
+
+// Applies a correction frame; false, with the messages, when it does not fit
+// the picture.
+bool applyStep(CamWindow& w, CCDFrame& picture, const CorrectionStep& step, bool sub, int32_t x1, int32_t x2,
+               int32_t y1, int32_t y2)
+{
+    if (!stepFits(w, picture, step, sub, x1, x2, y1, y2)) {
         picture.ValidMarker = {};
         return false;
     }
+    const CCDFrame& full = w.*step.frame;
+    const CCDFrame& correction = sub ? w.*step.subFrame : full;
     float factor = 0;
     CCDFramesOperation(picture, correction, step.operation, factor, false);
     picture.ExpFlags += step.expFlag;
@@ -54,6 +67,26 @@ bool applyStep(CamWindow& w, CCDFrame& picture, const CorrectionStep& step, bool
     return true;
 }
 } // namespace
+
+bool correctionsFit(CamWindow& w, int32_t x1, int32_t x2, int32_t y1, int32_t y2)
+{
+    const auto& st = camWindowState();
+    // Only the size matters here: a frame of the picture's size without pixels.
+    CCDFrame picture;
+    picture.Width = x2 - x1 + 1;
+    picture.Height = y2 - y1 + 1;
+    return (!st.DFCheck || stepFits(w, picture, kDarkStep, st.Ausschnitt, x1, x2, y1, y2)) &&
+           (!st.FFCheck || stepFits(w, picture, kFlatStep, st.Ausschnitt, x1, x2, y1, y2));
+}
+
+bool correctionsFitWindow(CamWindow& w)
+{
+    const auto& st = camWindowState();
+    if (!st.Ausschnitt)
+        return correctionsFit(w, 1, st.AktMaxX, 1, st.AktMaxY);
+    const SubFrame sf = subFrameOf(w);
+    return correctionsFit(w, sf.x1, sf.x2, sf.y1, sf.y2);
+}
 
 bool applyCorrections(CamWindow& w, CCDFrame& picture, const CCDFrame& previous, int32_t x1, int32_t x2,
                       int32_t y1, int32_t y2)

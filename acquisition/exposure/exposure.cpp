@@ -38,10 +38,8 @@ struct StartLock {
     ~StartLock()
     {
         w.busyPointer = false;
-        try {
-            w.MenueVisible(true);
-        } catch (...) {
-        }
+        // A destructor may not throw: the menus come back or the trace says why.
+        resumeAfterError("cmdPicStart_Click", [this] { w.MenueVisible(true); });
         commonState().objMsgForm = nullptr;
     }
 };
@@ -106,8 +104,13 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
         w.preview.RefreshAusschnitt();
         w.preview.NewFocusFrame();
         return true;
-    } catch (...) {
-        return true; // errors of the start itself end it without a message
+    } catch (const KovError& e) {
+        // Errors of the start itself end it without a message.
+        traceIgnoredError("cmdPicStart_Click", e.description());
+        return true;
+    } catch (const std::exception& e) {
+        ShowModuleError("cmdPicStart_Click", e.what());
+        return true;
     }
 }
 
@@ -126,6 +129,13 @@ void EinzelBild(CamWindow& w, bool blnWithDoc, bool blnCorrections, bool blnGuid
         y1 = sf.y1;
         y2 = sf.y2;
         blnWithDoc = true;
+    }
+    // Until this exposure gives a picture, the window's last picture is none:
+    // a caller never takes an earlier picture for this one's result.
+    w.lastPicture = invalidFrame();
+    if (blnCorrections && !correctionsFit(w, x1, x2, y1, y2)) {
+        g.objCCDTempFrame = w.lastPicture;
+        return;
     }
     CCDFrame previous;
     if (blnCorrections && mathState().SerienMathOp != kSerienNone)

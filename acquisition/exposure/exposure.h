@@ -29,6 +29,15 @@ void EinzelBild(CamWindow& w, bool blnWithDoc, bool blnCorrections, bool blnGuid
 // The status line of panel 2 for a picture: maximum position and value, centroid.
 std::string maxValueLine(const CCDFrame& frame);
 
+// The size test of the dark and flat steps before an exposure of the window
+// x1..x2, y1..y2 (the sub-frame when Ausschnitt is set), so that no exposure
+// is taken only to be thrown away: false, with the messages of the steps,
+// when an active dark or flat (cut to the sub-frame) does not fit.
+bool correctionsFit(CamWindow& w, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+// The same for the window's next picture: the whole chip of the current
+// binning, or the sub-frame of its boxes when Ausschnitt is set.
+bool correctionsFitWindow(CamWindow& w);
+
 // The dark, flat and combination steps on the new picture; false when the
 // picture was discarded (a size that does not fit).
 bool applyCorrections(CamWindow& w, CCDFrame& picture, const CCDFrame& previous, int32_t x1, int32_t x2,

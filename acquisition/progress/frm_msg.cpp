@@ -18,6 +18,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
 #include "core/widgets/widget_window.h"
+#include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -42,8 +43,8 @@ std::optional<int> storedTwips(const char* key, const std::string& fallback)
         return std::nullopt;
     try {
         return CLng(CDbl(text));
-    } catch (...) {
-        return std::nullopt;
+    } catch (const KovError&) {
+        return std::nullopt; // a stored size out of range: the window's own size
     }
 }
 

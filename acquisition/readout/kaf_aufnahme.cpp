@@ -84,7 +84,9 @@ private:
         } catch (const std::exception& e) {
             try {
                 writeTraceFile(std::string("KafAufnahme: ") + e.what());
-            } catch (...) {
+            } catch (const std::exception&) {
+                // Clean-up steps run on every way out and may not throw; the
+                // trace is their only report.
             }
         }
     }

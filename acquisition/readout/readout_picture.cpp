@@ -129,7 +129,9 @@ void fail(CCDFrame& frame, int32_t number, const std::string& description)
         bar->setPanelText(1, description);
     try {
         writeTraceFile(description);
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The failure is on the status bar and in the frame; a trace that
+        // cannot be written must not hide it.
     }
     frame.markFailed(number);
 }

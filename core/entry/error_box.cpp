@@ -1,5 +1,6 @@
 #include "core/entry/error_box.h"
 
+#include "core/entry/trace.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -20,9 +21,16 @@ void ShowModuleError(const std::string& procedure, const std::string& descriptio
 {
     try {
         ui().msgBox({moduleErrorText(procedure, description, extra), {}, MsgButtons::Ok, MsgIcon::None, 1});
-    } catch (...) {
-        // The error box is the last resort; nothing may escape it.
+    } catch (const std::exception& e) {
+        // The error box is the last resort; nothing may escape it, but what
+        // stopped it reaches the trace.
+        writeTraceFile("ShowModuleError: " + procedure + ": " + description + " / " + e.what());
     }
+}
+
+void traceIgnoredError(const std::string& procedure, const std::string& description)
+{
+    writeTraceFile(procedure + ": " + description);
 }
 
 } // namespace kov

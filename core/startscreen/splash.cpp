@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "core/entry/error_box.h"
 #include "core/guideset/main_caption.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
@@ -54,8 +55,9 @@ int32_t splashDllVersion()
     try {
         const auto& hook = splashState().dllVersion;
         v = hook ? hook() : boundDllVersion();
-    } catch (...) {
-        v = 0; // a failed call shows as 9.9, without a message
+    } catch (const std::exception& e) {
+        v = 0; // any failed call shows as 9.9, without a message; the trace keeps why
+        traceIgnoredError("splashDllVersion", e.what());
     }
     return v == 0 ? 99 : v;
 }

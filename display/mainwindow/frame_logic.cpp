@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/camtable/camtable.h"
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
@@ -79,8 +80,9 @@ void StatusClock::tick()
     try {
         bar_.setPanelText(4, memoryPanelText(memoryStatus().availPhys));
         bar_.setPanelText(3, clockPanelText(clock().localTime()));
-    } catch (...) {
+    } catch (const KovError& e) {
         // a failing tick shows nothing new; the next one tries again
+        traceIgnoredError("Timer1_Timer", e.description());
     }
 }
 

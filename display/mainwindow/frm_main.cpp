@@ -1,6 +1,7 @@
 #include "display/mainwindow/frm_main.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,6 +26,7 @@
 #include "core/dialogs/frm_cap_setting.h"
 #include "core/dialogs/frm_dirs.h"
 #include "core/entry/entry.h"
+#include "core/entry/error_box.h"
 #include "core/entry/trace.h"
 #include "core/guideset/main_caption.h"
 #include "core/paths/pic_windows.h"
@@ -37,6 +39,7 @@
 #include "display/model/main_link.h"
 #include "display/model/main_menus.h"
 #include "display/statusreport/status_report.h"
+#include "display/zoom/zoom_steps.h"
 #include "platform/services.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
@@ -224,7 +227,9 @@ FrmMain::FrmMain()
             a->setEnabled(enabled);
     };
     services.setMenuVisible = [this](const std::string& name, bool visible) {
-        if (QAction* a = action(name))
+        if (QMenu* m = menu(name))
+            m->menuAction()->setVisible(visible);
+        else if (QAction* a = action(name))
             a->setVisible(visible);
     };
     services.showPopupMenu = [this](const std::string& name, int x, int y) {
@@ -352,20 +357,20 @@ void FrmMain::buildMenus()
     item(view, "mnuZoom0100", "Normale Ansicht (1:1)", later);
     item(view, "mnuZoomplus", "Zoom &+", later);
     item(view, "mnuZoomminus", "Zoom &-", later);
+    // The factors from 200 % up zoom in, those below 100 % out.
     QMenu* zoomIn = sub(view, "mnuZoom1", "Zoom&>");
-    for (int f = 2; f <= 16; ++f) {
-        const std::string name = "mnuZoom" + std::string(f < 10 ? "0" : "") + std::to_string(f) + "00";
-        const QString caption = f < 10 ? QString("&%1:1").arg(f) : QString("%1:1").arg(f);
-        item(zoomIn, name.c_str(), caption, later);
-    }
     QMenu* zoomOut = sub(view, "mnuZoom2", "Zoom&<");
-    const std::pair<const char*, const char*> outItems[] = {
-        {"mnuZoom0050", "1:&2"},  {"mnuZoom0033", "1:&3"}, {"mnuZoom0025", "1:&4"}, {"mnuZoom0020", "1:&5"},
-        {"mnuZoom0017", "1:&6"},  {"mnuZoom0014", "1:&7"}, {"mnuZoom0013", "1:&8"}, {"mnuZoom0011", "1:&9"},
-        {"mnuZoom0010", "1:&10"}, {"mnuZoom0009", "1:11"}, {"mnuZoom0008", "1:12"}, {"mnuZoom0007", "1:14"},
-        {"mnuZoom0006", "1:16"}};
-    for (const auto& [name, caption] : outItems)
-        item(zoomOut, name, caption, later);
+    for (const auto& [menuOf, bigger] : {std::pair{zoomIn, true}, std::pair{zoomOut, false}}) {
+        std::vector<ZoomItem> items;
+        for (const ZoomItem& z : zoomItems())
+            if (bigger ? z.factor >= 200 : z.factor < 100)
+                items.push_back(z);
+        // The in-menu runs from 2:1 up, the out-menu from 1:2 down, as the factors grow apart from 1:1.
+        if (bigger)
+            std::reverse(items.begin(), items.end());
+        for (const ZoomItem& z : items)
+            item(menuOf, zoomMenuName(z.factor).c_str(), QString::fromStdString(z.caption), later);
+    }
     view->addSeparator();
     QMenu* col = sub(view, "mnuColTable", "&Farbpalette");
     item(col, "mnuColBW", "&Schwarzweiss", later);
@@ -478,17 +483,18 @@ void FrmMain::buildMenus()
     item(popup, "mnuZoomPicplus", "Zoom &+", later);
     item(popup, "mnuZoomPicminus", "Zoom &-", later);
     QMenu* pIn = sub(popup, "mnuZoomPic1", "Zoom&>");
-    item(pIn, "mnuZoomPic0200", "&2:1", later);
-    item(pIn, "mnuZoomPic0300", "&3:1", later);
-    item(pIn, "mnuZoomPic0400", "&4:1", later);
-    item(pIn, "mnuZoomPic0800", "&8:1", later);
-    item(pIn, "mnuZoomPic1600", "&16:1", later);
     QMenu* pOut = sub(popup, "mnuZoomPic2", "Zoom&<");
-    item(pOut, "mnuZoomPic0050", "1:&2", later);
-    item(pOut, "mnuZoomPic0033", "1:&3", later);
-    item(pOut, "mnuZoomPic0025", "1:&4", later);
-    item(pOut, "mnuZoomPic0013", "1:&8", later);
-    item(pOut, "mnuZoomPic0006", "1:1&6", later);
+    std::vector<ZoomItem> popupIn;
+    for (const ZoomItem& z : zoomItems()) {
+        if (z.popupCaption.empty() || z.factor == 100)
+            continue;
+        if (z.factor > 100)
+            popupIn.insert(popupIn.begin(), z);
+        else
+            item(pOut, zoomPopupName(z.factor).c_str(), QString::fromStdString(z.popupCaption), later);
+    }
+    for (const ZoomItem& z : popupIn)
+        item(pIn, zoomPopupName(z.factor).c_str(), QString::fromStdString(z.popupCaption), later);
     item(popup, "mnuPicSave", "Bild &speichern", later);
     item(popup, "mnuPicSaveAs", "Bild speichern &unter", later);
 }
@@ -590,8 +596,9 @@ void FrmMain::MDIForm_DblClick()
             return;
         move(0, 0);
         resize(size->width, size->height);
-    } catch (...) {
+    } catch (const KovError& e) {
         // ignored, as every error of the presets
+        traceIgnoredError("MDIForm_DblClick", e.description());
     }
 }
 
@@ -599,8 +606,9 @@ void FrmMain::mnuStatusBericht_Click()
 {
     try {
         ShowStatusReport(this);
-    } catch (...) {
+    } catch (const std::exception& e) {
         ui().message(kStatusReportFailed);
+        traceIgnoredError("mnuStatusBericht_Click", e.what());
     }
 }
 
@@ -677,8 +685,12 @@ void FrmMain::dropEvent(QDropEvent* event)
         try {
             if (!kov::openPictureFile(url.toLocalFile().toStdString()))
                 break;
-        } catch (...) {
+        } catch (const KovError& e) {
+            ShowModuleError("MDIForm_OLEDragDrop", e.description());
             break; // the files opened so far stay open
+        } catch (const std::exception& e) {
+            ShowModuleError("MDIForm_OLEDragDrop", e.what());
+            break;
         }
     }
     event->acceptProposedAction();

@@ -13,6 +13,7 @@
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
 #include "display/render/render.h"
+#include "display/zoom/zoom_steps.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
@@ -22,12 +23,6 @@
 namespace kov {
 
 namespace {
-
-// The zoom items of the main menu and of the picture popup, as factors of 100.
-const char* const kZoomFactors[] = {"0100", "0200", "0300", "0400", "0500", "0600", "0700", "0800",
-                                    "0900", "1000", "1100", "1200", "1300", "1400", "1500", "1600",
-                                    "0050", "0033", "0025", "0020", "0017", "0014", "0013", "0011",
-                                    "0010", "0009", "0008", "0007", "0006"};
 
 void quicksave()
 {
@@ -114,24 +109,12 @@ void connectPictureMenus(FrmMain& window)
         callPicOperation(activePicWindow(), "RefreshPicture", args);
     });
 
-    // The zoom items tick the main-menu item SetZoom chose, and only that one.
-    auto zoomTo = [&window](const std::string& item) {
-        const std::string ticked = SetZoom(item);
-        if (ticked.empty())
-            return;
-        for (const char* f : kZoomFactors)
-            if (QAction* a = window.action(std::string("mnuZoom") + f)) {
-                a->setCheckable(true);
-                a->setChecked(ticked == a->objectName().toStdString());
-            }
-    };
-    for (const char* f : kZoomFactors) {
-        for (const std::string prefix : {"mnuZoom", "mnuZoomPic"}) {
-            const std::string name = prefix + f;
+    // The popup's items zoom by the main menu's item of the same factor.
+    for (const ZoomItem& zoom : zoomItems()) {
+        const std::string item = zoomMenuName(zoom.factor);
+        for (const std::string& name : {item, zoomPopupName(zoom.factor)})
             if (window.action(name))
-                // The popup's items zoom by the main menu's item of the same factor.
-                s.connectMenuItem(name, [zoomTo, f] { zoomTo(std::string("mnuZoom") + f); });
-        }
+                s.connectMenuItem(name, [item] { SetZoom(item); });
     }
     for (const char* name : {"mnuZoomplus", "mnuZoomPicplus"})
         s.connectMenuItem(name, [] { mnuZoomplus_Click(); });

@@ -102,7 +102,12 @@ void checkCommandLine(const CommandLine& cmd, StartupWindows& w)
         } else {
             w.openPictureFile(cmd.pictureFile);
         }
-    } catch (...) {
+    } catch (const KovError& e) {
+        // A picture that cannot be opened leaves the camera window.
+        traceIgnoredError("checkCommandLine", e.description());
+        w.showCameraWindow();
+    } catch (const std::exception& e) {
+        ShowModuleError("checkCommandLine", e.what());
         w.showCameraWindow();
     }
     w.setBusyPointer(false);

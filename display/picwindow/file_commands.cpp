@@ -236,12 +236,46 @@ void mnuInverse_Click(bool checked)
     SetCol();
 }
 
+namespace {
+// The zoom menus as a choice leaves them: the factor ticked in both menus and
+// every other zoom item not; with an active window, the items enabled and the
+// pop-up's zoom entries shown only while it is a picture window.
+void markZoomMenus(int factor, const PicWindow* active)
+{
+    const MainWindowServices& win = mainLink().window;
+    const bool known = active != nullptr;
+    const bool picture = known && active->tag() == kTagPicture;
+    auto mark = [&](const std::string& name, bool ticked) {
+        if (win.setMenuChecked)
+            win.setMenuChecked(name, ticked);
+        if (known && win.setMenuEnabled)
+            win.setMenuEnabled(name, picture);
+    };
+    for (const ZoomItem& item : zoomItems()) {
+        mark(zoomMenuName(item.factor), item.factor == factor);
+        if (!item.popupCaption.empty())
+            mark(zoomPopupName(item.factor), item.factor == factor);
+    }
+    if (!known)
+        return;
+    for (const char* name : {"mnuZoomplus", "mnuZoomminus", "mnuZoom1", "mnuZoom2", "mnuZoomPicplus",
+                             "mnuZoomPicminus", "mnuZoomPic1", "mnuZoomPic2"})
+        if (win.setMenuEnabled)
+            win.setMenuEnabled(name, picture);
+    for (const char* name :
+         {"mnuZoomPic1", "mnuZoomPic2", "mnuZoomPicplus", "mnuZoomPicminus", "mnuZoomPic0100"})
+        if (win.setMenuVisible)
+            win.setMenuVisible(name, picture);
+}
+} // namespace
+
 std::string SetZoom(const std::string& strC)
 {
     const auto factor = zoomFactorOfName(strC);
     if (!factor || !isZoomMenuFactor(*factor))
         return {};
     PicWindow* w = activePicWindow();
+    markZoomMenus(*factor, w);
     if (w && w->tag() == kTagPicture) {
         PicValues v;
         v.ZFaktor = static_cast<float>(*factor);

@@ -44,10 +44,12 @@ std::string mnuColTable_Click(const std::string& letter);
 // pictures start that way too (CapInverse); then SetCol.
 void mnuInverse_Click(bool checked);
 
-// SetZoom without the menu's check marks: the factor of the item name strC
-// ("mnuZoom0000" counts as 100) goes to the active window when it is a
-// picture window (Tag "2") and the factor is one of the menu's. Returns the
-// main-menu item to tick, empty when none matches.
+// The factor of the item name strC ("mnuZoom0000" counts as 100), when it is
+// one of the menu's: ticked in the main menu and the pop-up (every other zoom
+// item unticked), and handed to the active window when it is a picture window
+// (Tag "2"). With an active window the zoom items are enabled, and the
+// pop-up's zoom entries shown, only for a picture window. Returns the
+// main-menu item ticked, empty when none matches (then nothing changes).
 std::string SetZoom(const std::string& strC);
 void mnuZoomplus_Click();
 void mnuZoomminus_Click();

@@ -88,8 +88,8 @@ std::vector<std::string> statusReportLines()
     b.add("AutoCooling", yesNo(s.AutoCooling));
     b.add("DFCheck", yesNo(src.DFCheck));
     b.add("DFFile", src.DFFile);
-    b.add("DFNoNegOffset", num(s.DFNoNegOffset));
-    b.add("DFNoNegValues", yesNo(s.DFNoNegValues));
+    b.add("DFNoNegOff", num(s.DFNoNegOffset));
+    b.add("DFNoNegVal", yesNo(s.DFNoNegValues));
     b.add("FFCheck", yesNo(src.FFCheck));
     b.add("FFFile", src.FFFile);
     b.add("H-Astroart", yesNo(s.HeaderAstroart));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/time/time_text.h"
 #include "frame/fits/fits_card.h"
@@ -390,8 +391,9 @@ void ParseFitHeader(CCDFrame& frame)
     for (int i = 6; i <= count && static_cast<size_t>(i) < frame.HeaderLines.size(); ++i) {
         try {
             parseCard(frame, frame.HeaderLines[static_cast<size_t>(i)]);
-        } catch (...) {
+        } catch (const KovError& e) {
             // A card that does not convert leaves its field as it was.
+            traceIgnoredError("ParseFitHeader", e.description());
         }
     }
 }

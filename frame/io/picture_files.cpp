@@ -137,12 +137,15 @@ bool SaveCCDFrame(CCDFrame& frame, const std::string& path)
     } else if (ext == ".BMP" || ext == ".JPG") {
         auto& link = pictureDisplayLink();
         auto& save = ext == ".BMP" ? link.SaveAsBMP : link.SaveAsJPG;
-        if (save)
-            save(frame, path);
-        else
+        if (!save) {
             ui().message(ext == ".BMP" ? "Speichern als BMP ist noch nicht möglich!"
                                        : "Speichern als JPEG ist noch nicht möglich!");
-        return false; // the displayed picture, not the frame: Modified stays
+            return false;
+        }
+        // A bitmap writer raises when it fails, so returning means written.
+        // It holds the displayed picture, not the pixel values: Modified stays.
+        save(frame, path);
+        return true;
     } else {
         ui().message("Unbekannte Dateiendung : " + ext);
         return false;

@@ -20,7 +20,8 @@ struct PictureDisplayLink {
     // The display-range mode of the active picture (0 Max/Min, 1 automatic,
     // 2 histogram, 3 CCD); a loaded frame with its own display settings sets it.
     int32_t DisplayRange = 0;
-    // Writes the frame as it is displayed (a bitmap, not the pixel values).
+    // Writes the frame as it is displayed (a bitmap, not the pixel values);
+    // raises KovError when the file was not written.
     std::function<void(CCDFrame& frame, const std::string& path)> SaveAsBMP;
     std::function<void(CCDFrame& frame, const std::string& path)> SaveAsJPG;
     // Decodes a JPEG file into a complete colour frame; may throw KovError.
@@ -40,8 +41,10 @@ CCDFrame LoadCCDFrame(const std::string& path, uint8_t factor = 1);
 
 // Writes the frame in the format the path's extension names (".AST", ".FIT",
 // ".FTS", ".FITS", ".TIF", ".BMP", ".JPG"). A preview or an empty frame is
-// refused with a message. Modified is cleared only when an AST, FITS or TIFF
-// writer reports that the whole file was written; returns that success.
+// refused with a message. Returns whether the file was written. Modified is
+// cleared only when an AST, FITS or TIFF writer reports that the whole file
+// was written; a BMP or JPEG (the displayed picture) leaves it set. A BMP or
+// JPEG writer's failure is raised (KovError), as the writer raises it.
 bool SaveCCDFrame(CCDFrame& frame, const std::string& path);
 
 // The path with the extension of the save dialog's filter entry (1 ".ast",

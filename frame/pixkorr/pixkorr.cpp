@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/camtable/camtable.h"
@@ -258,17 +259,13 @@ bool LoadPixKorrFile(int16_t binning)
         if (!std::filesystem::exists(path, ec))
             WritePixKorrFile(path, pixKorrHeader(bin.Width, bin.Height), {});
         set->clear();
-        std::FILE* in = std::fopen(path.c_str(), "rb");
+        // The file is closed on every way out, also when a line raises.
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                                 &std::fclose);
         if (!in)
             throw KovError(ErrFile, "Die Datei " + path + " kann nicht geöffnet werden", "LoadPixKorrFile");
-        try {
-            forEachLine(in,
-                        [&](std::string_view line) { ReadPixKorrLine(line, *set, bin.Width, bin.Height); });
-        } catch (...) {
-            std::fclose(in);
-            throw;
-        }
-        std::fclose(in);
+        forEachLine(in.get(),
+                    [&](std::string_view line) { ReadPixKorrLine(line, *set, bin.Width, bin.Height); });
     } catch (const KovError& e) {
         set->clear();
         showLoadFailure(e.description());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "frame/time/site_time.h"
@@ -190,8 +191,10 @@ bool Scope_IsNotLX200()
             return true;
         const std::string name = p->Name();
         return name.find("LX200") == std::string::npos && name.find("LXP") == std::string::npos;
-    } catch (const std::exception&) {
-        return true; // whatever fails, the driver is not taken for an LX200-type mount
+    } catch (const std::exception& e) {
+        // Whatever fails, the driver is not taken for an LX200-type mount.
+        traceIgnoredError("Scope_IsNotLX200", e.what());
+        return true;
     }
 }
 

@@ -1,9 +1,13 @@
 // The camera window's load, binning changes, messages and unload.
+#include <stdexcept>
+
 #include "acquisition/camconnect/cam_connect.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/portsetting/camera_state.h"
+#include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
+#include "platform/error.h"
 #include "platform/testing/fakes.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
@@ -34,6 +38,20 @@ TEST_F(CamWindowTest, LoadOpensTheCameraReadsTheVersionAndFillsTheBinnings)
     EXPECT_EQ(acquisitionState().CamTimer1, w.timer1());
     EXPECT_NE(w.lstMsg.back().find("TALVO6303 bereit!"), std::string::npos);
     EXPECT_EQ(w.lblMsg, "TALVO6303:1x1(3072:2048)");
+}
+
+TEST_F(CamWindowTest, AnUnexpectedErrorInAHandlerIsShownAndTheHandlerGoesOn)
+{
+    w.Form_Load();
+    mainWindowLink().RefreshValues = [](PicForm*) { throw std::logic_error("Tabelle leer"); };
+    services.ui().expectMsgBoxContaining("Fehler im Modul: Form_Activate\r\rTabelle leer", MsgResult::Ok);
+    w.Form_Activate();
+    mainWindowLink().RefreshValues = nullptr;
+    EXPECT_EQ(w.Caption, "Kamera: TALVO6303 (1x1) "); // the steps after it still ran
+    // An expected error (KovError) is only traced, as the window has always done.
+    mainWindowLink().RefreshValues = [](PicForm*) { throw KovError(5, "kein Bild"); };
+    w.Form_Activate();
+    mainWindowLink().RefreshValues = nullptr;
 }
 
 TEST_F(CamWindowTest, ACameraThatDoesNotOpenAsksAndTheLoadGoesOn)

@@ -485,11 +485,18 @@ TEST_F(PreviewScopeTest, ThePopupItemsActOnTheWindowUntilItCloses)
     items["mnuSlewLX200"]();
     EXPECT_GT(scope->peekDE(), 20.0);
 
+    std::map<std::string, bool> enabled;
+    mainLink().window.setMenuEnabled = [&](const std::string& item, bool on) { enabled[item] = on; };
     v.disconnectPopupItems();
     w.txtFX = "5";
     items["mnuSetFocusCenter"]();
     EXPECT_EQ(w.txtFX, "5");
+    // Closed, the window leaves its items disabled, not enabled with nothing behind them.
+    EXPECT_EQ(enabled,
+              (std::map<std::string, bool>{
+                  {"mnuSetFocusCenter", false}, {"mnuSlewLX200", false}, {"mnuSlewAndSyncLX200", false}}));
     mainLink().window.connectMenuItem = nullptr;
+    mainLink().window.setMenuEnabled = nullptr;
 }
 
 // ---- the widgets ----

@@ -26,6 +26,7 @@
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/error.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/hand_box.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
@@ -40,7 +41,7 @@ TEST(SeriesFiles, NextNumberCountsOnlyExactTwelveCharacterNamesOfTheExtension)
 {
     const std::vector<std::string> names = {"00000007.FIT", "00000012.fit", "123.FIT",
                                             "0000000A.FIT", "00000009.AST", "00000003.FIT"};
-    EXPECT_EQ(highestSeriesNumber(names, "FIT"), 7);
+    EXPECT_EQ(highestSeriesNumber(names, "FIT"), 12); // a name of another case counts too
     EXPECT_EQ(highestSeriesNumber(names, "AST"), 9);
     EXPECT_EQ(highestSeriesNumber({}, "FIT"), 0);
     EXPECT_EQ(seriesFileName("/d/", 8, "FIT"), "/d/00000008.FIT");
@@ -220,6 +221,127 @@ TEST_F(SeriesRunTest, StopPressEndsTheSeriesAfterThePictureUnderWay)
     EXPECT_TRUE(hasMsg("Serienaufnahme gestoppt!"));
     EXPECT_EQ(acquisitionState().SerienRest, 2); // the pictures not taken
     EXPECT_TRUE(mainLink().ShutdownNachSerie);   // a stopped run still ends normally
+}
+
+TEST_F(SeriesRunTest, AFlatOfTheWrongSizeRefusesTheSeriesBeforeAnyExposure)
+{
+    w.objFlatFrame.resizePicture(100, 80);
+    w.objFlatFrame.markValid();
+    camWindowState().FFCheck = true;
+    services.ui().expectMsgBoxContaining("Bilder sind nicht identisch. Es kann daher nicht berechnet werden!",
+                                         MsgResult::Ok);
+    services.ui().expectMsgBoxContaining("Flatframe kann nicht verwendet werden", MsgResult::Ok);
+    w.series.chkShutdown = true;
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(camWindowState().ExpCounter, 0);
+    EXPECT_EQ(pictures, 0);
+    EXPECT_FALSE(fs::exists(dir / "m31"));
+    EXPECT_FALSE(mainLink().ShutdownNachSerie);
+    EXPECT_EQ(w.series.cmdStartSerie[0], "Start Serie");
+}
+
+TEST_F(SeriesRunTest, APictureRefusedByItsFlatEndsTheSeriesWithoutSavingThePreviousOneAgain)
+{
+    // The flat goes wrong after the first picture (a second copy of the
+    // settings, a file changed under the window): the second exposure is
+    // refused before it starts, and nothing is saved in its name.
+    during = [&] {
+        w.objFlatFrame.resizePicture(100, 80);
+        w.objFlatFrame.markValid();
+        camWindowState().FFCheck = true;
+    };
+    services.ui().autoAcknowledge(true);
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(camWindowState().ExpCounter, 1);
+    EXPECT_EQ(filesIn("m31"), std::vector<std::string>{"00000001.FIT"});
+    EXPECT_TRUE(hasMsg("Bild wurde nicht ausgelesen!"));
+    EXPECT_EQ(countMsg("Gespeichert: "), 1);
+}
+
+TEST_F(SeriesRunTest, AFailedSaveIsReportedAndEndsTheRunWithoutTheAfterRunSteps)
+{
+    struct Case {
+        uint8_t format;
+        const char* box; // what the user is shown
+    };
+    // FITS into a folder that went away (the writer's own box); a bitmap
+    // writer that raises (its description).
+    const Case cases[] = {{1, "WriteFIT"}, {2, "Datenträger voll"}};
+    pictureDisplayLink().SaveAsBMP = [](CCDFrame&, const std::string&) {
+        throw KovError(75, "Datenträger voll", "SaveAsBMP");
+    };
+    for (const auto& c : cases) {
+        settings().SerienFileFormat = c.format;
+        fs::remove_all(dir / "m31");
+        w.lstMsg.clear();
+        during = [&] { fs::remove_all(dir / "m31"); };
+        if (c.format == 2)
+            during = nullptr;
+        w.series.chkShutdown_Click(true);
+        w.chkTalvoCooling = true;
+        mainLink().ShutdownNachSerie = false;
+        services.ui().expectMsgBoxContaining(c.box, MsgResult::Ok);
+        w.series.cmdStartSerie_Click(0);
+        EXPECT_EQ(camWindowState().ExpCounter, 1) << c.box;
+        EXPECT_EQ(countMsg("Gespeichert: "), 0) << c.box;
+        EXPECT_TRUE(hasMsg("Nicht gespeichert: ")) << c.box;
+        EXPECT_FALSE(mainLink().ShutdownNachSerie) << c.box;
+        EXPECT_TRUE(w.chkTalvoCooling) << c.box;
+        EXPECT_EQ(w.series.cmdStartSerie[0], "Start Serie");
+        EXPECT_TRUE(w.startButtonsEnabled);
+        camWindowState().ExpCounter = 0;
+    }
+    pictureDisplayLink().SaveAsBMP = nullptr;
+}
+
+TEST_F(SeriesRunTest, NamesOfAnyCaseAreNeverWrittenOver)
+{
+    // The numbering continues after a name that differs only in case ...
+    fs::create_directories(dir / "m31");
+    writeFile(dir / "m31" / "00000007.FIT", "seven");
+    writeFile(dir / "m31" / "00000012.fit", "twelve");
+    services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::Yes);
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31"), (std::vector<std::string>{"00000007.FIT", "00000012.fit", "00000013.FIT",
+                                                        "00000014.FIT", "00000015.FIT"}));
+    EXPECT_EQ(readFile(dir / "m31" / "00000012.fit"), "twelve");
+
+    // ... and a name that appears while the series runs stops it before it
+    // is written over.
+    fs::remove_all(dir / "m31");
+    fs::create_directories(dir / "m31");
+    writeFile(dir / "m31" / "00000010.FIT", "ten");
+    during = [&] {
+        if (pictures == 5)
+            writeFile(dir / "m31" / "00000012.fit", "other");
+    };
+    w.series.chkShutdown = true;
+    services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::Yes);
+    services.ui().expectMsgBoxContaining(
+        "Datei existiert bereits: " + (dir / "m31").string() + "/00000012.fit", MsgResult::Ok);
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(readFile(dir / "m31" / "00000012.fit"), "other");
+    EXPECT_EQ(filesIn("m31"), (std::vector<std::string>{"00000010.FIT", "00000011.FIT", "00000012.fit"}));
+    EXPECT_FALSE(mainLink().ShutdownNachSerie);
+}
+
+TEST_F(SeriesRunTest, StopWorksWhateverTheDarkCheckSays)
+{
+    during = [&] {
+        if (pictures == 1) {
+            // A dark of another size switched on while the run goes.
+            w.objDarkFrame.resizePicture(10, 10);
+            w.objDarkFrame.markValid();
+            camWindowState().DFCheck = true;
+            services.ui().expectMsgBoxContaining("Serie wird nach Ende des nächsten Bildes beendet!",
+                                                 MsgResult::Ok);
+            w.series.cmdStartSerie_Click(0);
+            camWindowState().DFCheck = false;
+        }
+    };
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(filesIn("m31").size(), 1u);
+    EXPECT_TRUE(hasMsg("Serienaufnahme gestoppt!"));
 }
 
 TEST_F(SeriesRunTest, AnotherStartDuringARunIsRefused)
@@ -434,6 +556,19 @@ TEST_F(MultiSeriesTest, ANewSetPointWaitsOnceAndReachesTheModel)
     EXPECT_EQ(filesIn("m31/c").size(), 2u);
 }
 
+TEST_F(MultiSeriesTest, ARowsSetPointIsHeldToTheModelsCoolingRange)
+{
+    auto& rows = settings().DarkSets;
+    for (auto& r : rows)
+        r.Aktiv = false;
+    rows[2] = DarkSet{true, 1, 2, 45, "kalt", 0, false, false, ""}; // -45 °C, the model reaches -30
+    cameraTables().CamTable[0].TempSoll = -10;
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_FLOAT_EQ(cameraTables().CamTable[0].TempSoll, -30);
+    EXPECT_EQ(w.txtCCDTemp, "-30");
+    EXPECT_EQ(filesIn("m31/kalt").size(), 2u);
+}
+
 TEST_F(MultiSeriesTest, AbortedRowAsksWhetherToGoOn)
 {
     auto& rows = settings().DarkSets;
@@ -452,13 +587,15 @@ TEST_F(MultiSeriesTest, AbortedRowAsksWhetherToGoOn)
     EXPECT_FALSE(mainLink().ShutdownNachSerie); // error ending: no shut-down
 }
 
-TEST_F(MultiSeriesTest, CancelledTableRunsNoSeriesButTheAfterRunSteps)
+TEST_F(MultiSeriesTest, CancelledTableRunsNoSeriesAndNoAfterRunSteps)
 {
     dialogOk = false;
-    w.series.chkShutdown = true;
+    w.series.chkShutdown_Click(true);
+    w.chkTalvoCooling = true;
     w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(pictures, 0);
-    EXPECT_TRUE(mainLink().ShutdownNachSerie);
+    EXPECT_FALSE(mainLink().ShutdownNachSerie);
+    EXPECT_TRUE(w.chkTalvoCooling);
     // No active row: message, and the run ends without them.
     mainLink().ShutdownNachSerie = false;
     dialogOk = true;

@@ -57,6 +57,14 @@ TEST_F(EmulatedCamera, FullPictureAndBinnedSubFrame)
     EXPECT_GE(full.EXPTRANS, 0.0f);
     EXPECT_GT(full.MaxPix, full.MinPix); // stars above the sky
     EXPECT_EQ(statusBar.panels[1].rfind("Fertig!", 0), 0u);
+    // Seed 1 and frozen time give the same bytes every run: known pixels.
+    EXPECT_FLOAT_EQ(full.MaxPix, 44895);
+    EXPECT_FLOAT_EQ(full.MinPix, 1004);
+    EXPECT_EQ(full.MaxX, 2138);
+    EXPECT_EQ(full.MaxY, 605);
+    EXPECT_FLOAT_EQ(full.pixel(0, 0), 1043);
+    EXPECT_FLOAT_EQ(full.pixel(1536, 1024), 1053);
+    EXPECT_FLOAT_EQ(full.pixel(3071, 2047), 1039);
 
     cameraTables().Binning = 1;
     shutterSeenOpen = false;
@@ -69,6 +77,12 @@ TEST_F(EmulatedCamera, FullPictureAndBinnedSubFrame)
     EXPECT_EQ(sub.BINNING, "2x2");
     EXPECT_EQ(sub.XPIXSZ, 180);
     EXPECT_EQ(sub.ExpFlags & 64, 64);
+    EXPECT_FLOAT_EQ(sub.MaxPix, 63769);
+    EXPECT_FLOAT_EQ(sub.MinPix, 1105);
+    EXPECT_EQ(sub.MaxX, 80);
+    EXPECT_EQ(sub.MaxY, 1);
+    EXPECT_FLOAT_EQ(sub.pixel(0, 0), 1173);
+    EXPECT_FLOAT_EQ(sub.pixel(200, 100), 1143);
     EXPECT_EQ(acquisitionState().KafReadout.startPixel, 8 + 100 + 1);
     EXPECT_EQ(acquisitionState().KafReadout.startLine, 2 + 50 + 1);
     expectRestored();

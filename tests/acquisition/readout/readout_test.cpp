@@ -2,6 +2,7 @@
 // order of the camera calls, the header of the picture, the stop channel,
 // the guiding partner, failures and demo pictures.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace {
 std::vector<std::string> g_calls;
 ReadoutParams g_params{};
 int32_t g_readoutMs = 250;
+std::function<void()> g_duringReadout; // runs while the pixels stream
+bool g_rowsToo = false;                // the pixels count the line too (10000 per line)
 
 uint8_t clearChip(uint8_t mode)
 {
@@ -39,9 +42,12 @@ int32_t readout(ReadoutParams* p, float* image, uint8_t test)
 {
     g_calls.push_back("kaf_readout(" + std::to_string(test) + ")");
     g_params = *p;
+    if (g_duringReadout)
+        g_duringReadout();
     if (g_readoutMs >= 0)
         for (int32_t i = 0; i < p->numPixels * p->numLines; ++i)
-            image[i] = float(i % p->numPixels); // x, so a mirror shows
+            image[i] = float(i % p->numPixels) + // x, so a mirror shows
+                       (g_rowsToo ? 10000.0f * float(i / p->numPixels) : 0.0f);
     return g_readoutMs;
 }
 uint8_t waitCycle(double* c)
@@ -140,12 +146,27 @@ TEST_F(CameraReadout, FullPictureCallsTheCameraInOrderAndFillsTheHeader)
     expectRestored();
 }
 
+TEST_F(CameraReadout, TheCameraPollStaysQuietWhilePixelsStream)
+{
+    int polls = 0;
+    camPoll->setHandler([&] { ++polls; });
+    // The timers fire as the event pump would let them while the pixels arrive.
+    g_duringReadout = [&] { services.timers().fireAll(); };
+    const CCDFrame f = ReadoutPicture(1, 1, 3072, 2048, true, false);
+    g_duringReadout = nullptr;
+    ASSERT_TRUE(f.holdsPicture());
+    EXPECT_EQ(polls, 0);
+    services.timers().fireAll();
+    EXPECT_EQ(polls, 1); // and polls again afterwards
+}
+
 TEST_F(CameraReadout, BinnedSubFrameOfAMirroredModel)
 {
     auto& t = cameraTables();
     t.Binning = 1;
     t.CamTable[0].MirrorX = true;
     t.CamTable[0].MirrorY = true;
+    t.CamTable[0].PixWidthY = 124; // non-square pixels keep both sizes
     const CCDFrame f = ReadoutPicture(101, 51, 300, 150, false, false);
     ASSERT_TRUE(f.holdsPicture());
     EXPECT_EQ(g_calls.front(), "ClearChip(0)");
@@ -155,9 +176,43 @@ TEST_F(CameraReadout, BinnedSubFrameOfAMirroredModel)
     EXPECT_EQ(g_params.startLine, 2 + 874 + 1);
     EXPECT_EQ(f.BINNING, "2x2");
     EXPECT_EQ(f.XPIXSZ, 180);
+    EXPECT_EQ(f.YPIXSZ, 248);
     EXPECT_EQ(f.ExpFlags & 64, 64);
     EXPECT_EQ(f.CommentLines[2], "Bild gespiegelt eingelesen in X und Y");
     EXPECT_FLOAT_EQ(f.pixel(0, 0), 199.0f); // turned by 180 degrees
+}
+
+TEST_F(CameraReadout, AMirroredAxisFlipsOnlyThatAxis)
+{
+    // The camera sends pixel (x, y) as x + 10000 y of its own read order; the
+    // picture's corner (0, 0) then tells which axes were turned.
+    struct Case {
+        bool mirrorX, mirrorY;
+        float corner; // picture (0, 0)
+        float right;  // picture (3, 0): one step along x
+        const char* comment;
+    };
+    const Case cases[] = {
+        {false, false, 0, 3, nullptr},
+        {true, false, 9, 6, "Bild gespiegelt eingelesen in X"},
+        {false, true, 50000, 50003, "Bild gespiegelt eingelesen in Y"},
+        {true, true, 50009, 50006, "Bild gespiegelt eingelesen in X und Y"},
+    };
+    g_rowsToo = true;
+    for (const auto& c : cases) {
+        auto& cam = cameraTables().CamTable[0];
+        cam.MirrorX = c.mirrorX;
+        cam.MirrorY = c.mirrorY;
+        const CCDFrame f = ReadoutPicture(1, 1, 10, 6, true, false);
+        ASSERT_TRUE(f.holdsPicture());
+        EXPECT_FLOAT_EQ(f.pixel(0, 0), c.corner) << c.mirrorX << c.mirrorY;
+        EXPECT_FLOAT_EQ(f.pixel(3, 0), c.right) << c.mirrorX << c.mirrorY;
+        bool noted = false;
+        for (const auto& line : f.CommentLines)
+            noted |= line.rfind("Bild gespiegelt", 0) == 0 && c.comment && line == c.comment;
+        EXPECT_EQ(noted, c.comment != nullptr) << c.mirrorX << c.mirrorY;
+    }
+    g_rowsToo = false;
 }
 
 TEST_F(CameraReadout, WindowFromZeroEqualsWindowFromOneAndTheMinimumExposureHolds)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
@@ -11,8 +12,11 @@
 #include "display/jpegimport/jpeg_import.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/picture_menus.h"
+#include "display/model/pic_protocol.h"
+#include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
 #include "display/render/render.h"
+#include "display/zoom/zoom_steps.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
@@ -119,6 +123,73 @@ TEST_F(PictureMenus, OpenSaveZoomAndStatusTextThroughTheMainMenu)
     renderHooks().setStatusText("Rechne");
     EXPECT_EQ(w.panelText(1), "Rechne");
     EXPECT_EQ(renderHooks().statusText(), "Rechne");
+    unmodifyAll();
+}
+
+TEST_F(PictureMenus, EveryZoomItemReachesItsFactorAndTicksItself)
+{
+    FrmMain w;
+    connectPictureMenus(w);
+    w.show();
+    services_.ui().expectOpenFile(savePicture("m42.fit"), 2);
+    w.action("mnuFileOpen")->trigger();
+    FrmDocument* doc = active();
+    ASSERT_NE(doc, nullptr);
+    // Every factor of the table, through its main item and its pop-up twin.
+    auto onlyTicked = [&](int factor) {
+        for (const ZoomItem& other : zoomItems()) {
+            EXPECT_EQ(w.action(zoomMenuName(other.factor))->isChecked(), other.factor == factor)
+                << zoomMenuName(other.factor) << " after " << factor;
+            if (!other.popupCaption.empty()) {
+                EXPECT_EQ(w.action(zoomPopupName(other.factor))->isChecked(), other.factor == factor)
+                    << zoomPopupName(other.factor) << " after " << factor;
+            }
+        }
+    };
+    for (const ZoomItem& item : zoomItems()) {
+        std::vector<std::string> names{zoomMenuName(item.factor)};
+        if (!item.popupCaption.empty())
+            names.push_back(zoomPopupName(item.factor));
+        for (const auto& name : names) {
+            doc->document().frame().ZFaktor = 100;
+            QAction* a = w.action(name);
+            ASSERT_NE(a, nullptr) << name;
+            EXPECT_EQ(a->text().toStdString(), name == names[0] ? item.caption : item.popupCaption);
+            a->trigger();
+            EXPECT_EQ(doc->document().frame().ZFaktor, item.factor) << name;
+            onlyTicked(item.factor);
+        }
+    }
+    // The steps tick where they land: 14 % out gives 1:8, in again 14 %.
+    w.action("mnuZoom0014")->trigger();
+    w.action("mnuZoomminus")->trigger();
+    EXPECT_EQ(doc->document().frame().ZFaktor, 12);
+    onlyTicked(12);
+    w.action("mnuZoomPicplus")->trigger();
+    EXPECT_EQ(doc->document().frame().ZFaktor, 14);
+    onlyTicked(14);
+
+    // Another kind of window active: every zoom item disabled, the pop-up's hidden.
+    class OtherWindow : public PicForm, public PicWindowHolder, public PicWindow {
+    public:
+        std::string tag() const override { return "1"; }
+        std::string caption() const override { return "Kamera"; }
+        void activate() override {}
+        PicWindow& picWindow() override { return *this; }
+        bool offers(PicOp) const override { return false; }
+    } camera;
+    mainWindowLink().ActivePicForm = &camera;
+    SetZoom("mnuZoom0100");
+    for (const char* name :
+         {"mnuZoom0100", "mnuZoom0012", "mnuZoomminus", "mnuZoomPic0050", "mnuZoomPicplus"})
+        EXPECT_FALSE(w.action(name)->isEnabled()) << name;
+    EXPECT_FALSE(w.menu("mnuZoom1")->menuAction()->isEnabled());
+    EXPECT_FALSE(w.action("mnuZoomPic0100")->isVisible());
+    EXPECT_FALSE(w.menu("mnuZoomPic2")->menuAction()->isVisible());
+    mainWindowLink().ActivePicForm = doc;
+    SetZoom("mnuZoom0100");
+    EXPECT_TRUE(w.action("mnuZoom0012")->isEnabled());
+    EXPECT_TRUE(w.action("mnuZoomPic0100")->isVisible());
     unmodifyAll();
 }
 

@@ -13,6 +13,7 @@
 #include "core/numtext/numtext.h"
 #include "core/startscreen/splash.h"
 #include "display/mainwindow/startup_sequence.h"
+#include "platform/error.h"
 #include "platform/ini/profile.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
@@ -64,7 +65,7 @@ public:
         calls.push_back("picture");
         pictures.push_back(path);
         if (pictureFails)
-            throw std::runtime_error("picture window failed");
+            throw KovError(53, "picture window failed");
     }
     void setBusyPointer(bool) override {}
 };

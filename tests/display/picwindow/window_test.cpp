@@ -14,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/settings_paths.h"
 #include "display/model/main_link.h"
+#include "display/picsave/picture_save.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
 #include "display/render/color_table.h"
@@ -289,6 +290,49 @@ TEST_F(PictureWindow, SaveAsAndQuicksave)
     w->picWindow().Quicksave();
     EXPECT_TRUE(fs::exists(dir / "img0042.FIT"));
     EXPECT_EQ(w->document().frame().FileName, "img0042.FIT");
+}
+
+TEST_F(PictureWindow, QuicksaveAsBitmapNamesThePictureAndAsksTheSecondTime)
+{
+    auto& link = pictureDisplayLink();
+    link.SaveAsBMP = [](CCDFrame& f, const std::string& p) { SaveFrameAsBMP(f, p); };
+    link.SaveAsJPG = [](CCDFrame& f, const std::string& p) { SaveFrameAsJPG(f, p); };
+    for (const auto& [format, ext] : {std::pair{2, "BMP"}, std::pair{3, "JPG"}}) {
+        settings().SerienFileFormat = static_cast<uint8_t>(format);
+        handOverFrame([] {
+            CCDFrame f = testPicture();
+            f.FileName = "NoName01.FIT";
+            f.Modified = true;
+            return f;
+        }());
+        mainLink().pictureWindows->newPictureWindow();
+        FrmDocument* w = active();
+        ASSERT_NE(w, nullptr);
+        pictureWindowState().QuicksaveCounter = 41;
+        const std::string name = std::string("img0042.") + ext;
+        services.ui().expectMsgBoxContaining("Bild gespeichert unter:\r" + settings().NewPictures + name,
+                                             MsgResult::Ok);
+        w->picWindow().Quicksave();
+        ASSERT_TRUE(fs::exists(dir / name)) << ext;
+        EXPECT_EQ(w->document().frame().FileName, name);
+        EXPECT_NE(w->caption().find(name), std::string::npos) << w->caption();
+        EXPECT_TRUE(w->document().frame().Modified); // a bitmap holds the display, not the values
+
+        services.ui().expectMsgBoxContaining("Datei existiert bereits! Überschreiben?", MsgResult::Cancel);
+        w->picWindow().Quicksave();
+        EXPECT_FALSE(fs::exists(dir / (std::string("img0043.") + ext))) << ext;
+        EXPECT_EQ(pictureWindowState().QuicksaveCounter, 42);
+
+        // "Speichern unter" with the FITS filter and a typed bitmap name writes that bitmap.
+        const std::string typed = (dir / (std::string("typed.") + ext)).string();
+        services.ui().expectSaveFile(typed, 1);
+        EXPECT_TRUE(mnuFileSaveAs_Click()) << ext;
+        EXPECT_TRUE(fs::exists(typed));
+        w->document().frame().Modified = false;
+        closeAll();
+    }
+    for (const auto& m : services.ui().transcript())
+        EXPECT_EQ(m.text.find("nicht gespeichert"), std::string::npos) << m.text;
 }
 
 TEST(SaveProposal, KnownExtensionsChooseTheFilter)

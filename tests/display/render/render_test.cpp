@@ -109,6 +109,26 @@ TEST_F(Render, GreyMappingEndsAndGammaDirection)
         EXPECT_NEAR(greyLevel(300, 1000, 0, g, 1e31f), colourChannelValue(300, 1000, 0, g), 0.5);
 }
 
+TEST_F(Render, TheGammaCurveAtKnownPoints)
+{
+    // v(P) = (e^t - 1) / t * scale * (P - Min), t = P * gamma / range,
+    // scale = 255 * gamma / ((e^gamma - 1) * range), worked out by hand.
+    struct Case {
+        float p, max, min, gamma;
+        double channel;
+        int grey; // -1: the grey curve is only pinned for black point 0
+    };
+    const Case cases[] = {
+        {300, 1000, 0, -2, 133.0609, 133}, {300, 1000, 0, 1.5f, 41.6234, 42}, {100, 1000, 0, 4, 2.3399, 2},
+        {100, 1000, 0, -4, 85.6369, 86},   {600, 1000, 200, 2, 92.6408, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(colourChannelValue(c.p, c.max, c.min, c.gamma), c.channel, 1e-3) << c.p << " " << c.gamma;
+        if (c.grey >= 0)
+            EXPECT_EQ(greyLevel(c.p, c.max, c.min, c.gamma, 1e31f), c.grey) << c.p << " " << c.gamma;
+    }
+}
+
 TEST_F(Render, RowZeroIsTheBottomRowAndLimitShowsTheTopColourOfTheExposureTest)
 {
     settings().ColTable = "E";

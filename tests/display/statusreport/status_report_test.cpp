@@ -50,6 +50,8 @@ TEST_P(StatusReportTest, HundredSixLinesInNineSectionsWithValuesInColumn23)
         }
     EXPECT_EQ(lines[12], "Camera :  AktTyp     :21");
     EXPECT_EQ(lines[23], "Camera :  HeaderUpdat:Wahr"); // HeaderUpdateScope cut to eleven
+    EXPECT_EQ(lines[17].rfind("Camera :  DFNoNegOff :", 0), 0u) << lines[17];
+    EXPECT_EQ(lines[18].rfind("Camera :  DFNoNegVal :", 0), 0u) << lines[18];
     EXPECT_EQ(lines[42], "Dir :     NewPictures:" + settings().NewPictures);
     EXPECT_EQ(lines[52], "Display : BlauFaktor:1");
 }

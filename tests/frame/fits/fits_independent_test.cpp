@@ -148,6 +148,21 @@ TEST_F(FitsIndependent, AstropyReadsOurFiles)
     EXPECT_EQ(h["SITEELEV"].toDouble(), 350.0);
 }
 
+TEST_F(FitsIndependent, NonSquarePixelsReachTheHeaderAsTwoSizes)
+{
+    if (astropyPython().empty())
+        GTEST_SKIP() << "python3-astropy is not installed";
+    settings().HeaderAstroart = true;
+    CCDFrame f = makeFrame(8, 6, [](int x, int y) { return float(x + y); });
+    f.XPIXSZ = 90; // tenths of a micrometre: 9.0 x 12.4
+    f.YPIXSZ = 124;
+    const std::string p = (dir_ / "pix.fit").string();
+    ASSERT_TRUE(WriteFIT(f, p));
+    const QJsonObject h = runAstropyRead(p, {"XPIXSZ", "YPIXSZ"})["header"].toObject();
+    EXPECT_DOUBLE_EQ(h["XPIXSZ"].toDouble(), 9.0);
+    EXPECT_DOUBLE_EQ(h["YPIXSZ"].toDouble(), 12.4);
+}
+
 TEST_F(FitsIndependent, OurReaderTakesAstropyFiles)
 {
     if (astropyPython().empty())

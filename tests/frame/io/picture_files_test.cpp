@@ -108,10 +108,16 @@ TEST_F(PictureFilesTest, BmpAndJpegSaveTheDisplayedPicture)
     std::vector<std::string> calls;
     pictureDisplayLink().SaveAsBMP = [&](CCDFrame&, const std::string& p) { calls.push_back("bmp " + p); };
     pictureDisplayLink().SaveAsJPG = [&](CCDFrame&, const std::string& p) { calls.push_back("jpg " + p); };
-    SaveCCDFrame(f, path("s.BMP"));
-    SaveCCDFrame(f, path("s.jpg"));
+    // A bitmap that was written is a success; the frame stays changed.
+    EXPECT_TRUE(SaveCCDFrame(f, path("s.BMP")));
+    EXPECT_TRUE(SaveCCDFrame(f, path("s.jpg")));
     EXPECT_EQ(calls, (std::vector<std::string>{"bmp " + path("s.BMP"), "jpg " + path("s.jpg")}));
     EXPECT_TRUE(f.Modified);
+    // A writer's failure reaches the caller as it was raised.
+    pictureDisplayLink().SaveAsJPG = [](CCDFrame&, const std::string&) {
+        throw KovError(75, "Fehler beim Dateizugriff", "SaveAsJPG");
+    };
+    EXPECT_THROW(SaveCCDFrame(f, path("t.jpg")), KovError);
 }
 
 TEST_F(PictureFilesTest, LoadingChoosesTheReaderByExtensionAndContent)

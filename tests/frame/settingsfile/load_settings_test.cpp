@@ -1,5 +1,6 @@
 #include "frame/settingsfile/load_settings.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/camtable/camera_link.h"
@@ -17,19 +18,121 @@ using test::writeFile;
 class LoadSettingsTest : public test::SettingsFixture {};
 INSTANTIATE_TEST_SUITE_P(Separators, LoadSettingsTest, testing::Values(',', '.'), separatorName);
 
-// The default as the file holds it after a first start.
-std::string expectedDefault(const SettingKey& k)
-{
-    return k.rule == Rule::Directory ? programDir() : std::string(k.defaultValue);
-}
+// Every key of the settings tables with the default a first start writes,
+// written out here so that a changed default in the key table shows ("<dir>":
+// the program directory).
+struct PinnedDefault {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+const PinnedDefault kDefaults[] = {{"WindowSize", "Main_Left", "10"},
+                                   {"WindowSize", "Main_Top", "10"},
+                                   {"WindowSize", "Main_Height", "8980"},
+                                   {"WindowSize", "Main_Width", "11980"},
+                                   {"Colors", "GuideFrame", "16576"},
+                                   {"Colors", "XLine", "16711680"},
+                                   {"Colors", "YLine", "65280"},
+                                   {"Colors", "PELTLine", "0"},
+                                   {"Colors", "TKaltLine", "16711680"},
+                                   {"Colors", "TWarmLine", "255"},
+                                   {"Colors", "VOLTLine", "65408"},
+                                   {"System", "ScopeEnable", "1"},
+                                   {"System", "ScopeType", "0"},
+                                   {"System", "NextRememberPeriod", "30"},
+                                   {"System", "NextRemember", "0"},
+                                   {"System", "ScopeStandortName", ""},
+                                   {"System", "Sound", "0"},
+                                   {"System", "AscomScopeName", ""},
+                                   {"System", "AscomParkAlt", "10"},
+                                   {"System", "AscomParkAtz", "180"},
+                                   {"System", "ShutdownMode", "0"},
+                                   {"System", "ProgName", "Kovalo"},
+                                   {"Display", "ColTable", "S"},
+                                   {"Display", "Inverse", "0"},
+                                   {"Display", "FlipSaveModus", "-1"},
+                                   {"Display", "GruenFaktor", "1"},
+                                   {"Display", "RotFaktor", "1"},
+                                   {"Display", "BlauFaktor", "1"},
+                                   {"Display", "CutMinValue", "0.1"},
+                                   {"Display", "CutMaxValue", "0.2"},
+                                   {"Display", "ExpTestLimit", "65535"},
+                                   {"Directories", "NewPictures", "<dir>"},
+                                   {"Directories", "SerienPictures", "<dir>"},
+                                   {"Directories", "SystemPictures", "<dir>"},
+                                   {"Directories", "Protocols", "<dir>"},
+                                   {"Directories", "FilePrefix", "New#"},
+                                   {"Directories", "SetDirsAfterUse", "0"},
+                                   {"Capture", "SerienFileFormat", "1"},
+                                   {"Capture", "SerienAnzahl", "4"},
+                                   {"Capture", "SerienInterval", "0"},
+                                   {"Capture", "Integrationszeit", "5"},
+                                   {"Capture", "IntTimeFocus", "1"},
+                                   {"Capture", "IntTimeGuide", "3"},
+                                   {"Capture", "IntTimeMinimum", "0.5"},
+                                   {"Capture", "HeaderUpdate", "1"},
+                                   {"Capture", "HeaderUpdateScope", "1"},
+                                   {"Capture", "Inverse", "0"},
+                                   {"Capture", "Range", "1"},
+                                   {"Capture", "FocSize", "32"},
+                                   {"Capture", "HeaderAstroart", "1"},
+                                   {"Capture", "AutoCooling", "1"},
+                                   {"Capture", "USB_Number", "0"},
+                                   {"Capture", "ColTable", "S"},
+                                   {"Capture", "IntTimer", "0"},
+                                   {"Capture", "DFNoNegOffset", "3000"},
+                                   {"Capture", "DFNoNegValues", "1"},
+                                   {"Capture", "ShutterCloseVal", "0"},
+                                   {"Capture", "ShutterOpenVal", "255"},
+                                   {"Fokus", "AllwaysBinning0", "0"},
+                                   {"Fokus", "FollowStar", "0"},
+                                   {"Fokus", "AutoClipping", "0"},
+                                   {"Optik", "Name", "My Optic"},
+                                   {"Optik", "BrennweiteEff", "1100"},
+                                   {"Optik", "Brennweite", "1000"},
+                                   {"Optik", "Diameter", "100"},
+                                   {"Optik", "Aktiveoptic", "1"},
+                                   {"Teleskop", "Speed", "2"},
+                                   {"Teleskop", "MoveTime", "4"},
+                                   {"Teleskop", "MirrorNS", "0"},
+                                   {"Teleskop", "MirrorEW", "0"},
+                                   {"Teleskop", "MoveArt", "0"},
+                                   {"Guide", "MaxXScale", "4"},
+                                   {"Guide", "MaxYScale", "4"},
+                                   {"Guide", "Resulution", "300"},
+                                   {"Guide", "GuideArt", "1"},
+                                   {"Guide", "GuideAktiv", "1"},
+                                   {"Guide", "Quard", "1"},
+                                   {"Guide", "NoPic", "0"},
+                                   {"Guide", "DarkBorder", "0"},
+                                   {"Guide", "GuideTimeMax", "3000"},
+                                   {"Guide", "GuideTimeMin", "100"},
+                                   {"Guide", "SN", "4"},
+                                   {"Guide", "CenterfromMaxPosi", "1"},
+                                   {"Guide", "GuideSize", "32"},
+                                   {"TalvoKameras", "RegelIntervallMs", "333"},
+                                   {"TalvoKameras", "LowPowerValue", "11.5"}
+
+};
 
 TEST_P(LoadSettingsTest, FirstStartWritesEveryKeyWithItsDefaultAndASecondStartChangesNothing)
 {
     // The start-up has written NoSplash before the load.
     WriteIni("System", "NoSplash", "0");
     ASSERT_TRUE(LoadSettings());
+    for (const auto& d : kDefaults)
+        EXPECT_EQ(stored(d.section, d.key), d.value == std::string("<dir>") ? programDir() : d.value)
+            << d.section << " " << d.key;
+    // The key table holds no key of these sections beyond them (the multi-series
+    // rows, quick settings and header template have their own tables).
+    auto pinned = [](std::string_view section, std::string_view key) {
+        return std::any_of(std::begin(kDefaults), std::end(kDefaults), [&](const PinnedDefault& d) {
+            return section == d.section && (key.empty() || key == d.key);
+        });
+    };
     for (const SettingKey& k : settingKeys())
-        EXPECT_EQ(stored(k.section, k.key), expectedDefault(k)) << k.section << " " << k.key;
+        if (pinned(k.section, {}))
+            EXPECT_TRUE(pinned(k.section, k.key)) << k.section << " " << k.key;
     EXPECT_EQ(stored("WindowSize", "Main_Width"), "11980");
     EXPECT_EQ(stored("Display", "CutMinValue"), "0.1");
     EXPECT_EQ(stored("DarkSets", "Setting14"), "0;0090;0020;15;0;0;0");
