@@ -7,6 +7,7 @@
 
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/talvolink/talvo_link.h"
+#include "core/entry/trace.h"
 #include "core/error.h"
 #include "core/waits/perf_time.h"
 #include "core/waits/wait.h"
@@ -53,6 +54,8 @@ uint8_t waitCycle(double* c)
 
 class RecordingPartner : public GuidingPartner {
 public:
+    bool GClientConnect(bool) override { return true; }
+    void setGClientGuideTime(PerfSeconds) override {}
     void setGClientBreakTime(PerfSeconds t) override
     {
         check();
@@ -278,18 +281,23 @@ TEST_F(CameraReadout, ExposerPausesItsGuiderForLongEnoughExposures)
     EXPECT_NEAR(double(partner->breakTime.tenThousandths - start) / 10000.0, 6.0, 0.01);
 }
 
-// A partner that has gone away: no picture, but the shutter closes, the
-// break is cleared where it can be, and both timers run again.
-TEST_F(CameraReadout, PartnerGoneAwayStillClosesTheShutter)
+// A partner that has gone away is dropped (role cleared, traced) and the
+// picture is still read out, the shutter closed before the readout.
+TEST_F(CameraReadout, APartnerThatHasGoneIsDroppedAndThePictureStillReadOut)
 {
     auto partner = std::make_shared<RecordingPartner>();
     acquisitionState().objGuiderPartner = partner;
     settings().GClientRole = "Exposer";
+    traceState().TraceMode = true;
     acquisitionState().IntTime = 10;
     after(1000, [&] { partner->gone = true; });
     const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
-    EXPECT_EQ(f.ValidMarker[0], -2147023174);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter"}));
+    EXPECT_TRUE(f.holdsPicture());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter", "kaf_readout(0)",
+                                                 "GetWaitCycle"}));
+    EXPECT_EQ(settings().GClientRole, "");
+    EXPECT_FALSE(acquisitionState().objGuiderPartner);
+    EXPECT_NE(readFile(currentTraceFilePath()).find("Nachführpartner ist nicht erreichbar"), std::string::npos);
     expectRestored();
 }
 
