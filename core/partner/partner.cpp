@@ -1,6 +1,5 @@
 #include "core/partner/partner.h"
 
-
 #include "platform/bus/bus_proxy.h"
 #include "platform/services.h"
 
@@ -17,8 +16,14 @@ class BusPartner : public GuidingPartner {
 public:
     explicit BusPartner(const std::string& progId) : proxy_(progId, kPartnerTimeoutMs) {}
     bool GClientConnect(bool on) override { return bus::asBool(proxy_.call("GClientConnect", {on}).at(0)); }
-    void setGClientGuideTime(PerfSeconds time) override { proxy_.set("GClientGuideTime", time.tenThousandths); }
-    void setGClientBreakTime(PerfSeconds time) override { proxy_.set("GClientBreakTime", time.tenThousandths); }
+    void setGClientGuideTime(PerfSeconds time) override
+    {
+        proxy_.set("GClientGuideTime", time.tenThousandths);
+    }
+    void setGClientBreakTime(PerfSeconds time) override
+    {
+        proxy_.set("GClientBreakTime", time.tenThousandths);
+    }
     void setGClientBreak(bool on) override { proxy_.set("GClientBreak", on); }
 
 private:

@@ -12,9 +12,11 @@ namespace kov {
 bus::Interface ownDriverInterface()
 {
     auto clients = std::make_shared<std::map<std::string, std::unique_ptr<TelescopeDriver>>>();
-    bus::Interface i =
-        ascom::telescopeInterface([clients](const std::string& sender) -> ascom::Telescope& { return *clients->at(sender); });
-    i.create = [clients](const std::string& sender) { (*clients)[sender] = std::make_unique<TelescopeDriver>(); };
+    bus::Interface i = ascom::telescopeInterface(
+        [clients](const std::string& sender) -> ascom::Telescope& { return *clients->at(sender); });
+    i.create = [clients](const std::string& sender) {
+        (*clients)[sender] = std::make_unique<TelescopeDriver>();
+    };
     i.release = [clients](const std::string& sender) { clients->erase(sender); };
     return i;
 }

@@ -70,13 +70,15 @@ TelescopeDriver::TelescopeDriver()
     const bool wasOpen = handBox().open;
     const bool wasConnected = wasOpen && driverConnected();
     try {
-        ascom::DriverProfile(ascom::DriverProfile::defaultPath()).Register(ownDriverProgId(), ownDriverDescription());
+        ascom::DriverProfile(ascom::DriverProfile::defaultPath())
+            .Register(ownDriverProgId(), ownDriverDescription());
     } catch (const std::exception& e) {
         writeTraceFile(std::string("Telescope: ") + e.what());
     }
     if (handBox().open && !wasConnected)
         throw KovError(kErrInvalidObjectUse,
-                       "Invalid object use: " + programTitle() + " ist nicht mit einem ASCOM-Teleskop verbunden.",
+                       "Invalid object use: " + programTitle() +
+                           " ist nicht mit einem ASCOM-Teleskop verbunden.",
                        programTitle());
 }
 

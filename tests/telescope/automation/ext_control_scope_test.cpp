@@ -58,7 +58,8 @@ TEST_F(ScopeTest, SlewAndSyncAskNothingAndHandTheirFailuresBack)
         if (entry == "SlewToCoordinates" || entry == "SyncToCoordinates")
             throw KovError(static_cast<int32_t>(0x80040408u), "The mount is parked");
     });
-    for (auto call : {std::function<void()>([] { ScopeSlew(); }), std::function<void()>([] { ScopeSync(); })}) {
+    for (auto call :
+         {std::function<void()>([] { ScopeSlew(); }), std::function<void()>([] { ScopeSync(); })}) {
         try {
             call();
             ADD_FAILURE();

@@ -61,7 +61,8 @@ TEST_F(TelescopeOnTheBus, AClientSlewsAndGuidesTheSimulatedTelescope)
 
     r = call("Park");
     EXPECT_NE(r.err.find("Kovex.Error.E2147746816"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Method Park() is not implemented by this telescope driver object."), std::string::npos);
+    EXPECT_NE(r.err.find("Method Park() is not implemented by this telescope driver object."),
+              std::string::npos);
     EXPECT_TRUE(messages().empty());
 }
 
