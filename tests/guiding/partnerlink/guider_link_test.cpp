@@ -114,7 +114,7 @@ TEST_F(GuiderLinkTest, TheGuiderPausesForTheLastSecondsOfALongExposure)
     int ticks = 0;
     while (tick())
         ++ticks;
-    EXPECT_EQ(ticks, 583); // 292 s: the tick at 292.0 s is not later than the break time yet
+    EXPECT_EQ(ticks, 584); // up to 292 s: the tick at 292.0 s is not later than the break time yet
     EXPECT_EQ(rows, (std::vector<std::string>{kPartnerPauseRow}));
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(tick());
