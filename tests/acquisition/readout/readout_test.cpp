@@ -281,6 +281,26 @@ TEST_F(CameraReadout, ExposerPausesItsGuiderForLongEnoughExposures)
     EXPECT_NEAR(double(partner->breakTime.tenThousandths - start) / 10000.0, 6.0, 0.01);
 }
 
+// The guider sent 5 s + 3 s: a 300 s exposure asks for the pause 292 s after
+// its start and clears it when its wait ends, before the readout.
+TEST_F(CameraReadout, AThreeHundredSecondExposurePausesTheGuiderForItsLastEightSeconds)
+{
+    auto partner = std::make_shared<RecordingPartner>();
+    acquisitionState().objGuiderPartner = partner;
+    settings().GClientRole = "Exposer";
+    acquisitionState().GClientGuideTime = 8;
+    acquisitionState().IntTime = 300;
+    bool onAt299 = false;
+    after(299000, [&] { onAt299 = partner->breakOn; });
+    const int64_t start = GetPerfTime().tenThousandths;
+    const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
+    EXPECT_TRUE(f.holdsPicture());
+    EXPECT_TRUE(onAt299);
+    EXPECT_FALSE(partner->breakOn);
+    EXPECT_EQ(partner->breakWrites, 2);
+    EXPECT_NEAR(double(partner->breakTime.tenThousandths - start) / 10000.0, 292.0, 0.01);
+}
+
 // A partner that has gone away is dropped (role cleared, traced) and the
 // picture is still read out, the shutter closed before the readout.
 TEST_F(CameraReadout, APartnerThatHasGoneIsDroppedAndThePictureStillReadOut)
