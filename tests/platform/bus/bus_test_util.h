@@ -73,6 +73,8 @@ public:
     std::filesystem::path serviceDir() const { return dir_ / "services"; }
     // The system environment with this bus as session bus.
     QProcessEnvironment environment() const;
+    // A folder that lives as long as the bus.
+    const std::filesystem::path& folder() const { return dir_.path(); }
     // Asks the daemon to read its activation files again.
     void reloadServices();
 
