@@ -21,6 +21,8 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "platform/qt/qt_ui_port.h"
+#include "platform/script/answer_script.h"
 #include "platform/services.h"
 #include "platform/system/production_services.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
@@ -40,6 +42,13 @@ int main(int argc, char** argv)
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
     kov::installProductionServices();
+    kov::installQtGermanTranslations();
+    // An unattended start (CI): a scripted user answers the dialogs. Only when asked for.
+    std::unique_ptr<kov::AnswerScriptRunner> script = kov::answerScriptFromEnvironment();
+    if (script) {
+        kov::services().ui = script->answeringUi();
+        script->start();
+    }
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)

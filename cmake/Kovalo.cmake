@@ -13,6 +13,9 @@ function(kov_library)
   cmake_parse_arguments(A "SHARED" "NAME" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(A_SHARED)
     add_library(${A_NAME} SHARED ${A_SOURCES})
+    # Shared libraries are loaded at run time (dlopen), so nothing links them:
+    # kov_link_runtime_libraries() makes the program depend on every one.
+    set_property(GLOBAL APPEND PROPERTY KOV_RUNTIME_LIBRARIES ${A_NAME})
   else()
     add_library(${A_NAME} STATIC ${A_SOURCES})
   endif()
@@ -87,4 +90,17 @@ function(kov_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# Makes the program depend on every shared library the build defines, so that
+# building the program alone (the run script's start command) also builds what
+# it loads at run time. Called once, after every folder has been added.
+function(kov_link_runtime_libraries program)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY KOV_RUNTIME_LIBRARIES)
+  if(libs)
+    add_dependencies(${program} ${libs})
+  endif()
 endfunction()

@@ -8,7 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libqt6dbus6 libqt6network6 libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libturbojpeg0-dev libcfitsio-dev
-  dbus xvfb xauth
+  dbus xvfb xauth xdotool
+  qt6-translations-l10n
   fitsverify python3 python3-astropy python3-erfa imagemagick libtiff-tools indi-bin
 )
 

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Kovex and starts it on the emulated camera
 # and the simulated telescope. Extra arguments go to the program.
+#
+#   bash scripts/run.sh --check   the same setup and build, then a scripted first
+#                                 start without a display (first_start_check.sh):
+#                                 a new user's first start to the camera window,
+#                                 one preview and "Beenden"; it ends by itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+CHECK=0
+if [ "${1:-}" = "--check" ]; then
+  CHECK=1
+  shift
+fi
 
 bash scripts/deps.sh
 
@@ -11,9 +21,13 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
 cmake --preset release >/dev/null
+# The program target also builds every library the program loads at run time.
 cmake --build --preset release -j "$(nproc)" --target kovex
 
 BIN=build/release/bin
+if [ "$CHECK" = 1 ]; then
+  exec bash scripts/first_start_check.sh "$BIN"
+fi
 # The program folder holds the settings, trace and picture folders; keep it per user.
 export KOVALO_HOME=${KOVALO_HOME:-$HOME/.local/share/kovalo}
 mkdir -p "$KOVALO_HOME"

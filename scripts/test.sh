@@ -19,6 +19,12 @@ chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
+# The README's start command first, on its own: it must build everything the
+# program needs and bring a new user's first start to the camera window.
+if [[ " $PRESETS " == *" release "* ]]; then
+  echo "=== start command: scripts/run.sh --check"
+  bash scripts/run.sh --check || status=1
+fi
 for preset in $PRESETS; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null

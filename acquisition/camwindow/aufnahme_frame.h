@@ -25,7 +25,7 @@ private:
 
     CamWindow& w_;
     std::array<QPushButton*, 3> cmdPicStart_{};
-    QComboBox* cboIntegration_;
+    QComboBox* cboIntegration_ = nullptr;
     std::array<QPushButton*, 6> cmdQuickSet_{};
     QPushButton* cmdRepeat_ = nullptr; // cmdStartSerie 2, "Repeat"
     bool checking_ = false;

@@ -19,10 +19,10 @@ protected:
 
 private:
     CamWindow& w_;
-    QLineEdit* txtHeaderObjekt_;
-    QLineEdit* txtHeaderRem_;
-    QLineEdit* txtObserver_;
-    QLineEdit* txtOrigin_;
+    QLineEdit* txtHeaderObjekt_ = nullptr;
+    QLineEdit* txtHeaderRem_ = nullptr;
+    QLineEdit* txtObserver_ = nullptr;
+    QLineEdit* txtOrigin_ = nullptr;
 };
 
 } // namespace kov

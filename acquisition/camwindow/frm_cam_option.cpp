@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -211,6 +212,19 @@ FrmCamOption::~FrmCamOption()
 
 void FrmCamOption::load()
 {
+    // Inside the main window the camera window is the active picture only while
+    // its own inner window is the active one; the toolkit's window activation
+    // reaches every inner window whenever the main window becomes active again.
+    // Never smaller than its controls need, also when the windows are tiled.
+    setMinimumSize(minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setMinimumSize(sub->minimumSizeHint());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates was, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && !(was & Qt::WindowActive) && logic_->loaded())
+                        logic_->Form_Activate();
+                });
     logic_->Form_Load();
     show();
     logic_->Form_Activate();
@@ -354,7 +368,8 @@ bool FrmCamOption::eventFilter(QObject* watched, QEvent* event)
 
 bool FrmCamOption::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && logic_->loaded())
+    if (event->type() == QEvent::WindowActivate && logic_->loaded() &&
+        !qobject_cast<QMdiSubWindow*>(parentWidget()))
         logic_->Form_Activate();
     return QWidget::event(event);
 }

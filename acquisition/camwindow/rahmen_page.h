@@ -23,8 +23,8 @@ private:
     CamWindow& w_;
     std::array<QLineEdit*, 6> boxes_{}; // txtX1, txtY1, txtX2, txtY2, txtFX, txtFY
     std::array<QPushButton*, 4> arrows_{};
-    QPushButton* cmdTackFokusfromMaxPosi_;
-    QCheckBox* chkAutoGuideCenter_;
+    QPushButton* cmdTackFokusfromMaxPosi_ = nullptr;
+    QCheckBox* chkAutoGuideCenter_ = nullptr;
 };
 
 } // namespace kov

@@ -78,7 +78,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
         return;
     if (!w_.korr.CheckDark())
         return;
-    keyState().escapePressed(); // a pending Escape must not stop the run's first wait
+    keyState().forgetPresses(); // an Escape from before must not stop the run
     const auto button = static_cast<size_t>(index);
     if (cmdStartSerie[button] == kStopCaption) {
         const std::string what = index == 2 ? "Wiederholung" : "Serie";

@@ -1,5 +1,7 @@
 #include "acquisition/portsetting/port_setting.h"
 
+#include <cstring>
+
 #include "acquisition/portsetting/camera_state.h"
 #include "acquisition/portsetting/port_links.h"
 #include "acquisition/talvolink/talvo_link.h"
@@ -45,6 +47,32 @@ void createOwnDriver()
 
 } // namespace
 
+std::optional<int32_t> connectedCameraModel()
+{
+    const CameraTables& t = cameraTables();
+    KafSettings block{};
+    try {
+        if (talvo::USB_Open(settings().USB_Number ? 1 : 0) != 1)
+            return std::nullopt;
+        uint8_t bytes[sizeof(KafSettings)] = {};
+        const bool read = talvo::USB_GetSettings(bytes) == 1;
+        talvo::USB_Close();
+        if (!read)
+            return std::nullopt;
+        std::memcpy(&block, bytes, sizeof block);
+    } catch (const KovError& e) {
+        // No camera library: nothing to propose.
+        writeTraceFile("frmPortSetting.connectedCameraModel: " + e.description());
+        return std::nullopt;
+    }
+    for (int32_t n = t.FirstCamTyp; t.hasCamera(n); ++n) {
+        const KameraInfo& cam = t.cam(n);
+        if (cam.XPhysical == block.NumChipPix && cam.YPhysical == block.NumChipLine)
+            return n;
+    }
+    return std::nullopt;
+}
+
 std::string versionLabel(uint8_t version)
 {
     return "USB-Softwareversion: " + FormatDot(version / 10.0, "0.0");
@@ -71,7 +99,11 @@ void PortSetting::Form_Load()
             cboKamera = -1;
             return;
         }
-        cboKamera_Click(t.hasCamera(t.AktTyp) ? t.AktTyp - t.FirstCamTyp : 0);
+        // Without a chosen model (a first run) the connected camera's own is proposed.
+        int32_t proposed = t.AktTyp;
+        if (!t.hasCamera(proposed))
+            proposed = connectedCameraModel().value_or(t.FirstCamTyp);
+        cboKamera_Click(proposed - t.FirstCamTyp);
     });
     chkGuider = s.USB_Number;
     chkAutoKuehlung = s.AutoCooling;

@@ -8,6 +8,7 @@
 // for OK. Choosing another camera model needs a restart: OK asks for it and
 // sets DialogOK, on which the main window ends the program.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ private:
     void store(int chosenModel);
     void testCommand(int index, uint8_t (*on)(), uint8_t (*off)());
 };
+
+// The model of the connected camera: after its reset the camera reports its
+// chip size in its settings block, and the model of that size is the one. None
+// without camera library or camera, with a firmware older than 2.0, or for a
+// size no model has. Opens and closes the camera.
+std::optional<int32_t> connectedCameraModel();
 
 // "USB-Softwareversion: " and the version byte in tenths, always with "." (17 gives 1.7).
 std::string versionLabel(uint8_t version);

@@ -43,15 +43,15 @@ private:
     void formLoad();
     void savePosition();
 
-    QLabel* lblMsg_;
-    QLabel* lblMsgTime_;
-    QLabel* lblEvent_;
-    QLabel* label1_;
-    QProgressBar* progressBar1_;
-    QLabel* label2_;
-    QProgressBar* progressBar2_;
-    QPushButton* cmdButton_[2];
-    QLabel* lblFrmCaption_;
+    QLabel* lblMsg_ = nullptr;
+    QLabel* lblMsgTime_ = nullptr;
+    QLabel* lblEvent_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QProgressBar* progressBar2_ = nullptr;
+    QPushButton* cmdButton_[2] = {};
+    QLabel* lblFrmCaption_ = nullptr;
     bool unloading_ = false;
 };
 

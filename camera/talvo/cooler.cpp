@@ -1,51 +1,42 @@
 // Temperature with one step of the cooler regulation, and the supply voltage.
-#include "camera/talvo/counter.h"
 #include "camera/talvo/link.h"
 #include "camera/talvo/sensor.h"
-#include "camera/talvo/talvo.h"
 
-using namespace kov::talvo;
+namespace kov::talvo {
 
-namespace {
-
-bool readSensor(uint8_t command, uint16_t& raw)
+bool Link::readSensor(uint8_t command, uint16_t& raw)
 {
-    if (!deviceOpen())
+    if (!isOpen())
         return false;
     ReplyBuffer reply;
     uint32_t got = 0;
-    if (!query(command, kWait100ms, reply, got) || got < 2)
+    if (!query(command, profile_.sensorWait, reply, got) || got < 2)
         return false;
     raw = uint16_t(reply[0] | reply[1] << 8);
     return true;
 }
 
-} // namespace
-
-extern "C" {
-
-uint8_t USB_GetTemperature(double setpoint, double* temperature, uint8_t* level)
+bool Link::temperature(double setpoint, double& celsius, uint8_t& level)
 {
     uint16_t raw = 0;
-    if (!temperature || !level || !readSensor(0x42, raw))
-        return 0;
+    if (!readSensor(0x42, raw))
+        return false;
     const double t = sensorTemperature(raw);
-    *temperature = t;
-    const uint8_t newLevel = regulateCooler(link().integral, setpoint, t);
-    *level = newLevel;
-    const uint8_t bytes[] = {0x30, newLevel};
-    usbWrite(bytes, 2);
+    celsius = t;
+    level = regulateCooler(integral_, setpoint, t);
+    const uint8_t bytes[] = {0x30, level};
+    write(bytes, 2);
     postCommandPause();
-    return 1;
+    return true;
 }
 
-uint8_t USB_GetAkkuSpannung(double* volts)
+bool Link::supplyVoltage(double& volts)
 {
     uint16_t raw = 0;
-    if (!volts || !readSensor(0x41, raw))
-        return 0;
-    *volts = supplyVolts(raw);
-    return 1;
+    if (!readSensor(0x41, raw))
+        return false;
+    volts = supplyVolts(raw, profile_.voltsPerCount);
+    return true;
 }
 
-} // extern "C"
+} // namespace kov::talvo

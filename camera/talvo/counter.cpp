@@ -1,58 +1,63 @@
 #include "camera/talvo/counter.h"
 
-#include "camera/talvo/talvo.h"
-
+#include <cerrno>
 #include <ctime>
 
 namespace kov::talvo {
 namespace {
 
-struct CounterHook {
-    talvo_counter_fn counter = nullptr;
-    int64_t frequency = 0;
-    void* context = nullptr;
-};
+constexpr int64_t kNanos = 1000000000;
 
-CounterHook& hook()
+int64_t monotonicNanos()
 {
-    static CounterHook h;
-    return h;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * kNanos + ts.tv_nsec;
+}
+
+void sleepUntil(int64_t nanos)
+{
+    timespec at{};
+    at.tv_sec = time_t(nanos / kNanos);
+    at.tv_nsec = long(nanos % kNanos);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
 }
 
 } // namespace
 
-int64_t counterNow()
+void Counter::setHook(CounterFn counter, int64_t frequency, void* context)
 {
-    const CounterHook& h = hook();
-    if (h.counter)
-        return h.counter(h.context);
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    hook_ = counter;
+    hookFrequency_ = frequency >= 100000 ? frequency : 100000;
+    context_ = context;
 }
 
-int64_t counterFrequency()
+int64_t Counter::now() const
 {
-    const CounterHook& h = hook();
-    return h.counter ? h.frequency : 1000000000;
+    return hook_ ? hook_(context_) : monotonicNanos();
 }
 
-void usbWait(uint32_t units)
+int64_t Counter::frequency() const
 {
-    const int64_t perUnit = counterFrequency() / 100000;
-    const int64_t start = counterNow();
+    return hook_ ? hookFrequency_ : kNanos;
+}
+
+void Counter::wait(uint32_t units) const
+{
+    const int64_t perUnit = frequency() / 100000;
+    const int64_t start = now();
     // units < 2^32 and perUnit < 2^31 for any real counter: the product fits.
     const int64_t target = int64_t(units) * perUnit;
-    while (counterNow() - start <= target) {
+    if (!hook_)
+        sleepUntil(start + target + 1);
+    while (now() - start <= target) {
     }
 }
 
-} // namespace kov::talvo
-
-extern "C" void talvo_set_counter_hook(talvo_counter_fn counter, int64_t frequency, void* context)
+uint32_t Counter::ticks() const
 {
-    auto& h = kov::talvo::hook();
-    h.counter = counter;
-    h.frequency = frequency >= 100000 ? frequency : 100000;
-    h.context = context;
+    return uint32_t(now() / (frequency() / 1000));
 }
+
+} // namespace kov::talvo

@@ -1,7 +1,5 @@
 #include "camera/talvo/driver.h"
 
-#include "camera/talvo/talvo.h"
-
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -12,10 +10,8 @@ namespace {
 
 constexpr const char* kDefaultDriver = "libtalvo_ftdi.so";
 
-Driver g_driver;
-void* g_library = nullptr;
-
-// The default driver lies beside libtalvo.so; failing that the loader's search path.
+// The default driver lies beside the camera library that binds it (this code
+// is part of it); failing that the loader's search path.
 void* openDefaultDriver()
 {
     Dl_info info{};
@@ -33,50 +29,42 @@ void* openDefaultDriver()
     return dlopen(kDefaultDriver, RTLD_NOW | RTLD_LOCAL);
 }
 
-template <typename Fn> bool bindOne(Fn& target, const char* name)
+template <typename Fn> bool bindOne(void* library, Fn& target, const char* name)
 {
-    target = reinterpret_cast<Fn>(dlsym(g_library, name));
+    target = reinterpret_cast<Fn>(dlsym(library, name));
     return target != nullptr;
-}
-
-__attribute__((constructor)) void bindDriver()
-{
-    const char* configured = std::getenv("TALVO_FTD2XX");
-    g_library = (configured && *configured) ? dlopen(configured, RTLD_NOW | RTLD_LOCAL) : openDefaultDriver();
-    if (!g_library)
-        return;
-    Driver d;
-    const bool all = bindOne(d.openEx, "FT_OpenEx") && bindOne(d.setLatencyTimer, "FT_SetLatencyTimer") &&
-                     bindOne(d.purge, "FT_Purge") && bindOne(d.close, "FT_Close") &&
-                     bindOne(d.getStatus, "FT_GetStatus") && bindOne(d.write, "FT_Write") &&
-                     bindOne(d.getQueueStatus, "FT_GetQueueStatus") && bindOne(d.read, "FT_Read");
-    if (!all) {
-        dlclose(g_library);
-        g_library = nullptr;
-        return;
-    }
-    d.bound = true;
-    g_driver = d;
-}
-
-__attribute__((destructor)) void unbindDriver()
-{
-    g_driver = Driver{};
-    if (g_library)
-        dlclose(g_library);
-    g_library = nullptr;
 }
 
 } // namespace
 
-const Driver& driver()
+DriverBinding::DriverBinding()
 {
-    return g_driver;
+    const char* configured = std::getenv("TALVO_FTD2XX");
+    library_ = (configured && *configured) ? dlopen(configured, RTLD_NOW | RTLD_LOCAL) : openDefaultDriver();
+    if (!library_)
+        return;
+    Driver d;
+    const bool all =
+        bindOne(library_, d.openEx, "FT_OpenEx") &&
+        bindOne(library_, d.setLatencyTimer, "FT_SetLatencyTimer") &&
+        bindOne(library_, d.purge, "FT_Purge") && bindOne(library_, d.close, "FT_Close") &&
+        bindOne(library_, d.getStatus, "FT_GetStatus") && bindOne(library_, d.write, "FT_Write") &&
+        bindOne(library_, d.getQueueStatus, "FT_GetQueueStatus") && bindOne(library_, d.read, "FT_Read");
+    if (!all) {
+        dlclose(library_);
+        library_ = nullptr;
+        return;
+    }
+    d.bound = true;
+    ops_ = d;
+}
+
+DriverBinding::~DriverBinding()
+{
+    ops_ = Driver{};
+    if (library_)
+        dlclose(library_);
+    library_ = nullptr;
 }
 
 } // namespace kov::talvo
-
-extern "C" uint8_t talvo_driver_bound(void)
-{
-    return kov::talvo::driver().bound ? 1 : 0;
-}

@@ -1,6 +1,8 @@
 #pragma once
-// The eight operations of the USB driver layer, bound once when the library
-// is loaded.
+// The eight operations of the USB driver layer, bound by each loaded camera
+// library for itself: from the library named by the environment variable
+// TALVO_FTD2XX, else from "libtalvo_ftdi.so" beside the camera library, else
+// from the loader's search path.
 #include "platform/ftd2xx/ftd2xx_abi.h"
 
 namespace kov::talvo {
@@ -17,6 +19,19 @@ struct Driver {
     bool bound = false;
 };
 
-const Driver& driver();
+// Binds the driver when constructed and lets it go when destroyed.
+class DriverBinding {
+public:
+    DriverBinding();
+    ~DriverBinding();
+    DriverBinding(const DriverBinding&) = delete;
+    DriverBinding& operator=(const DriverBinding&) = delete;
+
+    const Driver& ops() const { return ops_; }
+
+private:
+    Driver ops_;
+    void* library_ = nullptr;
+};
 
 } // namespace kov::talvo

@@ -1,18 +1,9 @@
-// The windowed readout and the coarse histogram.
-#include "camera/talvo/counter.h"
+// The window command, the pixel stream and the readout sequence.
 #include "camera/talvo/link.h"
 #include "camera/talvo/pixel_stream.h"
-#include "camera/talvo/sensor.h"
-#include "camera/talvo/talvo.h"
 
-#include <cmath>
-#include <limits>
-
-using namespace kov::talvo;
-
+namespace kov::talvo {
 namespace {
-
-constexpr int32_t kTransferFailed = -1;
 
 void putWord(uint8_t* at, int32_t value)
 {
@@ -20,110 +11,103 @@ void putWord(uint8_t* at, int32_t value)
     at[1] = uint8_t((value >> 8) & 0xFF);
 }
 
-void kafSetWindow(const WindowCache& w)
+} // namespace
+
+void Link::setWindow(const Window& w)
 {
-    if (!deviceOpen())
+    if (profile_.windowCache && w == window_)
+        return;
+    window_ = w;
+    if (!isOpen())
         return;
     uint8_t bytes[16] = {0x71, 0, 0, 0x72, 0, 0, 0x73, 0, 0, 0x74, 0, 0, 0x75, w.binX, 0x78, w.binY};
     putWord(bytes + 1, w.startLine);
     putWord(bytes + 4, w.numLines);
     putWord(bytes + 7, w.startPixel);
     putWord(bytes + 10, w.numPixels);
-    usbWrite(bytes, sizeof bytes);
-    usbWait(kWait100ms);
+    write(bytes, sizeof bytes);
+    counter_.wait(profile_.windowWait);
 }
 
-size_t windowValues(const WindowCache& w)
+template <class Sample> bool Link::readSamples(Sample* image, size_t count)
 {
-    if (w.numLines < 1 || w.numPixels < 1)
-        return 0;
-    return size_t(w.numLines) * size_t(w.numPixels);
-}
-
-void kafTestPattern(float* image, const WindowCache& w)
-{
-    const size_t count = windowValues(w);
-    for (size_t k = 0; k < count; ++k)
-        image[k] = static_cast<float>(k);
-}
-
-bool kafReadData(float* image, size_t count)
-{
-    const int64_t timeout = 10 * counterFrequency();
+    const int64_t timeout = counter_.frequency() / 1000 * profile_.chunkTimeoutMs;
     const uint8_t send = 0x11;
-    if (!usbWrite(&send, 1))
+    if (!write(&send, 1))
         return false;
-    PixelAssembler assembler(image, count);
+    PixelAssembler<Sample> assembler(image, count);
     while (!assembler.done()) {
-        const int64_t t = counterNow();
+        const int64_t t = counter_.now();
         uint32_t got = 0;
         for (;;) {
-            if (!usbRead(got, assembler.readTarget(), uint32_t(assembler.readCapacity())))
+            if (!read(got, assembler.readTarget(), uint32_t(assembler.readCapacity())))
                 return false;
-            if (counterNow() - t > timeout)
-                return false;
-            if (got > 0)
+            const bool late = counter_.now() - t > timeout;
+            if (got > 0) {
+                if (late && profile_.lateChunkFails)
+                    return false;
                 break;
+            }
+            if (late)
+                return false;
         }
         assembler.commit(got);
     }
-    if (count >= 2)
+    if (profile_.firstPixelCopy && count >= 2)
         image[0] = image[1];
     return true;
 }
 
-int32_t elapsedMs(int64_t t0, int64_t t1, int64_t frequency)
+bool Link::readData(float* image, size_t count)
 {
-    const double ms = std::trunc(double(t1 - t0) / double(frequency) * 1000.0);
-    if (!(ms < double(std::numeric_limits<int32_t>::max())))
-        return std::numeric_limits<int32_t>::max();
-    return ms > 0 ? int32_t(ms) : 0;
+    return readSamples(image, count);
 }
 
-} // namespace
-
-extern "C" {
-
-int32_t kaf_readout(ReadoutParams* params, float* image, uint8_t test)
+bool Link::readData(uint16_t* image, size_t count)
 {
-    if (!params)
-        return kTransferFailed;
-    const int64_t frequency = counterFrequency();
-    LinkState& s = link();
-    const WindowCache wanted{params->binX,      params->binY,      params->startPixel,
-                             params->numPixels, params->startLine, params->numLines};
-    if (!(wanted == s.window)) {
-        s.window = wanted;
-        kafSetWindow(s.window);
+    return readSamples(image, count);
+}
+
+template <class Sample> ReadoutResult Link::readoutInto(Sample* image, size_t count)
+{
+    ReadoutResult r;
+    if (!isOpen() || (!image && count > 0))
+        return r;
+    switch (profile_.readoutStart) {
+    case ReadoutStart::AfterPurge:
+        ampOn();
+        clearBuffer();
+        r.started = startReadout();
+        break;
+    case ReadoutStart::BeforeAmplifier:
+        clearBuffer();
+        r.started = startReadout();
+        ampOn();
+        break;
+    case ReadoutStart::None:
+        ampOn();
+        clearBuffer();
+        r.started = true;
+        break;
     }
-    const size_t count = windowValues(s.window);
-    if (test != 0) {
-        const int64_t t0 = counterNow();
-        if (image)
-            kafTestPattern(image, s.window);
-        return elapsedMs(t0, counterNow(), frequency);
-    }
-    if (!deviceOpen() || (!image && count > 0))
-        return kTransferFailed;
-    USB_AmpOn();
-    USB_ClearBuffer();
-    const uint8_t start = 0x14;
-    simpleCommand(&start, 1);
-    usbWait(kWait100ms);
-    const int64_t t0 = counterNow();
-    const bool ok = kafReadData(image, count);
-    const int64_t t1 = counterNow();
-    USB_ClearBuffer();
-    USB_AmpOff();
-    return ok ? elapsedMs(t0, t1, frequency) : kTransferFailed;
+    counter_.wait(kWait100ms);
+    r.t0 = counter_.now();
+    r.transferred = readSamples(image, count);
+    r.t1 = counter_.now();
+    if (profile_.purgeAfterReadout)
+        clearBuffer();
+    ampOff();
+    return r;
 }
 
-uint8_t calc_histogramm(const float* values, uint32_t count, int32_t* histogram)
+ReadoutResult Link::readout(float* image, size_t count)
 {
-    if (!histogram)
-        return 1;
-    histogram128(values, values ? count : 0, histogram);
-    return 1;
+    return readoutInto(image, count);
 }
 
-} // extern "C"
+ReadoutResult Link::readout(uint16_t* image, size_t count)
+{
+    return readoutInto(image, count);
+}
+
+} // namespace kov::talvo

@@ -13,9 +13,9 @@ double sensorTemperature(uint16_t raw)
     return (std::sqrt(ohms * 3.874e-08 - 1.5385600000000004e-05) - 0.00788) * 25813.11306143521 + 25.0;
 }
 
-double supplyVolts(uint16_t raw)
+double supplyVolts(uint16_t raw, double voltsPerCount)
 {
-    return raw * 0.0165;
+    return raw * voltsPerCount;
 }
 
 uint8_t regulateCooler(double& integral, double setpoint, double temperature)

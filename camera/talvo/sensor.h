@@ -13,8 +13,8 @@ constexpr uint16_t kSensorRawLimit = 5166;
 // the limit is taken as the limit, so the result is always finite.
 double sensorTemperature(uint16_t raw);
 
-// Supply voltage in volts from the raw reading.
-double supplyVolts(uint16_t raw);
+// Supply voltage in volts from the raw reading and the volts per count.
+double supplyVolts(uint16_t raw, double voltsPerCount);
 
 constexpr double kIntegralLimit = 40.0;
 constexpr uint8_t kCoolerOff = 16;

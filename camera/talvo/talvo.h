@@ -2,17 +2,19 @@
  * talvo: the TALVO camera's USB command protocol as plain C exports.
  *
  * Loading: the library binds the eight operations of the USB driver layer
- * (platform/ftd2xx/ftd2xx_abi.h) in an ELF constructor, from the library named
+ * (platform/ftd2xx/ftd2xx_abi.h) while it is loaded, from the library named
  * by the environment variable TALVO_FTD2XX, else from "libtalvo_ftdi.so" in
  * the folder of libtalvo.so itself, else from the loader's normal search path.
- * A constructor cannot make dlopen() fail, so a loader must call
+ * Loading cannot make dlopen() fail, so a loader must call
  * talvo_driver_bound() right after dlopen() and treat 0 as "the camera library
  * could not be loaded" (dlclose it and report the missing driver). While the
  * driver is not bound every export that talks to the camera returns its
  * failure and touches nothing.
  *
  * Flags are uint8_t: 1 success, 0 failure. Multi-byte values are little-endian.
- * One loaded copy serves one camera; calls must not overlap.
+ * One loaded copy serves one camera; calls must not overlap. The fixed waits
+ * (after the reset, a query, the chip size, the window, the readout start)
+ * sleep to their deadline instead of keeping a processor busy.
  */
 #ifndef KOV_TALVO_H
 #define KOV_TALVO_H

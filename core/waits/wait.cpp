@@ -62,6 +62,9 @@ private:
 bool WaitCountdown(int32_t ms, bool raise, std::string what)
 {
     BusyPointer pointer;
+    // Only a press during this wait stops it: the Escape that closed a menu or
+    // a dialog before the exposure started is no request to cancel it.
+    keyState().forgetPresses();
     if (!what.empty())
         what += " : ";
     const TickSpan span(ms);

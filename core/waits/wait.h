@@ -14,7 +14,8 @@ inline constexpr const char* kExposureAborted = "Belichtung wurde abgebrochen!";
 inline constexpr const char* kExposureStopped = "Belichtung wurde beendet!";
 
 // Waits ms milliseconds. True when the time ran out; false when Escape or a
-// stop text ended it (raise off). With raise on, the stop ends the wait with
+// stop text ended it (raise off). Escape counts when pressed during the wait:
+// presses before it are forgotten when it begins. With raise on, the stop ends the wait with
 // KovError 1004 whose description is the stop text.
 bool WaitCountdown(int32_t ms, bool raise, std::string what);
 

@@ -1,5 +1,7 @@
 #include "display/mainwindow/frm_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -62,6 +65,18 @@ private:
     FrmMain& w_;
 };
 
+namespace {
+// A rectangle moved (and if need be shrunk) to lie inside an area.
+QRect fitInside(QRect r, const QRect& area)
+{
+    r.setWidth(std::min(r.width(), area.width()));
+    r.setHeight(std::min(r.height(), area.height()));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+    return r;
+}
+} // namespace
+
 // ---- The start-up's windows ---------------------------------------------------------------
 class FrmMain::Windows : public StartupWindows {
 public:
@@ -87,8 +102,12 @@ public:
     void processEvents() override { QApplication::processEvents(); }
     void placeMainWindow(int left, int top, int width, int height) override
     {
-        w_.move(left / kTwipsPerPixel, top / kTwipsPerPixel);
-        w_.resize(width / kTwipsPerPixel, height / kTwipsPerPixel);
+        // The stored place, but never larger than the screen nor beyond its edges.
+        QRect r(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+        if (QScreen* screen = w_.screen() ? w_.screen() : QGuiApplication::primaryScreen())
+            r = fitInside(r, screen->availableGeometry());
+        w_.move(r.topLeft());
+        w_.resize(r.size());
     }
     void showPortSetting() override { w_.mnuPortsDialog(); }
     void showDirectories() override { showDirs(&w_); }
@@ -157,6 +176,9 @@ FrmMain::FrmMain()
     buildMenus();
     MainWindowServices& services = mainLink().window;
     services.addInnerWindow = [this](QWidget* w) { mdi_->addSubWindow(w)->show(); };
+    // A new inner window opens where it can be seen: inside the main window's
+    // visible inner area, as far as its minimum size allows.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { placeInside(s); });
     services.connectMenuItem = [this](const std::string& name, std::function<void()> command) {
         if (QAction* a = action(name)) {
             a->disconnect(this);
@@ -207,9 +229,25 @@ FrmMain::~FrmMain()
 StartEnd FrmMain::load(const CommandLine& cmd, bool startedByAutomation)
 {
     const StartEnd end = runMainStartup(cmd, *windows_, startedByAutomation);
-    if (end == StartEnd::Done)
+    if (end == StartEnd::Done) {
         show();
+        // The inner windows of the start were made before the area had its size.
+        for (QMdiSubWindow* s : mdi_->subWindowList())
+            placeInside(s);
+    }
     return end;
+}
+
+void FrmMain::placeInside(QMdiSubWindow* s)
+{
+    // Only once per window, and only once the inner area is on the screen.
+    if (!s || !mdi_->viewport()->isVisible() || s->property("kovPlaced").toBool() || s->isMaximized() ||
+        s->isMinimized())
+        return;
+    s->setProperty("kovPlaced", true);
+    QRect r = fitInside(s->geometry(), mdi_->viewport()->rect());
+    r.setSize(r.size().expandedTo(s->minimumSize()));
+    s->setGeometry(r);
 }
 
 QAction* FrmMain::action(const std::string& name) const

@@ -16,6 +16,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMdiSubWindow;
 
 namespace kov {
 
@@ -66,6 +67,7 @@ private:
     void syncChecks();
     void mnuPortsDialog();
     void formPosition(int mode);
+    void placeInside(QMdiSubWindow* s);
     QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled,
                   std::function<void()> command = {});
     QMenu* sub(QMenu* parent, const char* name, const QString& caption);

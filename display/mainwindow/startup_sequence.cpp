@@ -28,11 +28,27 @@ namespace kov {
 
 namespace {
 
-void deleteSettingsFile()
-{
-    std::error_code ec;
-    std::filesystem::remove(IniFile(), ec);
-}
+// The settings file that a first start created goes again on every way that
+// ends the start early (disclaimer or camera choice refused, settings that do
+// not load, any other error), so that the next start guides the user anew.
+class NewSettingsFile {
+public:
+    NewSettingsFile() = default;
+    NewSettingsFile(const NewSettingsFile&) = delete;
+    NewSettingsFile& operator=(const NewSettingsFile&) = delete;
+    ~NewSettingsFile()
+    {
+        if (!created_)
+            return;
+        std::error_code ec;
+        std::filesystem::remove(IniFile(), ec);
+    }
+    void created() { created_ = true; }
+    void keep() { created_ = false; }
+
+private:
+    bool created_ = false;
+};
 
 void traceSystem()
 {
@@ -97,22 +113,22 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         throw startByAutomationError();
     if (cmd.embedding)
         return StartEnd::Embedding;
+    NewSettingsFile newFile;
     try {
         InitPerfTimer();
         // Decimal separator, language, trace question, program folder, old
         // settings names, IniFile and the first-run flag.
         startProgramCore(cmd);
         const bool firstRun = startupState().firstRun;
+        if (firstRun)
+            newFile.created();
         SplashState& splash = splashState();
         splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
         const int32_t storedNoSplash = splash.NoSplash;
         if (storedNoSplash == kSplashDisclaimer) {
             w.showSplashModal();
-            if (!splash.SplashAccepted) {
-                if (firstRun)
-                    deleteSettingsFile();
+            if (!splash.SplashAccepted)
                 return StartEnd::DisclaimerRefused;
-            }
         }
         splash.NoSplash = kSplashNotice;
         w.showSplashModeless();
@@ -139,7 +155,6 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
             CameraTables& ct = cameraTables();
             if (ct.AktTyp == NoCamera) {
                 ui().message(kNoCameraText);
-                deleteSettingsFile();
                 return StartEnd::NoCamera;
             }
             // The model's binning indexes, empty corrections, and its name in the header template.
@@ -160,6 +175,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         checkCommandLine(cmd, w);
         w.closeSplash();
         SetMainCaption();
+        newFile.keep();
         return StartEnd::Done;
     } catch (const KovError& e) {
         // Shown, so the program never keeps running with a hidden, half-started main window.

@@ -47,9 +47,10 @@ inline constexpr int32_t kErrStartByAutomation = 425;
 KovError startByAutomationError();
 
 // Runs the start-up. startedByAutomation: raised as error 425 before anything
-// else. Every way that ends the program leaves the settings unsaved; a
-// disclaimer refused or no camera chosen on a first run delete the new
-// settings file.
+// else. Every way that ends the program leaves the settings unsaved; on a first
+// run every end before Done (disclaimer or camera refused, settings that do not
+// load, an error) deletes the new settings file, so the next start is a first
+// run again.
 StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& windows, bool startedByAutomation = false);
 
 // The last step: the camera window, or the picture file named on the command line.

@@ -81,14 +81,14 @@ private:
     void scrolled();
 
     PictureDocument doc_;
-    QWidget* viewport_;
-    PictureImage* image_;
-    QScrollBar* hScroll_;
-    QScrollBar* vScroll_;
-    QPushButton* cmdMax_;
-    QStatusBar* status_;
-    QLabel* panel1_;
-    QLabel* panel2_;
+    QWidget* viewport_ = nullptr;
+    PictureImage* image_ = nullptr;
+    QScrollBar* hScroll_ = nullptr;
+    QScrollBar* vScroll_ = nullptr;
+    QPushButton* cmdMax_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    QLabel* panel1_ = nullptr;
+    QLabel* panel2_ = nullptr;
     bool layingOut_ = false;
     bool closeAgreed_ = false;
     bool activationHooked_ = false;

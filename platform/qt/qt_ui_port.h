@@ -19,6 +19,11 @@ public:
     std::optional<uint32_t> chooseColor(uint32_t initial) override;
 };
 
+// Qt's own German texts (standard buttons, file and colour dialogs), so that
+// they speak the program's language. False when Qt's translations are not
+// installed (the dialogs then stay English).
+bool installQtGermanTranslations();
+
 // A text as Qt shows it: UTF-8 to QString, "\r\n" and lone "\r" to "\n".
 QString displayText(const std::string& text);
 

@@ -21,6 +21,7 @@ namespace {
 class NeverPressed : public KeyState {
 public:
     bool escapePressed() override { return false; }
+    void forgetPresses() override {}
 };
 
 bool underTest()

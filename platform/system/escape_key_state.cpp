@@ -21,6 +21,13 @@ bool EscapeKeyState::escapePressed()
     return result;
 }
 
+void EscapeKeyState::forgetPresses()
+{
+    // A key still down from before counts again only once it is pressed anew.
+    down_ = false;
+    pressedSinceQuery_ = false;
+}
+
 bool EscapeKeyState::eventFilter(QObject* watched, QEvent* event)
 {
     // Only events delivered to widgets count: a key event travels up the parent

@@ -15,6 +15,7 @@ public:
     // Installs the filter on the running QCoreApplication.
     void install();
     bool escapePressed() override;
+    void forgetPresses() override;
     bool isDown() const { return down_; }
 
 protected:

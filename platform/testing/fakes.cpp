@@ -19,6 +19,13 @@ bool FakeKeyState::escapePressed()
     return result;
 }
 
+void FakeKeyState::forgetPresses()
+{
+    down_ = false;
+    pressedSinceQuery_ = pressInNextWait_;
+    pressInNextWait_ = false;
+}
+
 bool RecordingLauncher::start(const std::string& program, const std::vector<std::string>& arguments)
 {
     launches_.push_back({program, arguments});

@@ -29,8 +29,12 @@ private:
 class FakeKeyState : public KeyState {
 public:
     bool escapePressed() override;
+    // As the program's key state: presses and a held key from before are forgotten.
+    void forgetPresses() override;
     // A press between two queries: the next query sees it once.
     void pressEscape() { pressedSinceQuery_ = true; }
+    // A press right after the next wait begins (the wait forgets earlier ones).
+    void pressEscapeInNextWait() { pressInNextWait_ = true; }
     // Holds the key down (every query sees it) or lets it go.
     void setEscapeDown(bool down) { down_ = down; }
     int queries() const { return queries_; }
@@ -38,6 +42,7 @@ public:
 private:
     bool down_ = false;
     bool pressedSinceQuery_ = false;
+    bool pressInNextWait_ = false;
     int queries_ = 0;
 };
 

@@ -34,6 +34,20 @@ void BM_ConvertPixelPairs(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertPixelPairs)->Unit(benchmark::kMillisecond);
 
+// The host plug-ins keep the samples as 16-bit words.
+void BM_ConvertPixelPairsToWords(benchmark::State& state)
+{
+    const auto bytes = stream();
+    std::vector<uint16_t> image(kPixels);
+    for (auto _ : state) {
+        kov::talvo::convertPixelPairs(bytes.data(), kPixels, image.data());
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ConvertPixelPairsToWords)->Unit(benchmark::kMillisecond);
+
 // As the reader sees it: chunks of odd lengths, each copied into the chunk
 // buffer (as the driver's read does) and converted with a carried byte.
 void BM_AssembleOddChunks(benchmark::State& state)

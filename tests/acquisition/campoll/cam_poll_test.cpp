@@ -132,7 +132,7 @@ TEST_F(CamPollTest, EscapeDuringTheShutdownCountdownKeepsTheProgramOpen)
     settings().ShutdownMode = 1;
     int closed = 0;
     poll.closeMainWindow = [&] { ++closed; };
-    services.keys().pressEscape();
+    services.keys().pressEscapeInNextWait();
     poll.Timer1_Timer();
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(mainLink().ShutdownNachSerie);

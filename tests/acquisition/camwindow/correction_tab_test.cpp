@@ -140,7 +140,7 @@ TEST_F(CorrectionTest, AFailedRecordingSwitchesTheDarkOffAndEmptiesThePath)
     k.setChkDF(true);
     ASSERT_TRUE(camWindowState().DFCheck);
     settings().IntTimer = 2;
-    services.keys().pressEscape(); // stops the self-timer: no picture
+    services.keys().pressEscapeInNextWait(); // stops the self-timer: no picture
     services.ui().expectOpenFile(korrPath("dark2.fit"));
     k.cmdDarkframe_Click();
     EXPECT_FALSE(k.chkDF);

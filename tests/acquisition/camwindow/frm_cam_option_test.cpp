@@ -7,10 +7,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
+#include "platform/system/escape_key_state.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
@@ -64,6 +68,48 @@ TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
     QCloseEvent close2;
     QApplication::sendEvent(&w, &close2);
     EXPECT_TRUE(close2.isAccepted());
+}
+
+// The program's own Escape tracking: an Escape that closed a menu before
+// "Vorschau" must not cancel the exposure; one pressed during it still does.
+TEST_F(FrmCamOptionTest, AnEscapeThatClosedAMenuLeavesThePreviewAlone)
+{
+    setDemo(true);
+    acquisitionState().IntTime = 10;
+    settings().Integrationszeit = 10;
+    settings().IntTimer = 1;
+    CCDFrame& demo = frameGlobals().objCCDDemoFrame;
+    demo.resizePicture(3072, 2048);
+    demo.markValid();
+    auto keys = std::make_shared<EscapeKeyState>();
+    keys->install();
+    kov::services().keys = keys;
+    FrmCamOption w;
+    w.load();
+    auto* vorschau = w.findChildren<QPushButton*>("cmdPicStart").at(0);
+
+    QMenu menu;
+    menu.addAction("Kamera");
+    QTimer::singleShot(0, &menu, [&menu] { QTest::keyClick(&menu, Qt::Key_Escape); });
+    menu.exec(QPoint(10, 10));
+    ASSERT_FALSE(menu.isVisible());
+    const uint32_t before = services.clock().tickCount();
+    vorschau->click();
+    EXPECT_GE(services.clock().tickCount() - before, 10000u) << "the exposure ran its whole time";
+    EXPECT_TRUE(w.logic().objCCDFrame.holdsPicture());
+
+    w.logic().objCCDFrame = CCDFrame();
+    const uint32_t second = services.clock().tickCount();
+    services.clock().onSleep([&](int) {
+        if (services.clock().tickCount() - second >= 3000 && !keys->isDown())
+            QTest::keyPress(vorschau, Qt::Key_Escape);
+    });
+    vorschau->click();
+    EXPECT_LT(services.clock().tickCount() - second, 4000u) << "Escape during the exposure ended it";
+    EXPECT_FALSE(w.logic().objCCDFrame.holdsPicture());
+    services.clock().onSleep(nullptr);
+    QTest::keyRelease(vorschau, Qt::Key_Escape);
+    w.logic().objCCDFrame.Modified = false;
 }
 
 } // namespace

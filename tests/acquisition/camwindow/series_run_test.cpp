@@ -194,7 +194,7 @@ TEST_F(SeriesRunTest, IntervalPausesBetweenPicturesOnly)
 TEST_F(SeriesRunTest, EscapeDuringAnIntervalPauseEndsTheSeriesAtOnce)
 {
     settings().SerienInterval = 60;
-    during = [&] { services.keys().pressEscape(); };
+    during = [&] { services.keys().pressEscapeInNextWait(); };
     w.serien.chkShutdown = true;
     w.serien.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31").size(), 1u);

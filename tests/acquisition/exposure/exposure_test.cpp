@@ -133,7 +133,7 @@ TEST_F(ExposureTest, SelfTimerWaitsAndEscapeCancelsThePicture)
     EXPECT_GE(services.clock().tickCount() - before, 4000u);
     EXPECT_TRUE(hasMsg("Zeitauslöser lauft!"));
     EXPECT_EQ(windows, 1);
-    services.keys().pressEscape();
+    services.keys().pressEscapeInNextWait();
     cmdPicStart_Click(w, 1);
     EXPECT_EQ(windows, 1);
     EXPECT_FALSE(frameGlobals().objCCDTempFrame.holdsPicture());

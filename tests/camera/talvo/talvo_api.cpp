@@ -1,33 +1,11 @@
 #include "tests/camera/talvo/talvo_api.h"
 
-#include <cstdlib>
-#include <dlfcn.h>
-#include <stdexcept>
-
 namespace kov::test {
 
-std::filesystem::path libraryDir()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
-template <typename Fn> static void bind(void* handle, Fn& target, const char* name)
-{
-    target = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (!target)
-        throw std::runtime_error(std::string("libtalvo.so lacks ") + name);
-}
-
 LoadedTalvo::LoadedTalvo(const std::filesystem::path& copyDir, const std::string& driverPath)
+    : lib_(copyDir, "libtalvo.so", driverPath)
 {
-    const auto copy = copyDir / "libtalvo.so";
-    std::filesystem::copy_file(libraryDir() / "libtalvo.so", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    setenv("TALVO_FTD2XX", driverPath.c_str(), 1);
-    handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_)
-        throw std::runtime_error(std::string("dlopen: ") + dlerror());
-#define KOV_BIND(name) bind(handle_, api_.name, #name)
+#define KOV_BIND(name) lib_.bind(api_.name, #name)
     KOV_BIND(USB_Open);
     KOV_BIND(USB_Close);
     KOV_BIND(USB_ClearBuffer);
@@ -51,12 +29,6 @@ LoadedTalvo::LoadedTalvo(const std::filesystem::path& copyDir, const std::string
     KOV_BIND(talvo_driver_bound);
     KOV_BIND(talvo_set_counter_hook);
 #undef KOV_BIND
-}
-
-LoadedTalvo::~LoadedTalvo()
-{
-    if (handle_)
-        dlclose(handle_);
 }
 
 } // namespace kov::test

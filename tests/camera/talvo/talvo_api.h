@@ -1,9 +1,10 @@
 #pragma once
 // Loads a fresh copy of libtalvo.so the way the main program does (dlopen,
-// then each export by name), bound to the driver library the test names.
-// Each load copies the library first, so every test starts from a library
-// just loaded: no device, firmware 0, empty window cache, integral 0.
+// then each export by name), bound to the driver library the test names:
+// every test starts from a library just loaded (no device, firmware 0, empty
+// window cache, integral 0).
 #include "camera/talvo/talvo.h"
+#include "tests/camera/talvo/fresh_library.h"
 
 #include <filesystem>
 #include <memory>
@@ -36,21 +37,15 @@ struct TalvoApi {
     decltype(&::talvo_set_counter_hook) talvo_set_counter_hook;
 };
 
-// The folder of the test program, where the build puts every library.
-std::filesystem::path libraryDir();
-
 class LoadedTalvo {
 public:
     // driverPath goes to TALVO_FTD2XX before the load; copyDir receives the copy.
     LoadedTalvo(const std::filesystem::path& copyDir, const std::string& driverPath);
-    ~LoadedTalvo();
-    LoadedTalvo(const LoadedTalvo&) = delete;
-    LoadedTalvo& operator=(const LoadedTalvo&) = delete;
     const TalvoApi& api() const { return api_; }
     const TalvoApi* operator->() const { return &api_; }
 
 private:
-    void* handle_ = nullptr;
+    FreshLibrary lib_;
     TalvoApi api_{};
 };
 

@@ -76,6 +76,26 @@ TEST_F(WaitCountdownTest, EscapeEndsItWithError1004)
     EXPECT_FALSE(WaitCountdown(1000, false, ""));
 }
 
+// The Escape that closed a menu or a dialog before the exposure started (pressed
+// and released, or still held) does not cancel it; a press during the wait does.
+TEST_F(WaitCountdownTest, OnlyAPressDuringTheWaitEndsIt)
+{
+    for (bool held : {false, true}) {
+        services.keys().pressEscape();
+        services.keys().setEscapeDown(held);
+        EXPECT_TRUE(WaitCountdown(3000, false, "Belichtung")) << held;
+        EXPECT_EQ(elapsedMs(), 3000);
+        EXPECT_EQ(msgForm.lblEvent(), "");
+        start = services.clock().tickCount();
+    }
+    services.clock().onSleep([&](int) {
+        if (elapsedMs() >= 1000)
+            services.keys().pressEscape();
+    });
+    EXPECT_FALSE(WaitCountdown(3000, false, "Belichtung"));
+    EXPECT_LT(elapsedMs(), 1000 + 2 * kWaitSliceMs);
+}
+
 TEST_F(WaitCountdownTest, StopTextEndsItWithError1004AndItsText)
 {
     services.pump().onProcessEvents([&] {
@@ -117,7 +137,7 @@ TEST_F(WaitCountdownTest, RemainingSecondsRoundHalfUp)
 {
     for (auto [ms, shown] : {std::pair{1499, "1"}, {1500, "2"}, {499, "0"}, {500, "1"}}) {
         msgForm.setLblMsgTime("");
-        services.keys().pressEscape(); // end after the first display
+        services.keys().pressEscapeInNextWait(); // end after the first display
         EXPECT_FALSE(WaitCountdown(ms, false, ""));
         EXPECT_EQ(msgForm.lblMsgTime(), shown) << ms;
         msgForm.setLblEvent("");
@@ -137,7 +157,7 @@ TEST_F(WaitCountdownTest, WithoutProgressWindowOrStatusBar)
     commonState().objMsgForm = nullptr;
     commonState().sbStatusBar = nullptr;
     EXPECT_TRUE(WaitCountdown(3000, true, "x"));
-    services.keys().pressEscape();
+    services.keys().pressEscapeInNextWait();
     EXPECT_THROW(WaitCountdown(3000, true, "x"), KovError);
 }
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "core/about/about.h"
+#include "core/camtable/talvoreg_binding.h"
 #include "core/entry/trace.h"
 #include "core/error.h"
 #include "core/settings/settings.h"
@@ -68,6 +70,26 @@ TEST_F(StartupFixture, NoCameraChosenOnAFirstRunEndsTheProgramWithoutSettingsFil
     EXPECT_EQ(services_.ui().messages().back(), kNoCameraText);
     EXPECT_FALSE(iniExists());
     EXPECT_EQ(callList().find("directories"), std::string::npos);
+}
+
+// A first start that fails (here: the model registry is not installed) must not
+// leave the settings file behind, or the next start would skip the guidance.
+TEST_F(StartupFixture, AFirstStartThatFailsLeavesNoSettingsFileAndTheNextOneGuidesAgain)
+{
+    talvoregBinding().libraryPath = (dir_ / "missing" / "libtalvoreg.so").string();
+    services_.ui().expectMsgBoxContaining("libtalvoreg.so", MsgResult::Ok);
+    EXPECT_EQ(start(), StartEnd::Failed);
+    EXPECT_FALSE(iniExists());
+
+    ScopedProgram p;
+    ScopedServices s;
+    s.setProgramDir(dir_.str());
+    s.ui().autoAcknowledge(true);
+    test::RecordingWindows w;
+    EXPECT_EQ(runMainStartup(parseCommandLine({}), w), StartEnd::Done);
+    EXPECT_EQ(s.ui().messages().front(), kFirstRunText);
+    EXPECT_NE(std::find(w.calls.begin(), w.calls.end(), "portSetting"), w.calls.end());
+    EXPECT_TRUE(std::filesystem::exists(iniPath()));
 }
 
 TEST_F(StartupFixture, EmbeddingStartsNothingAndAutomationIsRefused)

@@ -59,6 +59,26 @@ TEST(QtUiPort, ClosingAYesNoBoxAnswersNo)
     EXPECT_EQ(port.msgBox({"Weiter?", "Titel", MsgButtons::YesNo, MsgIcon::None, 1}), MsgResult::No);
 }
 
+// Qt's own buttons speak German like the program's texts (the translations come
+// with the Debian package the install script names).
+TEST(QtUiPort, QtsOwnButtonsSpeakGerman)
+{
+    ScopedProgram program;
+    ScopedServices services;
+    ASSERT_TRUE(installQtGermanTranslations());
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << box->button(b)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QtUiPort port;
+    EXPECT_EQ(port.msgBox({"Speichern?", "", MsgButtons::YesNoCancel, MsgIcon::None, 1}), MsgResult::Cancel);
+    EXPECT_EQ(texts, (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+}
+
 TEST(QtUiPort, OpenFileReportsThePathAndTheChosenFilter)
 {
     test::TempDir dir;

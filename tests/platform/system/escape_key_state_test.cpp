@@ -41,6 +41,22 @@ TEST(EscapeKeyState, TracksEscapeInTheApplicationsWidgets)
     QTest::keyRelease(edit, Qt::Key_Enter);
 }
 
+TEST(EscapeKeyState, ForgettingDropsEarlierPressesAndAHeldKey)
+{
+    EscapeKeyState keys;
+    keys.install();
+    QWidget window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::keyPress(&window, Qt::Key_Escape);
+    keys.forgetPresses();
+    EXPECT_FALSE(keys.escapePressed());
+    QTest::keyRelease(&window, Qt::Key_Escape);
+    QTest::keyPress(&window, Qt::Key_Escape); // pressed anew: counts
+    EXPECT_TRUE(keys.escapePressed());
+    QTest::keyRelease(&window, Qt::Key_Escape);
+}
+
 TEST(EscapeKeyState, NotInstalledSeesNothing)
 {
     EscapeKeyState keys;

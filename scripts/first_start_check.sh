@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A scripted first start of the built program, without a display: a fresh
+# program folder, the emulated camera, and scripts/first_start.answers as the
+# user. Passes when the program reaches the camera window on the model the
+# camera reports (TALVO6303), takes one preview, ends by "Beenden" with status
+# 0, keeps the chosen camera in its settings, and no sanitizer reported
+# anything. Usage: first_start_check.sh <folder of kovex and its libraries>
+set -uo pipefail
+BIN=$(cd "${1:?folder of kovex}" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+WORK=$(mktemp -d /tmp/kovalo-first-start.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/home" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+
+status=0
+env -u DISPLAY -u TALVO_EMU_MODEL -u TALVO_EMU_UNPLUGGED \
+  HOME="$WORK" KOVALO_HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" \
+  QT_QPA_PLATFORM=offscreen TALVO_FTD2XX="$BIN/libtalvo_emu.so" \
+  KOVEX_ANSWER_SCRIPT="$HERE/first_start.answers" \
+  timeout 300 "$BIN/kovex" >"$WORK/out.txt" 2>&1 || status=$?
+grep -v "This plugin does not support" "$WORK/out.txt"
+
+failures=()
+[ "$status" -eq 0 ] || failures+=("kovex ended with status $status")
+grep -q "wait frmCamOption @title \"TALVO6303\"" "$WORK/out.txt" ||
+  failures+=("the camera window did not open on TALVO6303")
+grep -q "message \"Vorschaubild speichern\" no" "$WORK/out.txt" ||
+  failures+=("the script did not reach its end")
+grep -Eq "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: .*Sanitizer" "$WORK/out.txt" &&
+  failures+=("a sanitizer reported an error")
+# The chosen model (TALVO6303 is model 25) was saved by the unload.
+awk 'BEGIN{IGNORECASE=1} /^\[/{s=$0} s=="[Kamera]" && /^Num=25/{found=1} END{exit !found}' \
+  "$WORK/home/Kovex_setting.ini" 2>/dev/null || failures+=("the settings do not hold the camera TALVO6303")
+
+if [ ${#failures[@]} -eq 0 ]; then
+  echo "first start check: passed"
+  exit 0
+fi
+printf 'first start check: %s\n' "${failures[@]}"
+echo "first start check: FAILED"
+exit 1
