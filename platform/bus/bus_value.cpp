@@ -159,34 +159,33 @@ std::optional<Value> fromVariant(const QVariant& received)
     }
 }
 
+namespace {
+template <class T> T as(const Value& v, Type type)
+{
+    if (auto c = convert(toVariant(v), type))
+        return std::get<T>(*c);
+    mismatch();
+}
+} // namespace
+
 bool asBool(const Value& v)
 {
-    if (auto b = std::get_if<bool>(&v))
-        return *b;
-    if (auto c = convert(toVariant(v), Type::Bool))
-        return std::get<bool>(*c);
-    mismatch();
+    return as<bool>(v, Type::Bool);
 }
 
 int32_t asInt(const Value& v)
 {
-    if (auto c = convert(toVariant(v), Type::Int32))
-        return std::get<int32_t>(*c);
-    mismatch();
+    return as<int32_t>(v, Type::Int32);
 }
 
 int64_t asInt64(const Value& v)
 {
-    if (auto c = convert(toVariant(v), Type::Int64))
-        return std::get<int64_t>(*c);
-    mismatch();
+    return as<int64_t>(v, Type::Int64);
 }
 
 double asDouble(const Value& v)
 {
-    if (auto c = convert(toVariant(v), Type::Double))
-        return std::get<double>(*c);
-    mismatch();
+    return as<double>(v, Type::Double);
 }
 
 const std::string& asString(const Value& v)

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace kov::test {
@@ -20,6 +21,19 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets an environment variable for the object's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& bytes);
 
@@ -27,4 +41,4 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes);
 std::filesystem::path sourceDir();
 std::filesystem::path binDir();
 
-}  // namespace kov::test
+} // namespace kov::test

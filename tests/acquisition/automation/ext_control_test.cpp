@@ -28,15 +28,9 @@ class ExtControlTest : public CamTest {
 protected:
     ExtControlTest()
     {
-        setDemo(true);
-        auto& s = settings();
-        s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
-        s.IntTimer = 1;
-        s.HeaderAstroart = true;
-        CCDFrame& demo = frameGlobals().objCCDDemoFrame;
-        demo.resizePicture(3072, 2048);
-        demo.mutablePixels()[50 * 3072 + 100] = 5000;
-        demo.markValid();
+        useDemoSky();
+        settings().IntTimer = 1;
+        settings().HeaderAstroart = true;
         w.Form_Load();
         mainWindowLink().openForms = [this] { return std::vector<PicForm*>{&w}; };
     }

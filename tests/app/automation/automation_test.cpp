@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "app/automation/automation.h"
@@ -57,9 +56,7 @@ TEST_F(Automation, ACopyStartedForAClientThatNeverCallsEndsByItself)
 
 TEST_F(Automation, TheActivationFilesStartTheProgramWithEmbedding)
 {
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+    ScopedEnv dataHome("XDG_DATA_HOME", (home / "share").string());
     registerAutomationActivation("/opt/it's here/kvguide");
     const auto folder = home / "share" / "dbus-1" / "services";
     EXPECT_EQ(activationFolder(), folder.string());
@@ -69,10 +66,6 @@ TEST_F(Automation, TheActivationFilesStartTheProgramWithEmbedding)
     EXPECT_EQ(readFile(folder / (title + ".Telescope.service")),
               "[D-BUS Service]\nName=" + title +
                   ".Telescope\nExec='/opt/it'\\''s here/kvguide' -Embedding\n");
-    if (old)
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -67,11 +67,14 @@ TEST_F(PartnerLink, TwoCopiesOnOneBusPauseTheGuiderAroundALongExposure)
     // Kovex holds the simulated telescope; the guide copy drives it through Kovex's telescope class.
     KovexCopy kovex(bus, "Kovex", "ScopeEnable=1\nScopeType=1\nAscomScopeName=Kovalo.Simulator\n");
     ASSERT_TRUE(kovex.waitServing());
-    ASSERT_TRUE(waitUntil([&] { return busGet(bus, "Kovex.Telescope", "Connected").out == "(<true>,)\n"; }, 30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return busGet(bus, "Kovex.Telescope", "Connected").out == "(<true>,)\n"; }, 30000));
     KovexCopy kvguide(bus, "KvGuide", "ScopeEnable=1\nScopeType=1\nAscomScopeName=Kovex.Telescope\n");
     ASSERT_TRUE(kvguide.waitServing());
-    ASSERT_TRUE(waitUntil([&] { return busGet(bus, "KvGuide.Telescope", "Connected").out == "(<true>,)\n"; }, 30000));
-    EXPECT_EQ(busGet(bus, "KvGuide.Telescope", "Declination").out, busGet(bus, "Kovex.Telescope", "Declination").out);
+    ASSERT_TRUE(
+        waitUntil([&] { return busGet(bus, "KvGuide.Telescope", "Connected").out == "(<true>,)\n"; }, 30000));
+    EXPECT_EQ(busGet(bus, "KvGuide.Telescope", "Declination").out,
+              busGet(bus, "Kovex.Telescope", "Declination").out);
     // The title decides the names: each copy serves its own two.
     EXPECT_NE(ownerProcess(bus, kKovex), ownerProcess(bus, kGuide));
     EXPECT_EQ(ownerProcess(bus, "Kovex.Telescope"), ownerProcess(bus, kKovex));

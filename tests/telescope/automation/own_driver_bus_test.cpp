@@ -20,12 +20,10 @@ protected:
     {
         if (!sessionBusAvailable())
             GTEST_SKIP() << "no session bus (run the tests under dbus-run-session)";
-        setenv("KOVALO_HOME", home_.str().c_str(), 1);
         services.setProgramTitle(title_);
         served_ = std::make_unique<bus::BusObject>(ownDriverProgId(), ownDriverInterface());
         ASSERT_TRUE(served_->claim());
     }
-    void TearDown() override { unsetenv("KOVALO_HOME"); }
 
     // gdbus call on the class; the telescope interface's members are named after the ProgID.
     ClientResult call(const std::string& member, const std::vector<std::string>& args = {})
@@ -39,6 +37,7 @@ protected:
     std::string name() const { return title_ + ".Telescope"; }
 
     TempDir home_;
+    ScopedEnv kovaloHome_{"KOVALO_HOME", home_.str()};
     std::string title_ = "KovTest" + std::to_string(getpid());
     std::unique_ptr<bus::BusObject> served_;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -41,21 +40,11 @@ class OwnDriver : public ScopeTest {
 protected:
     OwnDriver()
     {
-        const char* old = std::getenv("KOVALO_HOME");
-        oldHome_ = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("KOVALO_HOME", home_.str().c_str(), 1);
         services.setProgramDir(home_.str());
         traceState().Protocols = home_.str() + "/";
     }
-    ~OwnDriver() override
-    {
-        if (oldHome_)
-            setenv("KOVALO_HOME", oldHome_->c_str(), 1);
-        else
-            unsetenv("KOVALO_HOME");
-    }
     TempDir home_;
-    std::optional<std::string> oldHome_;
+    ScopedEnv kovaloHome_{"KOVALO_HOME", home_.str()};
 };
 
 TEST_F(OwnDriver, CreationRegistersTheClassAndRefusesAnOpenHandBoxWithoutTelescope)
