@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
@@ -16,6 +19,7 @@
 #include "core/partner/partner.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
+#include "platform/services.h"
 #include "telescope/automation/ext_control_scope.h"
 
 namespace kov {
@@ -37,6 +41,55 @@ bool endsWith(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+// While a client's save runs, the save's message boxes go to the client as
+// the error instead of waiting for someone to press OK in the program: a
+// script that saves into a missing folder must not hang. Questions still
+// reach the user.
+class SaveMessages : public UiPort {
+public:
+    explicit SaveMessages(UiPort& shown) : shown_(shown) {}
+    MsgResult msgBox(const MsgBoxRequest& r) override
+    {
+        if (r.buttons != MsgButtons::Ok)
+            return shown_.msgBox(r);
+        texts.push_back(r.text);
+        return MsgResult::Ok;
+    }
+    std::optional<std::string> inputBox(const InputBoxRequest& r) override { return shown_.inputBox(r); }
+    std::optional<FileDialogResult> openFile(const FileDialogRequest& r) override
+    {
+        return shown_.openFile(r);
+    }
+    std::optional<FileDialogResult> saveFile(const FileDialogRequest& r) override
+    {
+        return shown_.saveFile(r);
+    }
+    std::optional<std::string> chooseDirectory(const std::string& title, const std::string& dir) override
+    {
+        return shown_.chooseDirectory(title, dir);
+    }
+    std::optional<uint32_t> chooseColor(uint32_t initial) override { return shown_.chooseColor(initial); }
+
+    std::vector<std::string> texts;
+
+private:
+    UiPort& shown_;
+};
+
+// Puts a port in place of the program's for the object's life.
+class UiSwap {
+public:
+    explicit UiSwap(std::shared_ptr<UiPort> port) : previous_(std::exchange(services().ui, std::move(port)))
+    {
+    }
+    ~UiSwap() { services().ui = std::move(previous_); }
+    UiSwap(const UiSwap&) = delete;
+    UiSwap& operator=(const UiSwap&) = delete;
+
+private:
+    std::shared_ptr<UiPort> previous_;
+};
 
 // Why StartExp answers -1; the client hears only the number, the trace keeps the reason.
 int32_t refused(const std::string& why)
@@ -95,7 +148,22 @@ int32_t SavePic(std::string& sFileName)
     CamWindow* w = extControlCamWindow();
     if (!w)
         throw KovError(err::HeaderOrFile, "Es ist kein Bild im Speicher!", "SavePic");
-    w->writeCCDFrame(sFileName);
+    auto messages = std::make_shared<SaveMessages>(ui());
+    std::string failure;
+    try {
+        UiSwap quiet(messages);
+        w->writeCCDFrame(sFileName);
+    } catch (const KovError& e) {
+        failure = e.description();
+    }
+    if (!messages->texts.empty()) {
+        // The box's text says why; the save's own "not saved" only that.
+        failure = messages->texts.front();
+    }
+    if (!failure.empty()) {
+        writeTraceFile("ExtControl.SavePic: " + failure);
+        throw KovError(err::HeaderOrFile, failure, "SavePic");
+    }
     return 0;
 }
 

@@ -120,15 +120,26 @@ TEST_F(ExtControlTest, StartExpAnswersMinusOneWhenThereIsNoPictureToSave)
     EXPECT_TRUE(services.ui().messages().empty());
 }
 
-TEST_F(ExtControlTest, AFailedSaveIsReported)
+// The client hears why a save failed, and nobody has to press OK in the program.
+TEST_F(ExtControlTest, AFailedSaveIsReportedToTheClientWithoutABox)
 {
+    auto why = [](std::string name) {
+        try {
+            SavePic(name);
+        } catch (const KovError& e) {
+            return e.description();
+        }
+        return std::string("saved");
+    };
+    EXPECT_NE(why(at("nothing")).find("Es ist kein Bild im Speicher!"), std::string::npos);
     float t = 0.5f;
     ASSERT_EQ(StartExp(t, nullptr), 0);
+    EXPECT_NE(why(at("missing/folder/x")).find(at("missing/folder/x.fit")), std::string::npos);
     std::string name = at("missing/folder/x");
-    services.ui().autoAcknowledge(true); // the save's own error box
-    EXPECT_THROW(SavePic(name), KovError);
     t = 0.5f;
     EXPECT_EQ(StartExp(t, &name), -1);
+    EXPECT_TRUE(services.ui().messages().empty());
+    EXPECT_EQ(&kov::ui(), static_cast<UiPort*>(&services.ui())); // the program's own boxes are back
 }
 
 TEST_F(ExtControlTest, GClientConnectMakesThisProgramTheExposer)
