@@ -33,6 +33,7 @@
 #include "core/ini/form_position.h"
 #include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
+#include "core/place/window_place.h"
 #include "core/waits/qt_controls.h"
 #include "display/mainwindow/main_link.h"
 #include "display/mainwindow/math_windows.h"
@@ -111,6 +112,13 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
         FormPosition(place, 1);
     };
     logic.showWindow = [this] { show(); };
+    // The progress window of a run leaves the exposure controls uncovered.
+    floatingPlaces().keepVisible = [this]() -> std::optional<Rect> {
+        if (!fraAufnahme_->isVisible())
+            return std::nullopt;
+        const QRect r(fraAufnahme_->mapToGlobal(QPoint(0, 0)), fraAufnahme_->size());
+        return Rect{r.x(), r.y(), r.width(), r.height()};
+    };
     // A run locks the main window's top menus.
     logic.setMainMenusEnabled = [](bool enabled) {
         if (auto& set = mainLink().window.setMenuEnabled)
@@ -202,6 +210,7 @@ FrmCamOption::~FrmCamOption()
     logic_->preview = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
+    floatingPlaces().keepVisible = nullptr;
     logic_->setMainMenusEnabled = nullptr;
     logic_->vorschau.showPicPopup = nullptr;
     // The pages hold the logic by reference and unhook themselves from it when

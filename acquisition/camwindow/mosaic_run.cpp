@@ -16,20 +16,9 @@ namespace kov {
 
 namespace {
 
-double numberOf(const std::string& text)
-{
-    if (!IsNumeric(text))
-        return 0;
-    try {
-        return CDbl(text);
-    } catch (const KovError&) {
-        return 0;
-    }
-}
-
 int64_t wholeOf(const std::string& text)
 {
-    const double v = numberOf(text);
+    const double v = NumberOrZero(text);
     return std::isfinite(v) && std::fabs(v) < 1e12 ? static_cast<int64_t>(RoundEven(v)) : 0;
 }
 
@@ -41,7 +30,7 @@ void defaultWhenNoNumber(std::string& text, const char* value)
 
 void clamp(std::string& text, double low, double high)
 {
-    const double v = numberOf(text);
+    const double v = NumberOrZero(text);
     if (v > high)
         text = CStr(static_cast<int64_t>(high));
     else if (v < low)
@@ -212,7 +201,7 @@ void MosaikTab::returnToStart()
 void MosaikTab::waitAfterMove()
 {
     const int64_t seconds = wholeOf(cboMosaikWaitAfterMove);
-    if (numberOf(cboMosaikWaitAfterMove) > 0 && seconds > 0)
+    if (NumberOrZero(cboMosaikWaitAfterMove) > 0 && seconds > 0)
         WaitCountdown(static_cast<int32_t>(seconds * 1000), false, "Wartezeit nach Teleskoppositionierung");
 }
 
@@ -256,7 +245,7 @@ void MosaikTab::MoveNextMosaik(int32_t lCount)
         const auto q = static_cast<int32_t>(p % f);
         const int letter = mosaicStepLetter(q, y);
         MosaikMoved = true;
-        double fraction = (100.0 - numberOf(cboMosaikUeberlappung)) / 100.0;
+        double fraction = (100.0 - NumberOrZero(cboMosaikUeberlappung)) / 100.0;
         const std::string direction = static_cast<size_t>(letter) <= cboPfad.size()
                                           ? cboPfad.substr(static_cast<size_t>(letter - 1), 1)
                                           : "";

@@ -15,7 +15,7 @@
 namespace kov {
 
 class CamWindow;
-class CCDFrame;
+struct CCDFrame;
 class TimerSeam;
 
 // A line of the preview from (x1, y1) to (x2, y2), in the view's units.

@@ -1,5 +1,7 @@
 #include "acquisition/progress/frm_msg.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
@@ -13,6 +15,7 @@
 #include "core/ini/ini_access.h"
 #include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
+#include "core/place/window_place.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
 #include "platform/event_pump.h"
@@ -46,6 +49,26 @@ std::optional<int> storedTwips(const char* key, const std::string& fallback)
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// The window's place with top and left counted from the main window's inner
+// area, where it opens (from the screen's corner without a main window).
+class AreaWindow : public WidgetWindow {
+public:
+    AreaWindow(QWidget* w, QPoint origin) : WidgetWindow(w), origin_(origin) {}
+    int top() const override { return WidgetWindow::top() - origin_.y() * kTwipsPerPixel; }
+    int left() const override { return WidgetWindow::left() - origin_.x() * kTwipsPerPixel; }
+    bool setTop(int twips) override { return WidgetWindow::setTop(twips + origin_.y() * kTwipsPerPixel); }
+    bool setLeft(int twips) override { return WidgetWindow::setLeft(twips + origin_.x() * kTwipsPerPixel); }
+
+private:
+    QPoint origin_;
+};
+
+std::optional<Rect> innerArea()
+{
+    const auto& ask = floatingPlaces().innerArea;
+    return ask ? ask() : std::nullopt;
 }
 
 } // namespace
@@ -104,6 +127,7 @@ FrmMsg::FrmMsg(QWidget* parent) : QWidget(parent, Qt::Window)
     lblFrmCaption_ = new QLabel("Meldung", this);
     lblFrmCaption_->setObjectName("lblFrmCaption");
     place(lblFrmCaption_, 120, 2640, 3015, 255);
+    fitLabels();
 
     formLoad();
 }
@@ -121,7 +145,9 @@ void FrmMsg::formLoad()
     setFixedHeight(px(405 + 2400 + 400));
     lblEvent_->clear();
 
-    WidgetWindow window(this);
+    const std::optional<Rect> area = innerArea();
+    origin_ = area ? QPoint(area->x, area->y) : QPoint(0, 0);
+    AreaWindow window(this, origin_);
     const int left = storedTwips("Msg_Left", "0").value_or(0);
     const int mainHeight = mainFrameInfo() ? mainFrameInfo()->heightTwips() : 0;
     const int formHeight = height() * kTwipsPerPixel;
@@ -129,6 +155,7 @@ void FrmMsg::formLoad()
     const int top = msgFormTop(mainHeight, formHeight, storedTwips("Msg_Top", CStr(lowest)));
     window.setLeft(left);
     window.setTop(std::max(top, 0));
+    keepInside();
 
     const bool series = acquisitionState().SerienRest >= 1;
     label2_->setVisible(series);
@@ -146,6 +173,14 @@ std::string FrmMsg::lblMsg() const
 void FrmMsg::setLblMsg(const std::string& text)
 {
     lblMsg_->setText(qs(text));
+    // A step text wider than the window widens it, so that it is never cut.
+    const int needed = lblMsg_->sizeHint().width() + 2 * px(120);
+    if (needed > width()) {
+        setFixedWidth(needed);
+        lblMsg_->resize(needed, lblMsg_->height());
+        fitLabels();
+        keepInside();
+    }
     changeForm();
 }
 
@@ -201,8 +236,41 @@ void FrmMsg::resizeEvent(QResizeEvent* event)
 
 void FrmMsg::savePosition()
 {
-    WidgetWindow window(this);
+    AreaWindow window(this, origin_);
     FormPosition(window, 3);
+}
+
+void FrmMsg::fitLabels()
+{
+    // Every label as large as its text in the font it gets; the bars start
+    // after the wider of their two labels and end before the buttons.
+    for (QLabel* l : {label1_, label2_, lblFrmCaption_})
+        l->resize(std::max(l->width(), l->sizeHint().width()), std::max(l->height(), l->sizeHint().height()));
+    lblMsg_->resize(std::max(lblMsg_->width(), width()),
+                    std::max(lblMsg_->height(), lblMsg_->sizeHint().height()));
+    const int barLeft = std::max({px(840), label1_->width() + 4, label2_->width() + 4});
+    const int barRight = cmdButton_[0]->x() - px(105);
+    for (QProgressBar* b : {progressBar1_, progressBar2_})
+        b->setGeometry(barLeft, b->y(), std::max(barRight - barLeft, px(1000)), b->height());
+    // The stop text in two lines at the top right corner.
+    lblEvent_->setWordWrap(true);
+    lblEvent_->setGeometry(lblEvent_->x(), lblEvent_->y(), std::max(width() - lblEvent_->x() - 4, px(1215)),
+                           2 * lblEvent_->fontMetrics().lineSpacing() + 2);
+}
+
+void FrmMsg::keepInside()
+{
+    // Inside the main window's visible inner area, leaving the camera window's
+    // exposure controls uncovered.
+    const std::optional<Rect> area = innerArea();
+    if (!area)
+        return;
+    const QRect g = frameGeometry();
+    const Rect now{g.x(), g.y(), g.width(), g.height()};
+    const auto& keep = floatingPlaces().keepVisible;
+    const std::optional<Rect> clear = keep ? keep() : std::nullopt;
+    const Rect r = clear ? placeClearOf(now, *area, *clear) : fitInside(now, *area);
+    move(r.x, r.y);
 }
 
 void FrmMsg::closeEvent(QCloseEvent* event)

@@ -42,6 +42,8 @@ protected:
 private:
     void formLoad();
     void savePosition();
+    void fitLabels();
+    void keepInside();
 
     QLabel* lblMsg_ = nullptr;
     QLabel* lblMsgTime_ = nullptr;
@@ -53,6 +55,7 @@ private:
     QPushButton* cmdButton_[2] = {};
     QLabel* lblFrmCaption_ = nullptr;
     bool unloading_ = false;
+    QPoint origin_; // the screen point that stored places count from
 };
 
 // A progress window for the time of a run: created, shown and entered as

@@ -4,6 +4,7 @@
 #include "core/numtext/numtext.h"
 #include "core/program.h"
 #include "platform/ini/profile.h"
+#include "platform/ini/text_encoding.h"
 
 namespace kov {
 
@@ -16,18 +17,8 @@ struct IniState {
 // The user's decimal separator as UTF-8 text.
 std::string separatorText()
 {
-    const int code = decimalChar();
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    appendUtf8(out, static_cast<uint32_t>(decimalChar()));
     return out;
 }
 

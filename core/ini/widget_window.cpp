@@ -1,5 +1,7 @@
 #include "core/ini/widget_window.h"
 
+#include <QMdiSubWindow>
+
 namespace kov {
 
 namespace {
@@ -9,6 +11,13 @@ int toPixels(int twips)
 }
 } // namespace
 
+WidgetWindow::WidgetWindow(QWidget* widget)
+    // Inside the main window a window's place is that of its inner window frame.
+    : widget_(widget),
+      frame_(widget && qobject_cast<QMdiSubWindow*>(widget->parentWidget()) ? widget->parentWidget() : widget)
+{
+}
+
 std::string WidgetWindow::windowName() const
 {
     return widget_ ? widget_->objectName().toStdString() : std::string();
@@ -16,34 +25,34 @@ std::string WidgetWindow::windowName() const
 
 int WidgetWindow::top() const
 {
-    return widget_ ? widget_->frameGeometry().top() * kTwipsPerPixel : 0;
+    return frame_ ? frame_->frameGeometry().top() * kTwipsPerPixel : 0;
 }
 
 int WidgetWindow::left() const
 {
-    return widget_ ? widget_->frameGeometry().left() * kTwipsPerPixel : 0;
+    return frame_ ? frame_->frameGeometry().left() * kTwipsPerPixel : 0;
 }
 
 int WidgetWindow::height() const
 {
-    return widget_ ? widget_->frameGeometry().height() * kTwipsPerPixel : 0;
+    return frame_ ? frame_->frameGeometry().height() * kTwipsPerPixel : 0;
 }
 
 int WidgetWindow::width() const
 {
-    return widget_ ? widget_->frameGeometry().width() * kTwipsPerPixel : 0;
+    return frame_ ? frame_->frameGeometry().width() * kTwipsPerPixel : 0;
 }
 
 bool WidgetWindow::movable() const
 {
-    return widget_ && !widget_->isMinimized() && !widget_->isMaximized();
+    return frame_ && !frame_->isMinimized() && !frame_->isMaximized();
 }
 
 bool WidgetWindow::setTop(int twips)
 {
     if (!movable())
         return false;
-    widget_->move(widget_->frameGeometry().left(), toPixels(twips));
+    frame_->move(frame_->frameGeometry().left(), toPixels(twips));
     return true;
 }
 
@@ -51,7 +60,7 @@ bool WidgetWindow::setLeft(int twips)
 {
     if (!movable())
         return false;
-    widget_->move(toPixels(twips), widget_->frameGeometry().top());
+    frame_->move(toPixels(twips), frame_->frameGeometry().top());
     return true;
 }
 
@@ -59,8 +68,8 @@ bool WidgetWindow::setHeight(int twips)
 {
     if (!movable())
         return false;
-    const int frame = widget_->frameGeometry().height() - widget_->height();
-    widget_->resize(widget_->width(), std::max(0, toPixels(twips) - frame));
+    const int frame = frame_->frameGeometry().height() - frame_->height();
+    frame_->resize(frame_->width(), std::max(0, toPixels(twips) - frame));
     return true;
 }
 
@@ -68,8 +77,8 @@ bool WidgetWindow::setWidth(int twips)
 {
     if (!movable())
         return false;
-    const int frame = widget_->frameGeometry().width() - widget_->width();
-    widget_->resize(std::max(0, toPixels(twips) - frame), widget_->height());
+    const int frame = frame_->frameGeometry().width() - frame_->width();
+    frame_->resize(std::max(0, toPixels(twips) - frame), frame_->height());
     return true;
 }
 

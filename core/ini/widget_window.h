@@ -11,7 +11,8 @@ namespace kov {
 
 class WidgetWindow : public PositionedWindow {
 public:
-    explicit WidgetWindow(QWidget* widget) : widget_(widget) {}
+    // A widget inside the main window is placed through its inner window frame.
+    explicit WidgetWindow(QWidget* widget);
     std::string windowName() const override;
     int top() const override;
     int left() const override;
@@ -25,6 +26,7 @@ public:
 private:
     bool movable() const;
     QPointer<QWidget> widget_;
+    QPointer<QWidget> frame_; // what moves: the widget, or the inner window frame around it
 };
 
 class WidgetMainFrame : public MainFrameInfo {

@@ -255,6 +255,15 @@ bool IsNumeric(std::string_view text)
     }
 }
 
+double NumberOrZero(std::string_view text)
+{
+    try {
+        return CDbl(text);
+    } catch (const KovError&) {
+        return 0;
+    }
+}
+
 double Val(std::string_view text)
 {
     // Blanks, tabs and line feeds are skipped everywhere, as Val does ("1 2" is 12).

@@ -68,6 +68,8 @@ int16_t CInt(std::string_view text);
 int32_t CLng(std::string_view text);
 // True when the text is a number in the form CDbl reads (also one too large for a double).
 bool IsNumeric(std::string_view text);
+// A box's number as a window reads it: CDbl, or 0 for a text that is no number or beyond a double.
+double NumberOrZero(std::string_view text);
 
 // Val: reads a number with '.' as decimal point from the start of the text
 // (blanks are skipped, "&H"/"&O" prefixes read hexadecimal/octal) and stops at

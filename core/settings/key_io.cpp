@@ -42,6 +42,8 @@ template <class T> void assignNumber(T& target, const SettingKey& key, const std
     }
     if (key.rule == Rule::AtMostOne && v > 1)
         v = 1;
+    if (key.rule == Rule::FromOne)
+        v = v < 1 ? 0 : v - 1;
     target = static_cast<T>(v);
 }
 
@@ -157,7 +159,7 @@ void loadKey(const SettingKey& key)
 std::string keyText(const SettingKey& key)
 {
     return std::visit(
-        [](auto ref) -> std::string {
+        [&key](auto ref) -> std::string {
             const auto& v = ref();
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, bool>)
@@ -168,6 +170,8 @@ std::string keyText(const SettingKey& key)
                 return darkSetText(v);
             else if constexpr (std::is_floating_point_v<T>)
                 return realText(v);
+            else if (key.rule == Rule::FromOne)
+                return std::to_string(int64_t{v} + 1);
             else
                 return std::to_string(v);
         },

@@ -36,6 +36,7 @@ enum class Rule : uint8_t {
     Directory,  // default: the program's directory; the value goes through DirWithSlash
     ColTableBW, // "B" or "W" become "S"
     AtMostOne,  // a value above 1 becomes 1
+    FromOne,    // a list position: counted from 1 in the file, from 0 in the field
 };
 
 // The live field of a key: a function returning a reference to it.

@@ -16,7 +16,7 @@ using S = Settings;
 
 std::span<const SettingKey> headerKeys()
 {
-    // The default site, Kerbhausen: 10°30' east, 50°00' north, in arcseconds (east negative).
+    // The default site, Kerbhausen: 10°47' east, 50°00' north, in arcseconds (east negative).
     static const std::vector<SettingKey> keys = {
         {"Header", "Object", ReadAs::Text, "Me Objekt", no, no, Saved, &field<&F::Object>},
         {"Header", "Instrument", ReadAs::Text, "Me Instrument", no, no, Saved, &field<&F::Instrument>},
@@ -29,7 +29,7 @@ std::span<const SettingKey> headerKeys()
         {"Header", "ImagRot", ReadAs::Double, "0", no, D, Saved, &field<&F::ImagRot>},
         {"Header", "Rektas", ReadAs::Double, "0", no, D, Saved, &field<&F::Rektas>},
         {"Header", "Deklin", ReadAs::Double, "0", no, D, Saved, &field<&F::Deklin>},
-        {"Header", "Longitude", ReadAs::Double, "-37800", no, D, Saved, &field<&F::Longitude>},
+        {"Header", "Longitude", ReadAs::Double, "-38820", no, D, Saved, &field<&F::Longitude>},
         {"Header", "Latitude", ReadAs::Double, "180000", no, D, Saved, &field<&F::Latitude>},
         {"Header", "TimeZone", ReadAs::Text, "1", no, no, Saved, &field<&F::TimeZone>},
         {"Header", "EQUINOX", ReadAs::Double, "2000", Z, D, Saved, &field<&F::EQUINOX>},

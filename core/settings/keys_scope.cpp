@@ -20,7 +20,7 @@ std::span<const SettingKey> scopeGuideKeys()
         {"Optik", "BrennweiteEff", ReadAs::Single, "1100", no, D, Saved, &field<&S::BrennweiteEff>},
         {"Optik", "Brennweite", ReadAs::Single, "1000", no, D, Saved, &field<&S::Brennweite>},
         {"Optik", "Diameter", ReadAs::Single, "100", no, D, Saved, &field<&S::OptikDiameter>},
-        {"Optik", "Aktiveoptic", ReadAs::Byte, "1", Z, no, Saved, &field<&S::Aktiveoptic>},
+        {"Optik", "Aktiveoptic", ReadAs::Byte, "1", Z, no, Saved, &field<&S::Aktiveoptic>, Rule::FromOne},
 
         {"Teleskop", "Speed", ReadAs::Byte, "2", Z, no, Saved, &field<&S::Speed>},
         // Whole seconds when read: a fraction written back comes again as the

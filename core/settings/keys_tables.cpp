@@ -7,7 +7,7 @@
 namespace kov {
 
 namespace {
-constexpr bool Z = true;
+[[maybe_unused]] constexpr bool Z = true;
 constexpr bool D = true;
 constexpr bool Saved = true;
 constexpr bool no = false;

@@ -116,7 +116,7 @@ struct Settings {
     float BrennweiteEff = 0;
     float Brennweite = 0;
     float OptikDiameter = 0;
-    uint8_t Aktiveoptic = 0;
+    uint8_t Aktiveoptic = 0; // position in the optics list, from 0 (the file counts from 1)
 
     // [Teleskop]
     uint8_t Speed = 0;

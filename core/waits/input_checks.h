@@ -3,6 +3,7 @@
 // directory name, and the range checks a numeric box runs when it loses the
 // focus. Key codes are character codes as a key-press event delivers them; a
 // result of 0 swallows the key.
+#include <functional>
 #include <string>
 
 namespace kov {
@@ -28,6 +29,24 @@ public:
     virtual std::string text() const = 0;
     virtual void setText(const std::string& text) = 0;
     virtual void setFocus() = 0;
+};
+
+// A box's text kept as a plain string (a dialog's rules hold their boxes so);
+// setFocus runs the given action, which may be empty.
+class StringControl : public TextControl {
+public:
+    StringControl(std::string& text, std::function<void()> focus) : text_(text), focus_(std::move(focus)) {}
+    std::string text() const override { return text_; }
+    void setText(const std::string& text) override { text_ = text; }
+    void setFocus() override
+    {
+        if (focus_)
+            focus_();
+    }
+
+private:
+    std::string& text_;
+    std::function<void()> focus_;
 };
 
 // The box's number must lie in [min, max]. A text that is not a number (by the

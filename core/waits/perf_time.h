@@ -2,6 +2,7 @@
 // The high-resolution clock of the program: seconds as a fixed-point number
 // with four decimals (steps of 0.1 ms), as the exposure timing and the guiding
 // partner compare them.
+#include <compare>
 #include <cstdint>
 
 namespace kov {

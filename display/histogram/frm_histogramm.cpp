@@ -1,5 +1,6 @@
 #include "display/histogram/frm_histogramm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLabel>
@@ -124,8 +125,14 @@ FrmHistogramm::FrmHistogramm(QWidget* parent) : QWidget(parent)
     QFont bold = lblFrmCaption_->font();
     bold.setBold(true);
     lblFrmCaption_->setFont(bold);
+    // The scale's widest text (ten million) fits between the window's edge and the chart.
+    QFont scaleFont = font();
+    while (scaleFont.pointSizeF() > 6 &&
+           QFontMetrics(scaleFont).horizontalAdvance("10000000") > px(logic_.Image1.left) - 4)
+        scaleFont.setPointSizeF(scaleFont.pointSizeF() - 0.5);
     for (int i = 1; i <= 8; ++i) {
         lblMaxLog_[i] = label(this, QString("lblMaxLog_%1").arg(i));
+        lblMaxLog_[i]->setFont(scaleFont);
         lblMaxLog_[i]->move(-10000, 0);
     }
     status_ = new QStatusBar(this);
@@ -153,8 +160,10 @@ FrmHistogramm::FrmHistogramm(QWidget* parent) : QWidget(parent)
     });
 
     logic_.renderChart = [this](CCDFrame& chart) { image1_->setChart(renderFrame(chart)); };
+    // Never so narrow that the row of buttons is cut.
+    setMinimumWidth(buttonRowWidth());
     logic_.resizeForm = [this](float w, float h) {
-        const QSize inner(px(w), px(h));
+        const QSize inner(std::max(px(w), minimumWidth()), px(h));
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->resize(inner + (sub->size() - size()));
         resize(inner);
@@ -162,7 +171,15 @@ FrmHistogramm::FrmHistogramm(QWidget* parent) : QWidget(parent)
     logic_.textWidth = [this](const std::string& text) {
         return static_cast<float>(fontMetrics().horizontalAdvance(q(text)) + 4) * kTwips;
     };
-    resize(px(logic_.formWidth), px(logic_.formHeight));
+    resize(std::max(px(logic_.formWidth), minimumWidth()), px(logic_.formHeight));
+}
+
+int FrmHistogramm::buttonRowWidth() const
+{
+    int w = px(logic_.Image1.left) + px(200);
+    for (QPushButton* b : {cmdDisplayValue_, cmdMaxRange_, cmdLogLinear_, cmdSaveinFile_})
+        w += b->sizeHint().width() + 4;
+    return w;
 }
 
 void FrmHistogramm::handled()
@@ -200,7 +217,9 @@ void FrmHistogramm::refresh()
         const ScaleLabel& l = w.lblMaxLog[i];
         lblMaxLog_[i]->setText(q(l.caption));
         lblMaxLog_[i]->adjustSize();
-        lblMaxLog_[i]->move(px(l.left), px(l.top));
+        // Wider scale texts end just before the chart instead of reaching into it.
+        const int x = std::min(px(l.left), px(w.Image1.left) - lblMaxLog_[i]->width() - 3);
+        lblMaxLog_[i]->move(l.left < 0 ? px(l.left) : std::max(x, 0), px(l.top));
     }
     panel1_->setText(q(w.StatusBar1));
     placeButtons();

@@ -53,6 +53,7 @@ private:
     friend class HistogramImage;
     void handled(); // after an event handler: show what changed
     void placeButtons();
+    int buttonRowWidth() const; // the window width its row of buttons needs
 
     HistogramWindow logic_;
     HistogramImage* image1_;

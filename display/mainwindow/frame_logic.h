@@ -1,7 +1,7 @@
 #pragma once
 // The main window as a frame, in plain code: what its unload saves, the
-// status-bar clock, the screen-size presets and the arrangement of the inner
-// windows.
+// status-bar clock, the screen-size presets, the place on the screen and the
+// arrangement of the inner windows.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/place/window_place.h"
 #include "platform/clock.h"
 
 namespace kov {
@@ -63,14 +64,40 @@ struct PixelSize {
 // Nothing for an empty answer (also cancel); "3" 1024 x 768, "2" 800 x 600, anything else 640 x 480.
 std::optional<PixelSize> screenPreset(const std::optional<std::string>& answer);
 
+// ---- Place on the screen ---------------------------------------------------------------
+// The main window's place (pixels) on the screen's available area: a stored
+// place moved, and where larger shrunk, into it; without one (a first start)
+// nine tenths of the area in each direction, centred.
+Rect mainWindowPlace(const std::optional<Rect>& stored, const Rect& screen);
+
 // ---- Arrangement -----------------------------------------------------------------------------
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
+// "Über&lappend", "&Nebeneinander", "Ü&bereinander".
+enum class Arrangement { Cascade, SideBySide, OneAboveTheOther };
+
+struct ArrangedWindow {
+    Rect place; // where it is now
+    int minWidth = 0;
+    int minHeight = 0;
 };
-// Tiles n windows over the area: horizontal stacks them one below the other,
-// each the full width; vertical puts them side by side, each the full height.
-std::vector<Rect> tileRects(int n, const Rect& area, bool horizontal);
+
+// Where each window goes, in the order given, inside the area and never below
+// a window's minimum size.
+// - Cascade: the first window at the back, each next one cascadeStep further
+//   down and right, keeping its size as far as the area allows; a window that
+//   would no longer fit at its minimum size starts again at the top left.
+// - SideBySide: one row, each window the full height; the width is shared out
+//   equally, except that a window whose minimum is larger gets its minimum and
+//   the others share the rest. OneAboveTheOther: the same turned, one column.
+// When the minimum widths (heights) do not fit in one row (column), the
+// windows go side by side (one above the other) in as many rows (columns) as
+// needed, in order, and the rows (columns) share the area the same way. When
+// that does not fit either, they stay in one row (column) at their minimum
+// widths (heights), overlapping by equal amounts so that the last one ends at
+// the far edge and each shows at least cascadeStep of itself; failing that,
+// they are cascaded.
+std::vector<Rect> arrangeWindows(Arrangement how, const std::vector<ArrangedWindow>& windows,
+                                 const Rect& area, int cascadeStep);
+
 // Places n minimised windows of the given size in rows from the bottom left corner.
 std::vector<Rect> iconRects(int n, const Rect& area, int iconWidth, int iconHeight);
 

@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/about/frm_about.h"
@@ -26,7 +28,9 @@
 #include "core/entry/trace.h"
 #include "core/guideset/main_caption.h"
 #include "core/ini/form_position.h"
+#include "core/ini/widget_window.h"
 #include "core/paths/pic_windows.h"
+#include "core/place/window_place.h"
 #include "core/startscreen/frm_splash.h"
 #include "core/waits/common_state.h"
 #include "display/mainwindow/frame_logic.h"
@@ -36,6 +40,8 @@
 #include "platform/services.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
+#include "telescope/optics/frm_calc_ccd_field.h"
+#include "telescope/sites/frm_location.h"
 
 namespace kov {
 
@@ -66,14 +72,30 @@ private:
 };
 
 namespace {
-// A rectangle moved (and if need be shrunk) to lie inside an area.
-QRect fitInside(QRect r, const QRect& area)
+QRect toQRect(const Rect& r)
 {
-    r.setWidth(std::min(r.width(), area.width()));
-    r.setHeight(std::min(r.height(), area.height()));
-    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
-    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
-    return r;
+    return {r.x, r.y, r.width, r.height};
+}
+
+Rect toRect(const QRect& r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// The least an inner window is made: its own minimum, and room for its title
+// bar and some content.
+QSize usableMinimum(const QMdiSubWindow* s)
+{
+    return s->minimumSize().expandedTo(s->minimumSizeHint()).expandedTo(QSize(160, 120));
+}
+
+PicForm* picFormOf(QWidget* w)
+{
+    if (auto* f = dynamic_cast<PicForm*>(w))
+        return f;
+    if (auto* holder = dynamic_cast<PicFormWidget*>(w))
+        return holder->picForm();
+    return nullptr;
 }
 } // namespace
 
@@ -100,14 +122,15 @@ public:
         notice_ = nullptr;
     }
     void processEvents() override { QApplication::processEvents(); }
-    void placeMainWindow(int left, int top, int width, int height) override
+    void placeMainWindow(int left, int top, int width, int height, bool stored) override
     {
-        // The stored place, but never larger than the screen nor beyond its edges.
-        QRect r(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+        // The stored place inside the screen; a first start uses most of the screen.
+        Rect r{left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
         if (QScreen* screen = w_.screen() ? w_.screen() : QGuiApplication::primaryScreen())
-            r = fitInside(r, screen->availableGeometry());
-        w_.move(r.topLeft());
-        w_.resize(r.size());
+            r = mainWindowPlace(stored ? std::optional<Rect>(r) : std::nullopt,
+                                toRect(screen->availableGeometry()));
+        w_.move(r.x, r.y);
+        w_.resize(r.width, r.height);
     }
     void showPortSetting() override { w_.mnuPortsDialog(); }
     void showDirectories() override { showDirs(&w_); }
@@ -167,18 +190,20 @@ FrmMain::FrmMain()
     link.openForms = [this] {
         std::vector<PicForm*> forms;
         for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
-            if (auto* f = dynamic_cast<PicForm*>(sub->widget()))
+            if (PicForm* f = picFormOf(sub->widget()))
                 forms.push_back(f);
-            else if (auto* holder = dynamic_cast<PicFormWidget*>(sub->widget()))
-                forms.push_back(holder->picForm());
         return forms;
     };
     buildMenus();
     MainWindowServices& services = mainLink().window;
     services.addInnerWindow = [this](QWidget* w) { mdi_->addSubWindow(w)->show(); };
-    // A new inner window opens where it can be seen: inside the main window's
-    // visible inner area, as far as its minimum size allows.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { placeInside(s); });
+    // Floating windows (the progress window) open inside the visible inner area.
+    floatingPlaces().innerArea = [this]() -> std::optional<Rect> {
+        QWidget* v = mdi_->viewport();
+        if (!v->isVisible())
+            return std::nullopt;
+        return toRect(QRect(v->mapToGlobal(QPoint(0, 0)), v->size()));
+    };
     services.connectMenuItem = [this](const std::string& name, std::function<void()> command) {
         if (QAction* a = action(name)) {
             a->disconnect(this);
@@ -216,7 +241,11 @@ FrmMain::FrmMain()
 
 FrmMain::~FrmMain()
 {
+    // Closing the inner windows during ~QWidget activates the next one; by then
+    // this is no FrmMain any more, so nothing may call back into it.
+    disconnect(mdi_, nullptr, this, nullptr);
     mainMenuChecks().changed = nullptr;
+    floatingPlaces().innerArea = nullptr;
     setHandBoxListener(nullptr);
     mainLink().window = {};
     mainCaption().show = nullptr;
@@ -233,21 +262,33 @@ StartEnd FrmMain::load(const CommandLine& cmd, bool startedByAutomation)
         show();
         // The inner windows of the start were made before the area had its size.
         for (QMdiSubWindow* s : mdi_->subWindowList())
-            placeInside(s);
+            fitIntoArea(s);
     }
     return end;
 }
 
-void FrmMain::placeInside(QMdiSubWindow* s)
+void FrmMain::fitIntoArea(QMdiSubWindow* s)
 {
-    // Only once per window, and only once the inner area is on the screen.
-    if (!s || !mdi_->viewport()->isVisible() || s->property("kovPlaced").toBool() || s->isMaximized() ||
-        s->isMinimized())
+    if (!s || !mdi_->viewport()->isVisible() || !s->isVisible() || s->isMaximized() || s->isMinimized())
         return;
-    s->setProperty("kovPlaced", true);
-    QRect r = fitInside(s->geometry(), mdi_->viewport()->rect());
-    r.setSize(r.size().expandedTo(s->minimumSize()));
-    s->setGeometry(r);
+    const QSize least = usableMinimum(s);
+    const QRect r = toQRect(
+        fitInside(toRect(s->geometry()), toRect(mdi_->viewport()->rect()), least.width(), least.height()));
+    if (r != s->geometry())
+        s->setGeometry(r);
+}
+
+void FrmMain::fitLater(QMdiSubWindow* s)
+{
+    // Whoever places a window sets its place in several steps (FormPosition sets
+    // top, left, height and width one by one): fit the end result, once.
+    if (s->property("kovFitPending").toBool())
+        return;
+    s->setProperty("kovFitPending", true);
+    QTimer::singleShot(0, s, [this, s] {
+        s->setProperty("kovFitPending", false);
+        fitIntoArea(s);
+    });
 }
 
 QAction* FrmMain::action(const std::string& name) const
@@ -359,8 +400,8 @@ void FrmMain::buildMenus()
     QAction* ports = item(opt, "mnuPorts", "&Geräteeinstellungen", true, [this] { mnuPorts_Click(); });
     ports->setEnabled(static_cast<bool>(mainLink().hooks.showPortSetting));
     item(opt, "mnuScopeSetting", "&Nachführung", later);
-    item(opt, "mnuCCDCalc", "&Optik / CCD-Feld", later);
-    item(opt, "mnuLocation", "&Standort", later);
+    item(opt, "mnuCCDCalc", "&Optik / CCD-Feld", true, [this] { showCalcCCDField(this); });
+    item(opt, "mnuLocation", "&Standort", true, [this] { showLocation(this); });
     item(opt, "mnuMultiSerie", "&Mehrfachserien", later);
     QMenu* fmt = sub(opt, "mnuCaptureFormatMenu", "&Bildformat");
     const char* fmtCaptions[] = {"&FITS", "&BMP", "&JPG", "&TIF"};
@@ -470,40 +511,59 @@ void FrmMain::syncChecks()
 void FrmMain::formPosition(int mode)
 {
     // Nothing without an active picture window; FormPosition itself skips what fails.
-    if (auto* w = dynamic_cast<PositionedWindow*>(mainWindowLink().ActivePicForm))
-        FormPosition(*w, mode);
+    PicForm* active = mainWindowLink().ActivePicForm;
+    if (!active)
+        return;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (picFormOf(s->widget()) == active) {
+            WidgetWindow window(s->widget());
+            FormPosition(window, mode);
+            return;
+        }
+}
+
+void FrmMain::arrange(Arrangement how)
+{
+    // The telescope hand box keeps its place at the right edge; the others share the rest.
+    QRect area = mdi_->viewport()->rect();
+    std::vector<QMdiSubWindow*> open;
+    std::vector<ArrangedWindow> windows;
+    // Cascaded, the window in front stays in front.
+    const auto order = how == Arrangement::Cascade ? QMdiArea::StackingOrder : QMdiArea::CreationOrder;
+    for (QMdiSubWindow* s : mdi_->subWindowList(order)) {
+        if (!s->isVisible() || s->isMinimized())
+            continue;
+        if (s->widget() && s->widget()->objectName() == "frmTeleskopMini") {
+            if (!s->isMaximized())
+                area.setRight(std::min(area.right(), s->geometry().left() - 1));
+            continue;
+        }
+        if (s->isMaximized())
+            s->showNormal();
+        const QSize least = usableMinimum(s);
+        open.push_back(s);
+        windows.push_back({toRect(s->geometry()), least.width(), least.height()});
+    }
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+                     style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const auto places = arrangeWindows(how, windows, toRect(area), step);
+    for (size_t i = 0; i < open.size(); ++i)
+        open[i]->setGeometry(toQRect(places[i]));
 }
 
 void FrmMain::mnuWindowCascade_Click()
 {
-    mdi_->cascadeSubWindows();
+    arrange(Arrangement::Cascade);
 }
-
-namespace {
-void placeTiles(QMdiArea* mdi, bool horizontal)
-{
-    std::vector<QMdiSubWindow*> open;
-    for (QMdiSubWindow* s : mdi->subWindowList(QMdiArea::StackingOrder))
-        if (s->isVisible() && !s->isMinimized())
-            open.push_back(s);
-    const QRect area = mdi->viewport()->rect();
-    const auto rects =
-        tileRects(static_cast<int>(open.size()), {0, 0, area.width(), area.height()}, horizontal);
-    for (size_t i = 0; i < open.size(); ++i) {
-        open[i]->showNormal();
-        open[i]->setGeometry(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    }
-}
-} // namespace
 
 void FrmMain::mnuWindowTileHorizontal_Click()
 {
-    placeTiles(mdi_, true);
+    arrange(Arrangement::SideBySide);
 }
 
 void FrmMain::mnuWindowTileVertical_Click()
 {
-    placeTiles(mdi_, false);
+    arrange(Arrangement::OneAboveTheOther);
 }
 
 void FrmMain::mnuWindowArrangeIcons_Click()
@@ -630,6 +690,17 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
         MDIForm_DblClick();
         return true;
     }
+    // Every inner window ends inside the visible inner area, whoever placed it;
+    // only where the user drags one with the mouse is left to the user. (A new
+    // inner window is whole only once it is polished, before it shows.)
+    if (watched == mdi_->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* s = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            s->installEventFilter(this);
+    if (auto* s = qobject_cast<QMdiSubWindow*>(watched))
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Move ||
+             event->type() == QEvent::Resize) &&
+            QGuiApplication::mouseButtons() == Qt::NoButton)
+            fitLater(s);
     return QMainWindow::eventFilter(watched, event);
 }
 

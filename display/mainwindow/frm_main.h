@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/entry/command_line.h"
+#include "display/mainwindow/frame_logic.h"
 #include "display/mainwindow/startup_sequence.h"
 
 class QAction;
@@ -67,7 +68,11 @@ private:
     void syncChecks();
     void mnuPortsDialog();
     void formPosition(int mode);
-    void placeInside(QMdiSubWindow* s);
+    void arrange(Arrangement how);
+    // The window moved, and if need be shrunk, into the visible inner area (never
+    // below a usable size); fitLater does it once the current placing is done.
+    void fitIntoArea(QMdiSubWindow* s);
+    void fitLater(QMdiSubWindow* s);
     QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled,
                   std::function<void()> command = {});
     QMenu* sub(QMenu* parent, const char* name, const QString& caption);

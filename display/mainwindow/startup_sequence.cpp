@@ -81,7 +81,13 @@ void initPanelAndMenus(StartupWindows& w)
     mnuSound_Click(s.Sound);
     mnuIntTimer_Click(intTimerMenuIndex(s.IntTimer));
     setCaptureFormat();
-    setAktGuideSetting();
+    // A damaged guide-settings file is reported, but the program starts: its
+    // damaged values took their defaults.
+    try {
+        setAktGuideSetting();
+    } catch (const KovError& e) {
+        ShowModuleError("MDIForm_Load", e.description());
+    }
 }
 
 } // namespace
@@ -136,6 +142,10 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         splash.NoSplash = storedNoSplash;
 
         traceSystem();
+        // Whether the main window has a place of its own: the loader writes the
+        // defaults of missing keys back, so ask before it does.
+        const bool placeStored = ReadIni("WindowSize", "Main_Width", kNoEntry, false, false) != kNoEntry &&
+                                 ReadIni("WindowSize", "Main_Height", kNoEntry, false, false) != kNoEntry;
         if (!LoadSettings()) {
             // The loader has shown which section failed. The program ends here
             // instead of running on with a hidden main window and half its
@@ -147,7 +157,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
             setCamType(cmd.camType);
         writeTraceFile("LPT alle auf High gesetzt");
         const Settings& s = settings();
-        w.placeMainWindow(s.Main_Left, s.Main_Top, s.Main_Width, s.Main_Height);
+        w.placeMainWindow(s.Main_Left, s.Main_Top, s.Main_Width, s.Main_Height, placeStored);
 
         if (firstRun) {
             ui().message(kFirstRunText);

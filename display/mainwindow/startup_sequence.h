@@ -22,8 +22,9 @@ public:
     virtual void showSplashModeless() = 0;
     virtual void closeSplash() = 0;
     virtual void processEvents() = 0;
-    // Main window place and size in twips.
-    virtual void placeMainWindow(int left, int top, int width, int height) = 0;
+    // Main window place and size in twips; without a stored place (stored
+    // false: the values are the defaults) the window chooses one on the screen.
+    virtual void placeMainWindow(int left, int top, int width, int height, bool stored) = 0;
     virtual void showPortSetting() = 0;  // frmPortSetting, modal
     virtual void showDirectories() = 0;  // frmDirs, modal (mnuDirectories_Click)
     virtual void showRemember() = 0;     // frmRemember, modal

@@ -1,6 +1,6 @@
 #include "display/picsave/picture_save.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <QString>
 
 #include "core/error.h"
@@ -8,6 +8,7 @@
 #include "frame/dib/dib_section.h"
 #include "frame/io/file_bytes.h"
 #include "frame/jpeg/jpeg_files.h"
+#include "platform/files/atomic_file.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -18,6 +19,34 @@ namespace {
     throw KovError(ErrFileAccess, TextFileAccess, source);
 }
 
+// Qt's image writers write to a device; this one streams into the replacement
+// of the file (platform/files), which takes the old file's place only once it
+// is complete and on disk.
+class ReplacementDevice : public QIODevice {
+public:
+    explicit ReplacementDevice(const std::string& path) : file_(path)
+    {
+        if (file_.ok())
+            open(QIODevice::WriteOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool commit()
+    {
+        close();
+        return file_.commit();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return file_.write(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+private:
+    AtomicFile file_;
+};
+
 } // namespace
 
 void SaveDisplayedAsBMP(const QImage& displayed, const std::string& strFileName)
@@ -26,8 +55,8 @@ void SaveDisplayedAsBMP(const QImage& displayed, const std::string& strFileName)
         throw KovError(err::HeaderOrFile, "Es ist kein Bild im Speicher!", "SaveAsBMP");
     // Opaque 32-bit pixels are written as a 24-bit bitmap.
     const QImage picture = displayed.convertToFormat(QImage::Format_RGB32);
-    QSaveFile file(QString::fromStdString(strFileName));
-    if (!file.open(QIODevice::WriteOnly))
+    ReplacementDevice file(strFileName);
+    if (!file.isOpen())
         notWritten("SaveAsBMP");
     if (!picture.save(&file, "BMP") || !file.commit())
         notWritten("SaveAsBMP");

@@ -24,4 +24,9 @@ inline void binIndexRow(const float* __restrict src, int32_t n, float lo, float 
     }
 }
 
+// The same row straight through a table of colours: out[x] = table[index of
+// src[x]], one lookup per pixel and nothing written but the picture's row.
+void mapRowThroughTable(const float* src, int32_t n, float lo, float scale, int32_t last, int32_t nanIndex,
+                        float limit, int32_t topIndex, const uint32_t* table, uint32_t* out);
+
 } // namespace kov

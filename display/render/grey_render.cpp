@@ -25,23 +25,22 @@ int levelOf(double g)
     return static_cast<int>(std::clamp(v, 0.0, 255.0));
 }
 
-// The picture through a table of kGreyBins display levels followed by the
-// level for the limit (255, index kGreyBins) and for NaN (256, index
-// kGreyBins + 1), then through the palette. Both tables are small enough to
-// stay in the first-level cache, which is what the lookups cost.
+// The picture through a table of kGreyBins colours (each the palette colour of
+// its display level) followed by the colour for the limit (level 255, index
+// kGreyBins) and for NaN (entry 256, index kGreyBins + 1): one lookup per
+// pixel. The pixels of a picture occupy a small part of the table, which then
+// stays in the first-level cache.
 void mapThroughTable(const float* pixels, int32_t width, int32_t height, float lo, float scale, float limit,
                      const uint16_t* levels, const Palette& palette, uint32_t* out, std::ptrdiff_t outStride)
 {
-    uint32_t colours[kPaletteEntries];
-    for (int k = 0; k < kPaletteEntries; ++k)
-        colours[k] = packColour(palette[k]);
-    std::vector<int32_t> idx(static_cast<std::size_t>(width));
+    std::vector<uint32_t> colours(kGreyBins + 2);
+    for (int b = 0; b < kGreyBins + 2; ++b)
+        colours[static_cast<std::size_t>(b)] = packColour(palette[levels[b]]);
     for (int32_t y = 0; y < height; ++y) {
         const float* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         uint32_t* dst = out + static_cast<std::ptrdiff_t>(height - 1 - y) * outStride;
-        binIndexRow(src, width, lo, scale, kGreyBins - 1, idx.data(), kGreyBins + 1, limit, kGreyBins);
-        for (int32_t x = 0; x < width; ++x)
-            dst[x] = colours[levels[idx[x]]];
+        mapRowThroughTable(src, width, lo, scale, kGreyBins - 1, kGreyBins + 1, limit, kGreyBins,
+                           colours.data(), dst);
     }
 }
 

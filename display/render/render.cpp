@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -78,6 +79,24 @@ uint32_t* bits(QImage& image)
 std::ptrdiff_t strideWords(const QImage& image)
 {
     return image.bytesPerLine() / 4;
+}
+
+// A new surface in picture memory: a large one (an 8k picture's is as large as
+// its frame) is taken from and given back to the pool of picture arrays, so
+// the next picture of that size finds it ready instead of faulting it in.
+QImage pictureSurface(int32_t w, int32_t h)
+{
+    const qsizetype bytesPerLine = 4 * static_cast<qsizetype>(w);
+    void* block = nullptr;
+    try {
+        block =
+            takePictureMemory(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(h), false);
+    } catch (const std::bad_alloc&) {
+        return {}; // reported by the caller as too little memory
+    }
+    return QImage(
+        static_cast<uchar*>(block), w, h, bytesPerLine, QImage::Format_RGB32,
+        [](void* p) { givePictureMemory(p); }, block);
 }
 
 } // namespace
@@ -159,7 +178,7 @@ QImage renderFrame(CCDFrame& frame, QImage surface)
         throw KovError{ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "RePaintPic"};
     QImage image = surface.size() == QSize(frame.Width, h) && surface.format() == QImage::Format_RGB32
                        ? std::move(surface)
-                       : QImage(frame.Width, h, QImage::Format_RGB32);
+                       : pictureSurface(frame.Width, h);
     if (image.isNull())
         throw KovError{7, "Nicht genügend Speicher", "RePaintPic"};
     // The blank surface only where no renderer draws: filling a whole frame

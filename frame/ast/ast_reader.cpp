@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include "core/error.h"
 #include "frame/ast/ast_format.h"
 #include "frame/io/file_bytes.h"
+#include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/ini/text_encoding.h"
 #include "platform/services.h"
@@ -33,7 +35,7 @@ int sampleBytes(int32_t type)
 
 // The pixel array for the header's size, once the file is known to hold all of
 // its samples: a size that is not positive or data shorter than announced is an
-// error before anything is allocated.
+// error before anything is allocated. Not cleared: every pixel is read.
 void allocateChecked(CCDFrame& f, const ByteSource& src, int bytes)
 {
     if (f.Width <= 0 || f.Height <= 0)
@@ -41,7 +43,7 @@ void allocateChecked(CCDFrame& f, const ByteSource& src, int bytes)
     const uint64_t count = static_cast<uint64_t>(f.Width) * static_cast<uint64_t>(f.Height);
     if (count > src.remaining() / static_cast<uint64_t>(bytes))
         throw KovError(ErrInputPastEnd, TextInputPastEnd);
-    f.Pixels.allocate(f.Width, f.Height);
+    f.Pixels.allocateForOverwrite(f.Width, f.Height);
 }
 
 void readHeaderRest(CCDFrame& f, ByteSource& src, std::array<int32_t, 2>& marker)
@@ -88,29 +90,48 @@ void readHeaderRest(CCDFrame& f, ByteSource& src, std::array<int32_t, 2>& marker
         f.CommentLines[static_cast<size_t>(i)] = cp1252ToUtf8(src.readText(AstCommentWidth));
 }
 
-void readPixels(CCDFrame& f, ByteSource& src)
+// Samples read a band at a time, about this many pixels (the band's floats
+// stay in the processor's cache while they are converted and measured).
+constexpr size_t kBandPixels = size_t{16} << 10;
+
+// The samples straight into the frame, band by band, each band measured for
+// the statistics while it is in the cache. Nothing for a type without samples.
+void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
 {
     const int bytes = sampleBytes(f.PicType);
-    if (bytes == 1) {
-        allocateChecked(f, src, 1);
-        std::vector<uint8_t> raw(f.Pixels.size());
-        src.read(raw.data(), raw.size());
-        float* p = f.mutablePixels();
-        for (size_t i = 0; i < raw.size(); ++i)
-            p[i] = raw[i];
-    } else if (bytes == 2) {
-        allocateChecked(f, src, 2);
-        std::vector<uint16_t> raw(f.Pixels.size());
-        src.read(raw.data(), raw.size() * sizeof(uint16_t));
-        float* p = f.mutablePixels();
-        // The stored signed word + 65536 when negative: the same bits read unsigned.
-        for (size_t i = 0; i < raw.size(); ++i)
-            p[i] = raw[i];
-    } else if (bytes == 4) {
-        if (f.Width > 0 && f.Height > 0) {
-            allocateChecked(f, src, 4);
-            src.read(f.mutablePixels(), f.Pixels.size() * sizeof(float));
+    if (bytes == 0 || (bytes == 4 && !(f.Width > 0 && f.Height > 0)))
+        return;
+    allocateChecked(f, src, bytes);
+    float* p = f.mutablePixels();
+    const size_t n = f.Pixels.size();
+    std::vector<uint8_t> raw(bytes == 4 ? 0 : kBandPixels * static_cast<size_t>(bytes));
+    // Pixels that were not all read are not kept (their memory was not cleared).
+    try {
+        for (size_t start = 0; start < n; start += kBandPixels) {
+            const size_t m = std::min(kBandPixels, n - start);
+            if (bytes == 4) {
+                src.read(p + start, m * sizeof(float));
+            } else {
+                src.read(raw.data(), m * static_cast<size_t>(bytes));
+                // A 16-bit sample is stored signed; + 65536 when negative is the same
+                // bits read unsigned.
+                if (bytes == 2)
+                    Word2FloatRun(raw.data(), m, p + start);
+                else
+                    Byte2FloatRun(raw.data(), m, p + start);
+            }
+            stats.add(p + start, m, start);
         }
+    } catch (const std::exception&) {
+        f.Pixels.clear();
+        throw;
+    }
+}
+
+void readPixels(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
+{
+    readSamples(f, src, stats);
+    if (sampleBytes(f.PicType) == 4) {
         if (f.PiCount == 3 || f.PiCount == 4) {
             if (!ui().askYesNo("Wollen Sie das Bild als Farbbild darstellen? "))
                 f.PiCount = 1;
@@ -141,8 +162,10 @@ void ReadJBQ(CCDFrame& f, std::istream& in)
         }
         std::array<int32_t, 2> marker{};
         readHeaderRest(f, src, marker);
-        readPixels(f, src);
-        setMaxMin(f);
+        PictureStatistics stats(static_cast<size_t>(std::max(f.Width, 0)) *
+                                static_cast<size_t>(std::max(f.Height, 0)));
+        readPixels(f, src, stats);
+        setMaxMin(f, stats);
         if (f.MaxPix <= 1 && f.PicType == pictype::Single)
             f.PicType = pictype::Normalized;
         f.BZERO = 32768;

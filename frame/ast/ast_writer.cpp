@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/numtext/numtext.h"
 #include "frame/ast/ast_format.h"
 #include "frame/io/file_bytes.h"
+#include "frame/kernels/kernels.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -68,10 +70,13 @@ std::string astHeaderBytes(const CCDFrame& f)
 
 namespace {
 
+// Samples converted at a time: small enough to stay in the processor's cache
+// between the conversion and the copy into the file.
+constexpr size_t kChunkPixels = size_t{64} << 10;
+
 // 8-bit samples: rounded halves to even; a value outside 0 ... 255 is an overflow.
-std::string byteSamples(const float* p, size_t n)
+void byteSamples(const float* p, size_t n, char* out)
 {
-    std::string out(n, '\0');
     bool ok = true;
     for (size_t i = 0; i < n; ++i) {
         const float r = std::nearbyint(p[i]);
@@ -80,21 +85,28 @@ std::string byteSamples(const float* p, size_t n)
     }
     if (!ok)
         throw KovError(err::Overflow, "Überlauf");
-    return out;
 }
 
-// 16-bit samples: clipped to 0 ... 65535 (NaN as 0), rounded halves to even, and
-// stored as the signed word of the same bits, so 40000 is stored as -25536.
-std::string wordSamples(const float* p, size_t n)
+// The samples of the storage type after the header, converted a chunk at a
+// time: 16-bit samples clipped to 0 ... 65535 (NaN as 0), rounded halves to
+// even and stored as the signed word of the same bits, so 40000 is stored as
+// -25536; single values as they are.
+void writeSamples(PictureFileWriter& out, const float* p, size_t n, int32_t type)
 {
-    std::vector<uint16_t> w(n);
-    for (size_t i = 0; i < n; ++i) {
-        float v = p[i];
-        v = v > 0.0f ? v : 0.0f; // also NaN
-        v = v < 65535.0f ? v : 65535.0f;
-        w[i] = static_cast<uint16_t>(std::nearbyint(v));
+    if (type == pictype::Single || type == pictype::Normalized) {
+        out.write(p, n * sizeof(float));
+        return;
     }
-    return std::string(reinterpret_cast<const char*>(w.data()), n * sizeof(uint16_t));
+    const bool words = type == pictype::Word || type == pictype::Word2;
+    std::vector<char> buffer(std::min(n, kChunkPixels) * (words ? 2 : 1));
+    for (size_t start = 0; start < n; start += kChunkPixels) {
+        const size_t m = std::min(kChunkPixels, n - start);
+        if (words)
+            Float2WordRun(p + start, m, 1.0f, reinterpret_cast<uint8_t*>(buffer.data()));
+        else
+            byteSamples(p + start, m, buffer.data());
+        out.write(buffer.data(), m * (words ? 2 : 1));
+    }
 }
 
 } // namespace
@@ -111,21 +123,11 @@ bool WriteJBQ(CCDFrame& frame, const std::string& path)
         if (hasSamples && !frame.sizeMatchesPixels())
             throw KovError(err::HeaderOrFile, "Es ist kein Bild im Speicher!");
 
-        const float* p = frame.pixels();
-        const size_t n = hasSamples ? frame.Pixels.size() : 0;
-        std::string samples;
-        std::string_view data;
-        if (type == pictype::Byte || type == pictype::Byte2) {
-            samples = byteSamples(p, n);
-            data = samples;
-        } else if (type == pictype::Word || type == pictype::Word2) {
-            samples = wordSamples(p, n);
-            data = samples;
-        } else if (hasSamples) {
-            data = std::string_view(reinterpret_cast<const char*>(p), n * sizeof(float));
-        }
-        const std::string_view pieces[] = {header, data};
-        replaceFile(path, pieces);
+        PictureFileWriter out(path);
+        out.write(header);
+        if (hasSamples)
+            writeSamples(out, frame.pixels(), frame.Pixels.size(), type);
+        out.commit();
         if (type != pictype::None && !hasSamples) {
             // The header alone is on disk; the picture is not saved.
             ui().message("Type " + CStr(type) + " noch nicht realisiert!");

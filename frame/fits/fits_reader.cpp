@@ -89,35 +89,34 @@ uint32_t bigEndian32(const uint8_t* p)
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// One band of 32-bit samples (integers or IEEE singles, big-endian) into pixels.
+// One run of 32-bit samples (integers or IEEE singles, big-endian) into pixels.
+// Infinite values (IEEE data, or a scaling that overflows single precision)
+// become the largest finite ones, so the statistics and the display always
+// work on finite ranges; NaN (a blank pixel) stays NaN.
 void convert32(size_t count, bool floating, float bscale, float bzero, const uint8_t* data, float* out)
 {
-    if (floating) {
-        for (size_t i = 0; i < count; ++i)
-            out[i] = std::bit_cast<float>(bigEndian32(data + 4 * i));
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(static_cast<int32_t>(bigEndian32(data + 4 * i)));
-    }
-    if (!(bscale == 1 && bzero == 0))
-        for (size_t i = 0; i < count; ++i)
-            out[i] = out[i] * bscale + bzero;
-}
-
-// Infinite values (IEEE data, or a scaling that overflows single precision)
-// become the largest finite ones, so the statistics and the display always work
-// on finite ranges; NaN (a blank pixel) stays NaN.
-void limitToFinite(float* p, size_t n)
-{
     constexpr float big = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < n; ++i)
-        p[i] = p[i] > big ? big : (p[i] < -big ? -big : p[i]);
+    const bool scaled = !(bscale == 1 && bzero == 0);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t u = bigEndian32(data + 4 * i);
+        float v = floating ? std::bit_cast<float>(u) : static_cast<float>(static_cast<int32_t>(u));
+        v = scaled ? v * bscale + bzero : v;
+        out[i] = v > big ? big : (v < -big ? -big : v);
+    }
 }
 
-// Reads the data unit band by band straight into the frame's pixels, so the
-// samples are converted while they are still in the cache. Memory for the
-// pixels is taken only when the stream holds all the data the header announces.
-void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel)
+// Reading a few rows at a time (a band of about this many bytes) keeps each
+// band in the processor's cache while it is converted and measured.
+constexpr size_t kBandBytes = size_t{64} << 10;
+
+// Reads the data unit band by band straight into the frame's pixels, in the
+// orientation the file's save mode undoes (rows reversed, columns reversed or
+// both, each colour plane on its own), and gathers the statistics of each
+// band while it is still in the cache. Memory for the pixels is taken only
+// when the stream holds all the data the header announces; it is not cleared,
+// as every pixel is written.
+void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_t saveMode,
+                PictureStatistics& stats)
 {
     const int32_t sample = std::abs(bytesPerPixel);
     const int64_t pixelCount = static_cast<int64_t>(frame.Width) * frame.Height;
@@ -129,29 +128,52 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel)
     if ((left >= 0 && left < dataBytes) || (left < 0 && pixelCount > (int64_t{1} << 28)))
         fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
 
-    frame.resizePicture(frame.Width, frame.Height);
+    const int32_t planes = isSaveFlipMode(saveMode) && frame.PiCount > 1 ? frame.PiCount : 1;
+    if (frame.Height % planes != 0)
+        fail("Bild konnte nicht gespiegelt werden");
+    const int32_t ph = frame.Height / planes;
+    const bool rowsReversed = saveMode == 0 || saveMode == 2;
+    const bool columnsReversed = saveMode == 1 || saveMode == 2;
+
+    frame.resizePictureForOverwrite(frame.Width, frame.Height);
     float* out = frame.mutablePixels();
-    const size_t rowBytes = static_cast<size_t>(frame.Width) * static_cast<size_t>(sample);
-    const size_t rowsPerBand = std::max<size_t>(1, (size_t{256} << 10) / rowBytes);
+    const size_t w = static_cast<size_t>(frame.Width);
+    const size_t rowBytes = w * static_cast<size_t>(sample);
+    const size_t rowsPerBand = std::max<size_t>(1, kBandBytes / rowBytes);
     auto band = std::make_unique_for_overwrite<uint8_t[]>(rowsPerBand * rowBytes);
     if (frame.BSCALE == 0)
         frame.BSCALE = 1;
-    for (int32_t y = 0; y < frame.Height;) {
-        const int32_t rows =
-            static_cast<int32_t>(std::min<size_t>(rowsPerBand, static_cast<size_t>(frame.Height - y)));
-        const auto bytes = static_cast<std::streamsize>(rows * rowBytes);
-        in.read(reinterpret_cast<char*>(band.get()), bytes);
-        if (in.gcount() != bytes)
-            fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
-        float* dst = out + static_cast<size_t>(y) * static_cast<size_t>(frame.Width);
-        if (sample == 4) {
-            convert32(static_cast<size_t>(rows) * static_cast<size_t>(frame.Width), bytesPerPixel == -4,
-                      frame.BSCALE, frame.BZERO, band.get(), dst);
-        } else if (!FITByte2Float(frame.Width, rows, sample, frame.BSCALE, frame.BZERO, dst, band.get())) {
-            fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
+    // Pixels that were not all read are not kept (their memory was not cleared).
+    try {
+        for (int32_t y = 0; y < frame.Height;) {
+            // A band never crosses into the next plane, so its rows land together.
+            const int32_t plane = y / ph, row = y % ph;
+            const int32_t rows =
+                static_cast<int32_t>(std::min<size_t>(rowsPerBand, static_cast<size_t>(ph - row)));
+            const auto bytes = static_cast<std::streamsize>(static_cast<size_t>(rows) * rowBytes);
+            in.read(reinterpret_cast<char*>(band.get()), bytes);
+            if (in.gcount() != bytes)
+                fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+            for (int32_t r = 0; r < rows; ++r) {
+                const int32_t target = plane * ph + (rowsReversed ? ph - 1 - (row + r) : row + r);
+                float* dst = out + static_cast<size_t>(target) * w;
+                const uint8_t* src = band.get() + static_cast<size_t>(r) * rowBytes;
+                if (sample == 4)
+                    convert32(w, bytesPerPixel == -4, frame.BSCALE, frame.BZERO, src, dst);
+                else if (!FITByte2FloatRun(src, w, sample, frame.BSCALE, frame.BZERO, dst))
+                    fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
+                if (columnsReversed)
+                    std::reverse(dst, dst + w);
+            }
+            // The band's rows lie together in the picture (bottom up when reversed).
+            const int32_t firstRow = plane * ph + (rowsReversed ? ph - row - rows : row);
+            stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
+                      static_cast<size_t>(firstRow) * w);
+            y += rows;
         }
-        limitToFinite(dst, static_cast<size_t>(rows) * static_cast<size_t>(frame.Width));
-        y += rows;
+    } catch (const std::exception&) {
+        frame.Pixels.clear();
+        throw;
     }
     frame.PicType = pictype::Single;
 }
@@ -202,17 +224,20 @@ void ReadFIT(CCDFrame& frame, std::istream& in)
         frame.BytesPerPixel = static_cast<int32_t>(std::abs(bytesPerPixel));
         frame.PreviewFactor = 1;
 
-        readPixels(frame, in, static_cast<int32_t>(bytesPerPixel));
+        // The save orientation is undone while the pixels are read, and their
+        // statistics are gathered on the way (the steps of turning the picture
+        // back and of measuring it, done in the same pass).
+        const int32_t saveMode = CommentParamInt(frame, ParamFlipSaveModus, {});
+        PictureStatistics stats(static_cast<size_t>(frame.Width) * static_cast<size_t>(frame.Height));
+        readPixels(frame, in, static_cast<int32_t>(bytesPerPixel), saveMode, stats);
 
-        frame.FlipSaveModus = CommentParamInt(frame, ParamFlipSaveModus, {});
+        frame.FlipSaveModus = saveMode;
         frame.ColTable = CommentParam(frame, ParamColTable, {});
         frame.DisplayRange = CommentParamInt(frame, ParamDisplayRange, {});
         frame.Inv = CommentParamInt(frame, ParamDispInverse, {}) == 1;
-        if (isSaveFlipMode(frame.FlipSaveModus))
-            flipSaveOrientation(frame, frame.FlipSaveModus);
 
         const float headerMax = frame.Max, headerMin = frame.Min, headerLog = frame.Log;
-        setMaxMin(frame);
+        setMaxMin(frame, stats);
         if (headerMax != 0)
             frame.Max = headerMax;
         if (headerMin != 0)

@@ -1,8 +1,8 @@
 #include "frame/fits/fits_writer.h"
 
-#include "frame/io/file_bytes.h"
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/entry/entry.h"
@@ -12,6 +12,7 @@
 #include "frame/fits/fits_flip.h"
 #include "frame/fits/fits_header.h"
 #include "frame/header/comment_lines.h"
+#include "frame/io/file_bytes.h"
 #include "frame/kernels/kernels.h"
 #include "frame/time/frame_time.h"
 #include "platform/services.h"
@@ -75,20 +76,67 @@ void chooseFitsScaling(CCDFrame& frame)
     frame.BZERO = static_cast<float>(static_cast<double>(bscale) * 32768.0 + lo);
 }
 
-bool WriteFIT(CCDFrame& frame, const std::string& fileName)
+namespace {
+
+// Output bytes converted at a time: small enough to stay in the processor's
+// cache between the conversion and the copy into the file, large enough that
+// the calls cost nothing (and always at least one row).
+constexpr size_t kChunkBytes = size_t{256} << 10;
+
+// The data unit in the save orientation, straight from the frame's pixels:
+// rows reversed (mode 0), columns reversed (1) or both (2), each colour plane
+// on its own, as flipping the picture, converting it and flipping it back
+// would give, without touching the frame. Then the zeros up to the block end.
+void writeData(PictureFileWriter& out, const CCDFrame& frame, int32_t mode, size_t chunkBytes)
 {
-    bool flipped = false;
-    const int32_t mode = frame.FlipSaveModus;
+    const int32_t w = frame.Width;
+    const int32_t planes = isSaveFlipMode(mode) && frame.PiCount > 1 ? frame.PiCount : 1;
+    const int32_t ph = frame.Height / planes;
+    const bool rowsReversed = mode == 0 || mode == 2;
+    const bool columnsReversed = mode == 1 || mode == 2;
+    const size_t rowBytes = 2 * static_cast<size_t>(w);
+    const size_t capacity = std::max(chunkBytes, rowBytes) / rowBytes * rowBytes;
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    size_t used = 0;
+    const float* pixels = frame.pixels();
+    for (int32_t y = 0; y < frame.Height; ++y) {
+        const int32_t plane = y / ph, row = y % ph;
+        const int32_t source = plane * ph + (rowsReversed ? ph - 1 - row : row);
+        FITFloat2ByteRun(pixels + static_cast<size_t>(source) * static_cast<size_t>(w),
+                         static_cast<size_t>(w), frame.BSCALE, frame.BZERO, columnsReversed,
+                         buffer.get() + used);
+        used += rowBytes;
+        if (used + rowBytes > capacity) {
+            out.write(buffer.get(), used);
+            used = 0;
+        }
+    }
+    const size_t dataBytes = rowBytes * static_cast<size_t>(frame.Height);
+    const size_t pad = (FitsBlockLength - dataBytes % FitsBlockLength) % FitsBlockLength;
+    if (used + pad <= capacity) {
+        std::memset(buffer.get() + used, 0, pad);
+        out.write(buffer.get(), used + pad);
+        return;
+    }
+    static const char zeros[FitsBlockLength] = {};
+    out.write(buffer.get(), used);
+    out.write(zeros, pad);
+}
+
+} // namespace
+
+bool writeFitsFile(CCDFrame& frame, const std::string& fileName, size_t chunkBytes)
+{
     try {
         // A frame without its pixel array is refused before anything is touched.
         if (!frame.sizeMatchesPixels())
             throw KovError(err::HeaderOrFile, "Es ist kein Bild im Speicher!");
 
+        const int32_t mode = frame.FlipSaveModus;
         storeDisplayParams(frame);
-        if (isSaveFlipMode(mode)) {
-            flipSaveOrientation(frame, mode);
-            flipped = true;
-        }
+        // Planes stacked in y are turned one by one: they must divide the picture.
+        if (isSaveFlipMode(mode) && frame.PiCount > 1 && frame.Height % frame.PiCount != 0)
+            throw KovError(err::HeaderOrFile, "Bild konnte nicht gespiegelt werden");
         chooseFitsScaling(frame);
 
         const WallTime now = clock().localTime();
@@ -97,34 +145,26 @@ bool WriteFIT(CCDFrame& frame, const std::string& fileName)
         frame.FileTime =
             TimeToAST(static_cast<int16_t>(now.hour), static_cast<uint8_t>(now.minute), now.second);
 
-        const size_t dataBytes = 2 * frame.Pixels.size();
-        auto data = std::make_unique_for_overwrite<uint8_t[]>(dataBytes);
-        FITFloat2Byte(frame.Width, frame.Height, frame.BSCALE, frame.BZERO, frame.pixels(), data.get());
-
         const std::string header = CreateFitHeader(frame);
         if (header.empty())
             throw KovError(err::HeaderOrFile, "FITS-Header konnte nicht erzeugt werden");
-        if (flipped) {
-            flipSaveOrientation(frame, mode);
-            flipped = false;
-        }
 
-        static const char zeros[FitsBlockLength] = {};
-        const size_t pad = (FitsBlockLength - dataBytes % FitsBlockLength) % FitsBlockLength;
-        const std::string_view pieces[3] = {
-            header, {reinterpret_cast<const char*>(data.get()), dataBytes}, {zeros, pad}};
-        replaceFile(fileName, pieces);
+        // Header and data stream through a small buffer into the replacement
+        // file, which takes the old file's place once it is on disk.
+        PictureFileWriter out(fileName);
+        out.write(header);
+        writeData(out, frame, mode, chunkBytes);
+        out.commit();
         return true;
     } catch (const std::exception& e) {
-        if (flipped) {
-            try {
-                flipSaveOrientation(frame, mode);
-            } catch (...) {
-            }
-        }
         ShowModuleError("WriteFIT", e.what());
         return false;
     }
+}
+
+bool WriteFIT(CCDFrame& frame, const std::string& fileName)
+{
+    return writeFitsFile(frame, fileName, kChunkBytes);
 }
 
 } // namespace kov

@@ -7,8 +7,12 @@
 // date is stamped; afterwards the picture is turned back. These header changes
 // stay in the frame (parameter lines, BSCALE, BZERO, FileDate, FileTime, cards).
 //
-// The file is written to a temporary file beside the target and renamed over it,
-// so a failed save never leaves a damaged file nor loses the old one.
+// The picture is converted a few rows at a time straight from the frame into
+// the file, in the save orientation, without turning the frame itself. The
+// file is written to a temporary file beside the target, flushed to disk and
+// renamed over it, so a failed save never leaves a damaged file nor loses the
+// old one.
+#include <cstddef>
 #include <string>
 
 #include "frame/record/ccd_frame.h"
@@ -18,6 +22,10 @@ namespace kov {
 // Returns true when the file was written. A failure shows the module error box
 // ("WriteFIT") and returns false; the old file, if any, is untouched.
 bool WriteFIT(CCDFrame& frame, const std::string& fileName);
+
+// WriteFIT with the size of the conversion buffer given (tests: buffer
+// boundaries inside rows, planes and the padding).
+bool writeFitsFile(CCDFrame& frame, const std::string& fileName, size_t chunkBytes);
 
 // The scaling step alone: sets frame.BSCALE and frame.BZERO from MinPix, MaxPix
 // and PicType. A frame of single values within 0 ... 65535 keeps its own scaling

@@ -1,12 +1,7 @@
 #include "frame/io/file_bytes.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/error.h"
 
@@ -174,53 +169,36 @@ std::string utf8ToCp1252(std::string_view text, size_t maxChars)
     return out;
 }
 
-namespace {
-std::string errnoText(const std::string& path)
+PictureFileWriter::PictureFileWriter(const std::string& path) : path_(path), file_(path)
 {
-    return std::string(TextFileAccess) + ": " + path + " (" + std::strerror(errno) + ")";
+    if (!file_.ok())
+        fail();
 }
-} // namespace
+
+void PictureFileWriter::fail() const
+{
+    throw KovError(ErrFileAccess,
+                   std::string(TextFileAccess) + ": " + path_ + " (" + file_.errorText() + ")");
+}
+
+void PictureFileWriter::write(std::string_view bytes)
+{
+    if (!file_.write(bytes))
+        fail();
+}
+
+void PictureFileWriter::commit()
+{
+    if (!file_.commit())
+        fail();
+}
 
 void replaceFile(const std::string& path, std::span<const std::string_view> pieces)
 {
-    std::filesystem::path target(path);
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        auto resolved = std::filesystem::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            throw KovError(ErrFileAccess, std::string(TextFileAccess) + ": " + path);
-        mode = st.st_mode & 07777;
-    }
-    std::string tmp = target.string() + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        throw KovError(ErrFileAccess, errnoText(path));
-    bool ok = true;
-    for (std::string_view piece : pieces) {
-        while (ok && !piece.empty()) {
-            const ssize_t w = ::write(fd, piece.data(), piece.size());
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                ok = false;
-            else
-                piece.remove_prefix(static_cast<size_t>(w));
-        }
-    }
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const std::string text = errnoText(path);
-        ::unlink(tmp.c_str());
-        throw KovError(ErrFileAccess, text);
-    }
+    PictureFileWriter out(path);
+    for (std::string_view piece : pieces)
+        out.write(piece);
+    out.commit();
 }
 
 } // namespace kov

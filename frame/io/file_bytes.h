@@ -6,14 +6,17 @@
 // really holds before it allocates or reads anything. A read past the end
 // raises error 62, a jump outside the file error 63.
 //
-// replaceFile writes the pieces to a temporary file beside the target and
-// renames it over the target, so a failed save never leaves a damaged file nor
-// loses the old one.
+// replaceFile and PictureFileWriter write a file's new contents into a
+// temporary file beside it and rename that over the target once it is on disk
+// (platform/files/atomic_file.h), so a failed save or a power cut never leaves
+// a damaged file nor loses the old one.
 #include <cstdint>
 #include <istream>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/files/atomic_file.h"
 
 namespace kov {
 
@@ -68,5 +71,21 @@ std::string utf8ToCp1252(std::string_view text, size_t maxChars);
 
 // Throws KovError (75) when the file cannot be written; the target is untouched then.
 void replaceFile(const std::string& path, std::span<const std::string_view> pieces);
+
+// The streaming form, for writers that produce a large file piece by piece
+// through a small buffer. Every call throws KovError (75) on failure; a writer
+// destroyed without commit() leaves the target untouched.
+class PictureFileWriter {
+public:
+    explicit PictureFileWriter(const std::string& path);
+    void write(std::string_view bytes);
+    void write(const void* data, size_t size) { write({static_cast<const char*>(data), size}); }
+    void commit();
+
+private:
+    [[noreturn]] void fail() const;
+    std::string path_;
+    AtomicFile file_;
+};
 
 } // namespace kov

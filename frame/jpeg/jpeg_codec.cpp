@@ -1,5 +1,7 @@
 #include "frame/jpeg/jpeg_codec.h"
 
+#include "platform/files/atomic_file.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -165,13 +167,12 @@ int32_t write(CoreProperties& p, int32_t mode)
         tjFree(out);
         return kErrEncode;
     }
-    std::ofstream file(p.JPGFile, std::ios::binary | std::ios::trunc);
-    const bool ok = file &&
-                    file.write(reinterpret_cast<const char*>(out), static_cast<std::streamsize>(outSize)) &&
-                    file.flush();
+    // The file is replaced whole or not at all, and is on disk when this returns.
+    const std::string_view pieces[] = {
+        {reinterpret_cast<const char*>(out), static_cast<std::size_t>(outSize)}};
+    const bool ok = replaceFileContents(p.JPGFile, pieces);
     tjFree(out);
-    file.close();
-    return ok && !file.fail() ? kOk : kErrFile;
+    return ok ? kOk : kErrFile;
 }
 
 int32_t free(CoreProperties& p)

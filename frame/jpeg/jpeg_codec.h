@@ -45,8 +45,8 @@ struct CoreProperties {
 
 int32_t init(CoreProperties& p);
 int32_t read(CoreProperties& p, int32_t mode);
-// Writes the whole picture into p.JPGFile itself (the caller chooses the
-// file; the JPEG files write to a temporary name and rename it).
+// Writes the whole picture into p.JPGFile, which is replaced whole or not at
+// all (through a temporary file flushed to disk, platform/files).
 int32_t write(CoreProperties& p, int32_t mode);
 int32_t free(CoreProperties& p);
 

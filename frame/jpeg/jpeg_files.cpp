@@ -66,14 +66,6 @@ bool loadInto(cDIBSection& dib, const std::string& fileName, const uint8_t* data
     return true;
 }
 
-// The permissions new files get from the process's umask.
-mode_t defaultFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 bool LoadJpgFile(cDIBSection& dib, const std::string& fileName)
@@ -100,39 +92,24 @@ bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t qu
     if (existed && (!S_ISREG(old.st_mode) || ::access(fileName.c_str(), W_OK) != 0))
         throw KovError(ErrFileAccess, TextFileAccess, errorSource());
 
-    // Encode into a fresh file beside the target, so that the rename below is
-    // atomic and a failure leaves the old picture in place.
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw KovError(ErrJpegNotWritten, "Failed to save to JPG " + std::to_string(jpeg::kErrFile),
-                       errorSource());
-    ::close(fd);
-
     const int32_t w = dib.Width();
     const int32_t h = dib.Height();
     p.DIBWidth = w;
     p.DIBHeight = -h;
     p.DIBBytes = const_cast<uint8_t*>(dib.DIBSectionBitsPtr()); // read only by the encoder
     p.DIBPadBytes = dib.holdsBitmap() ? dib.BytesPerScanLine() - w * 3 : 0;
-    p.JPGFile = temp;
+    p.JPGFile = fileName; // replaced whole or not at all, its permissions kept
     p.JPGWidth = w;
     p.JPGHeight = h;
     p.jquality = quality;
-    int32_t rc = jpeg::write(p, jpeg::kWriteWholeImage);
-    if (rc == jpeg::kOk && ::rename(temp.c_str(), fileName.c_str()) != 0)
-        rc = jpeg::kErrFile;
-    if (rc != jpeg::kOk) {
-        std::remove(temp.c_str());
+    const int32_t rc = jpeg::write(p, jpeg::kWriteWholeImage);
+    if (rc != jpeg::kOk)
         throw KovError(ErrJpegNotWritten, "Failed to save to JPG " + std::to_string(rc), errorSource());
-    }
-    // Carried over as well as the platform allows; a failure here is not reported.
+    // The old file's times are carried over as well as the platform allows; a
+    // failure here is not reported.
     if (existed) {
-        (void)::chmod(fileName.c_str(), old.st_mode & 07777);
         const timespec times[2] = {old.st_atim, old.st_mtim};
         (void)::utimensat(AT_FDCWD, fileName.c_str(), times, 0);
-    } else {
-        (void)::chmod(fileName.c_str(), defaultFileMode());
     }
     return true;
 }

@@ -1,72 +1,260 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "frame/kernels/kernels.h"
+#include "frame/kernels/lanes.h"
 
 namespace kov {
 
-PicMaxMin GetPicMaxMin(const float* pixels, int32_t width, int32_t height)
+namespace {
+
+constexpr std::size_t kBlock = 4096;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+using lanes::F8;
+using lanes::I8;
+constexpr std::size_t kLanes = lanes::kCount;
+
+struct Extremes {
+    float max = -kInf;
+    float min = kInf;
+};
+
+// Lanes into one result; NaN never wins a compare, so it is skipped.
+[[gnu::always_inline]] inline Extremes reduce(const F8& mx, const F8& mn, const float* tail,
+                                              std::size_t tailCount)
+{
+    Extremes e;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        e.max = mx[l] > e.max ? mx[l] : e.max;
+        e.min = mn[l] < e.min ? mn[l] : e.min;
+    }
+    for (std::size_t i = 0; i < tailCount; ++i) {
+        e.max = tail[i] > e.max ? tail[i] : e.max;
+        e.min = tail[i] < e.min ? tail[i] : e.min;
+    }
+    return e;
+}
+
+// The extremes of one block.
+[[gnu::target_clones("avx2", "default")]] Extremes blockExtremes(const float* p, std::size_t m)
+{
+    F8 mx, mn, v;
+    lanes::fill(mx, -kInf);
+    lanes::fill(mn, kInf);
+    std::size_t i = 0;
+    for (; i + kLanes <= m; i += kLanes) {
+        lanes::load(v, p + i);
+        mx = v > mx ? v : mx;
+        mn = v < mn ? v : mn;
+    }
+    return reduce(mx, mn, p + i, m - i);
+}
+
+// The exact histogram of whole numbers from kGridLow to kGridHigh.
+constexpr int32_t kGridLow = -32768;
+constexpr int32_t kGridHigh = 65535;
+constexpr std::size_t kGridBins = static_cast<std::size_t>(kGridHigh - kGridLow) + 1;
+
+// The extremes of one block and each value's bin (the value itself, as a whole
+// number). False when some value is off the grid - a fraction, outside
+// kGridLow ... kGridHigh, or NaN; the bins are then of no use.
+[[gnu::target_clones("avx2", "default")]] bool blockOnGrid(const float* p, std::size_t m, Extremes& e,
+                                                           int32_t* bin)
+{
+    F8 mx, mn, low, high, v;
+    lanes::fill(mx, -kInf);
+    lanes::fill(mn, kInf);
+    lanes::fill(low, static_cast<float>(kGridLow));
+    lanes::fill(high, static_cast<float>(kGridHigh));
+    I8 off{};
+    std::size_t i = 0;
+    for (; i + kLanes <= m; i += kLanes) {
+        lanes::load(v, p + i);
+        mx = v > mx ? v : mx;
+        mn = v < mn ? v : mn;
+        F8 c = v > low ? v : low;
+        c = c < high ? c : high;
+        const I8 k = __builtin_convertvector(c, I8);
+        off |= __builtin_convertvector(k, F8) != v;
+        lanes::store(bin + i, k);
+    }
+    e = reduce(mx, mn, p + i, m - i);
+    bool onGrid = true;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        onGrid = onGrid && off[l] == 0;
+    for (; i < m; ++i) {
+        const float x = p[i];
+        const bool inside = x >= static_cast<float>(kGridLow) && x <= static_cast<float>(kGridHigh);
+        bin[i] = inside ? static_cast<int32_t>(x) : 0;
+        onGrid = onGrid && inside && static_cast<float>(bin[i]) == x;
+    }
+    return onGrid;
+}
+
+// The first pixel from `from` on that equals v (it is known to be there).
+inline std::size_t firstAt(const float* pixels, std::size_t from, float v)
+{
+    while (!(pixels[from] == v))
+        ++from;
+    return from;
+}
+
+PicMaxMin resultAt(const float* pixels, int32_t width, float mx, float mn, std::size_t maxFrom,
+                   std::size_t minFrom)
 {
     PicMaxMin r;
-    if (!pixels || width <= 0 || height <= 0)
+    if (mx < mn) // no numbers at all: all NaN
         return r;
+    const std::size_t imax = firstAt(pixels, maxFrom, mx);
+    const std::size_t imin = firstAt(pixels, minFrom, mn);
+    const auto w = static_cast<std::size_t>(width);
+    r.max = mx;
+    r.min = mn;
+    r.maxX = static_cast<int32_t>(imax % w);
+    r.maxY = static_cast<int32_t>(imax / w);
+    r.minX = static_cast<int32_t>(imin % w);
+    r.minY = static_cast<int32_t>(imin / w);
+    return r;
+}
+
+} // namespace
+
+PicMaxMin GetPicMaxMin(const float* pixels, int32_t width, int32_t height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return {};
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // One pass in blocks: the block extremes are a branch-free reduction the
-    // compiler vectorises; only a block that improves on the best so far is
-    // remembered, and at the end the first position is looked up in that block.
-    constexpr std::size_t kBlock = 4096, kLanes = 8;
-    float mx = -std::numeric_limits<float>::infinity();
-    float mn = std::numeric_limits<float>::infinity();
+    // Only a block that improves on the best so far is remembered; at the end
+    // the first position is looked up in that block.
+    float mx = -kInf, mn = kInf;
     std::size_t maxBlock = 0, minBlock = 0;
     for (std::size_t start = 0; start < n; start += kBlock) {
-        const std::size_t m = std::min(kBlock, n - start);
-        const float* p = pixels + start;
-        float lmx[kLanes], lmn[kLanes];
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            lmx[l] = -std::numeric_limits<float>::infinity();
-            lmn[l] = std::numeric_limits<float>::infinity();
-        }
-        std::size_t i = 0;
-        for (; i + kLanes <= m; i += kLanes)
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                const float v = p[i + l];
-                lmx[l] = v > lmx[l] ? v : lmx[l];
-                lmn[l] = v < lmn[l] ? v : lmn[l];
-            }
-        float bmx = -std::numeric_limits<float>::infinity();
-        float bmn = std::numeric_limits<float>::infinity();
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            bmx = lmx[l] > bmx ? lmx[l] : bmx;
-            bmn = lmn[l] < bmn ? lmn[l] : bmn;
-        }
-        for (; i < m; ++i) {
-            bmx = p[i] > bmx ? p[i] : bmx;
-            bmn = p[i] < bmn ? p[i] : bmn;
-        }
-        if (bmx > mx) {
-            mx = bmx;
+        const Extremes e = blockExtremes(pixels + start, std::min(kBlock, n - start));
+        if (e.max > mx) {
+            mx = e.max;
             maxBlock = start;
         }
-        if (bmn < mn) {
-            mn = bmn;
+        if (e.min < mn) {
+            mn = e.min;
             minBlock = start;
         }
     }
-    if (mx < mn) // no numbers at all: all NaN
+    return resultAt(pixels, width, mx, mn, maxBlock, minBlock);
+}
+
+// Copies of the histogram for a large picture; a small one (a guide window)
+// is not worth clearing them.
+constexpr std::size_t kWays = 4;
+constexpr std::size_t kWaysFrom = std::size_t{1} << 18;
+constexpr std::ptrdiff_t kGridOffset = -kGridLow;
+
+PictureStatistics::PictureStatistics(std::size_t pixels)
+    : max_(-kInf), min_(kInf), maxAt_(0), minAt_(0), ways_(pixels >= kWaysFrom ? kWays : 1),
+      hist_(ways_ * kGridBins, 0)
+{
+}
+
+void PictureStatistics::add(const float* pixels, std::size_t n, std::size_t index)
+{
+    int32_t bin[kBlock];
+    // Bins counted from kGridLow: h[value] is the count of that value.
+    uint32_t* const h = hist_.data() - kGridLow;
+    constexpr std::size_t stride = kGridBins;
+    for (std::size_t done = 0; done < n; done += kBlock) {
+        const float* p = pixels + done;
+        const std::size_t m = std::min(kBlock, n - done);
+        const std::size_t at = index + done;
+        Extremes e;
+        if (onGrid_ && blockOnGrid(p, m, e, bin)) {
+            std::size_t i = 0;
+            if (ways_ == kWays)
+                for (; i + kWays <= m; i += kWays) {
+                    ++h[bin[i]];
+                    ++h[stride + bin[i + 1]];
+                    ++h[2 * stride + bin[i + 2]];
+                    ++h[3 * stride + bin[i + 3]];
+                }
+            for (; i < m; ++i)
+                ++h[bin[i]];
+        } else {
+            if (onGrid_)
+                onGrid_ = false; // this block is off the grid: its extremes are in e already
+            else
+                e = blockExtremes(p, m);
+        }
+        // Pieces may come in any order: among equal extremes the earliest block wins.
+        if (e.max > max_ || (e.max == max_ && at < maxAt_)) {
+            max_ = e.max;
+            maxAt_ = at;
+        }
+        if (e.min < min_ || (e.min == min_ && at < minAt_)) {
+            min_ = e.min;
+            minAt_ = at;
+        }
+    }
+}
+
+PicMaxMin PictureStatistics::extremes(const float* pixels, int32_t width) const
+{
+    if (!pixels || width <= 0)
+        return {};
+    return resultAt(pixels, width, max_, min_, maxAt_, minAt_);
+}
+
+AutoLimits PictureStatistics::autoLimits(const float* pixels, int32_t width, int32_t height,
+                                         float cutMaxPercent, float cutMinPercent) const
+{
+    AutoLimits r{max_ < min_ ? 0.0f : max_, max_ < min_ ? 0.0f : min_};
+    if (!pixels || width <= 0 || height <= 0 || !(max_ > min_))
         return r;
-    std::size_t imax = maxBlock, imin = minBlock;
-    while (!(pixels[imax] == mx))
-        ++imax;
-    while (!(pixels[imin] == mn))
-        ++imin;
-    r.max = mx;
-    r.min = mn;
-    r.maxX = static_cast<int32_t>(imax % static_cast<std::size_t>(width));
-    r.maxY = static_cast<int32_t>(imax / static_cast<std::size_t>(width));
-    r.minX = static_cast<int32_t>(imin % static_cast<std::size_t>(width));
-    r.minY = static_cast<int32_t>(imin / static_cast<std::size_t>(width));
+    if (!onGrid_)
+        return GetAutoMinMax(pixels, width, height, max_, min_, cutMaxPercent, cutMinPercent);
+    const std::size_t first = static_cast<std::size_t>(static_cast<int32_t>(min_) + kGridOffset);
+    const std::size_t last = static_cast<std::size_t>(static_cast<int32_t>(max_) + kGridOffset);
+    // The copies together, over the occupied range only.
+    std::vector<uint32_t> count(hist_.begin() + static_cast<std::ptrdiff_t>(first),
+                                hist_.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    for (std::size_t w = 1; w < ways_; ++w) {
+        const uint32_t* h = hist_.data() + w * kGridBins + first;
+        for (std::size_t b = 0; b < count.size(); ++b)
+            count[b] += h[b];
+    }
+    uint64_t counted = 0;
+    for (uint32_t c : count)
+        counted += c;
+    auto clampPercent = [](float p) { return std::clamp(static_cast<double>(p), 0.0, 100.0); };
+    // The value of the pixel at each cut: walking in from the top (bottom), the
+    // first value at which the pixels passed reach the share left out.
+    const double highCut = clampPercent(cutMaxPercent) / 100.0 * static_cast<double>(counted);
+    const double lowCut = clampPercent(cutMinPercent) / 100.0 * static_cast<double>(counted);
+    double cum = 0;
+    std::size_t hi = count.size() - 1;
+    for (std::size_t b = count.size(); b-- > 0;) {
+        cum += count[b];
+        if (count[b] > 0 && cum >= highCut) {
+            hi = b;
+            break;
+        }
+    }
+    cum = 0;
+    std::size_t lo = 0;
+    for (std::size_t b = 0; b < count.size(); ++b) {
+        cum += count[b];
+        if (count[b] > 0 && cum >= lowCut) {
+            lo = b;
+            break;
+        }
+    }
+    double autoMax = static_cast<double>(static_cast<int32_t>(first + hi) - kGridOffset);
+    double autoMin = static_cast<double>(static_cast<int32_t>(first + lo) - kGridOffset);
+    if (autoMin > autoMax) // cuts of more than 100 % together: meet in the middle
+        autoMin = autoMax = (autoMin + autoMax) / 2;
+    r.autoMax = static_cast<float>(autoMax);
+    r.autoMin = static_cast<float>(autoMin);
     return r;
 }
 

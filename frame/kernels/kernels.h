@@ -6,6 +6,7 @@
 // them (all colour planes stacked in y). Plain loops over contiguous arrays.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kov {
 
@@ -32,6 +33,43 @@ struct AutoLimits {
 // range without sorting any pixel.
 AutoLimits GetAutoMinMax(const float* pixels, int32_t width, int32_t height, float largest, float smallest,
                          float cutMaxPercent, float cutMinPercent);
+
+// ---- Statistics in one pass ------------------------------------------------------
+// The extremes and the automatic display limits together, from one pass over
+// the pixels wherever the data allow it. The pass keeps the extremes and, as
+// long as every value is a whole number from -32768 to 65535 (camera pictures,
+// 8- and 16-bit files, their differences), an exact histogram of the values,
+// whose small set of occupied bins stays in the cache; the limits then come
+// from that histogram as the exact values at the cuts. Other data (scaled or
+// normalised pictures) need a second pass: GetAutoMinMax over the range found.
+//
+// A reader feeds each band of pixels while it is still in the cache, in any
+// order (a flipped file arrives bottom up); the pieces must not overlap.
+class PictureStatistics {
+public:
+    // `pixels`: about how many pixels will be added (sizes the histogram's
+    // counters: a large picture counts into four interleaved copies, so that
+    // neighbouring pixels of one value do not wait for each other).
+    explicit PictureStatistics(std::size_t pixels);
+    // n pixels that sit at picture index `index` (row * width + x) onwards.
+    void add(const float* pixels, std::size_t n, std::size_t index);
+    // The extremes with their first positions; `pixels` is the whole picture
+    // (where the first position is looked up in the piece that holds it).
+    PicMaxMin extremes(const float* pixels, int32_t width) const;
+    // The automatic limits as GetAutoMinMax defines them, for the whole picture
+    // that was added.
+    AutoLimits autoLimits(const float* pixels, int32_t width, int32_t height, float cutMaxPercent,
+                          float cutMinPercent) const;
+    // True while the histogram of the pass is exact (the limits need no second pass).
+    bool onGrid() const noexcept { return onGrid_; }
+
+private:
+    float max_, min_;
+    std::size_t maxAt_, minAt_; // start of the earliest piece block holding the extreme
+    std::size_t ways_;
+    std::vector<uint32_t> hist_; // ways_ copies of the bins, one after the other
+    bool onGrid_ = true;
+};
 
 // ---- Star centre ------------------------------------------------------------------
 struct StarCentre {
@@ -77,14 +115,30 @@ void ShutterKorr(int32_t width, int32_t height, float transferTime, float exposu
 // 2: big-endian signed 16-bit (BITPIX 16). Returns false for another width.
 bool FITByte2Float(int32_t width, int32_t height, int32_t bytesPerPixel, float bscale, float bzero,
                    float* pixels, const uint8_t* data);
+// The same for one run of n samples (a band of rows). Values beyond single
+// precision (a huge BSCALE) become the largest finite ones; NaN stays NaN.
+bool FITByte2FloatRun(const uint8_t* data, std::size_t n, int32_t bytesPerPixel, float bscale, float bzero,
+                      float* pixels);
 // data receives width x height big-endian signed 16-bit values (pixel - BZERO) / BSCALE,
 // rounded half to even and clipped to -32768..32767 (never wrapped); NaN becomes
 // -32768 (the customary BLANK of 16-bit data), 0 in the byte form;
 // a BSCALE of 0 counts as 1.
 void FITFloat2Byte(int32_t width, int32_t height, float bscale, float bzero, const float* pixels,
                    uint8_t* data);
+// The same for one run of n pixels; `reversed` takes them from the last to the
+// first (a row saved with its columns reversed).
+void FITFloat2ByteRun(const float* pixels, std::size_t n, float bscale, float bzero, bool reversed,
+                      uint8_t* data);
 // The same into unsigned bytes 0..255 (BITPIX 8).
 void FITFloat2Byte8(int32_t width, int32_t height, float bscale, float bzero, const float* pixels,
                     uint8_t* data);
+
+// ---- Raw samples (AST and TIFF files, little-endian) ----------------------------------
+// Unsigned 16-bit and 8-bit samples into pixels.
+void Word2FloatRun(const uint8_t* data, std::size_t n, float* pixels);
+void Byte2FloatRun(const uint8_t* data, std::size_t n, float* pixels);
+// Pixels times scale into unsigned 16-bit samples (2 n bytes): clipped to
+// 0 ... 65535 (NaN as 0) and rounded to the nearest whole number, halves to even.
+void Float2WordRun(const float* pixels, std::size_t n, float scale, uint8_t* data);
 
 } // namespace kov

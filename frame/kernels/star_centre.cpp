@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "frame/kernels/kernels.h"
+#include "frame/kernels/lanes.h"
 
 namespace kov {
 
@@ -38,6 +40,118 @@ Background borderBackground(const float* p, int32_t w, int32_t h)
     return b;
 }
 
+// The boxes of step 1 of the centre: for every inner pixel the sum of its 3 x 3
+// box and that sum less the box's brightest pixel; the first positions (row
+// by row, x fastest) of the largest of each.
+struct BoxPeaks {
+    float best = -std::numeric_limits<float>::infinity(); // largest sum without the brightest
+    int32_t x = 1, y = 1;
+    float bestWhole = -std::numeric_limits<float>::infinity();
+    int32_t wholeX = 1, wholeY = 1;
+};
+
+// One row of boxes: the column sums and maxima of three rows, then each box
+// from three neighbouring columns. Vector lanes give the row's largest values;
+// a row that beats the best so far is looked through again for the first x.
+// The sums are formed in the same order everywhere, so the lanes and the
+// scalar look-up agree to the last bit.
+[[gnu::target_clones("avx2", "default")]] void boxRow(const float* a, const float* b, const float* c,
+                                                      int32_t w, float* colSum, float* colMax, float& rowBest,
+                                                      float& rowWhole)
+{
+    using lanes::F8;
+    constexpr int32_t n = lanes::kCount;
+    int32_t x = 0;
+    for (; x + n <= w; x += n) {
+        F8 va, vb, vc;
+        lanes::load(va, a + x);
+        lanes::load(vb, b + x);
+        lanes::load(vc, c + x);
+        const F8 sum = va + vb + vc;
+        F8 top = va > vb ? va : vb;
+        top = vc > top ? vc : top;
+        std::memcpy(colSum + x, &sum, sizeof sum);
+        std::memcpy(colMax + x, &top, sizeof top);
+    }
+    for (; x < w; ++x) {
+        colSum[x] = a[x] + b[x] + c[x];
+        colMax[x] = std::max(a[x], std::max(b[x], c[x]));
+    }
+    F8 best, whole;
+    lanes::fill(best, -std::numeric_limits<float>::infinity());
+    lanes::fill(whole, -std::numeric_limits<float>::infinity());
+    x = 1;
+    for (; x + n <= w - 1; x += n) {
+        F8 sl, sm, sr, ml, mm, mr;
+        lanes::load(sl, colSum + x - 1);
+        lanes::load(sm, colSum + x);
+        lanes::load(sr, colSum + x + 1);
+        lanes::load(ml, colMax + x - 1);
+        lanes::load(mm, colMax + x);
+        lanes::load(mr, colMax + x + 1);
+        F8 top = mm > mr ? mm : mr;
+        top = ml > top ? ml : top;
+        const F8 box = sl + sm + sr;
+        const F8 rest = box - top;
+        best = rest > best ? rest : best;
+        whole = box > whole ? box : whole;
+    }
+    float rb = -std::numeric_limits<float>::infinity(), rw = rb;
+    for (int l = 0; l < n; ++l) {
+        rb = best[l] > rb ? best[l] : rb;
+        rw = whole[l] > rw ? whole[l] : rw;
+    }
+    for (; x < w - 1; ++x) {
+        const float top = std::max(colMax[x - 1], std::max(colMax[x], colMax[x + 1]));
+        const float box = colSum[x - 1] + colSum[x] + colSum[x + 1];
+        rb = box - top > rb ? box - top : rb;
+        rw = box > rw ? box : rw;
+    }
+    rowBest = rb;
+    rowWhole = rw;
+}
+
+// Pixels of a row whose value less the background lies above the threshold
+// (computed as the plain loop computes it: value - bg in double precision).
+[[gnu::target_clones("avx2", "default")]] int32_t countAbove(const float* row, int32_t n, double bg,
+                                                             double threshold)
+{
+    int32_t count = 0;
+    for (int32_t x = 0; x < n; ++x)
+        count += row[x] - bg > threshold ? 1 : 0;
+    return count;
+}
+
+BoxPeaks findBoxPeaks(const float* p, int32_t w, int32_t h)
+{
+    BoxPeaks r;
+    std::vector<float> colSum(static_cast<std::size_t>(w)), colMax(static_cast<std::size_t>(w));
+    for (int32_t y = 1; y < h - 1; ++y) {
+        const float* a = p + static_cast<std::size_t>(y - 1) * w;
+        float rowBest = 0, rowWhole = 0;
+        boxRow(a, a + w, a + 2 * static_cast<std::size_t>(w), w, colSum.data(), colMax.data(), rowBest,
+               rowWhole);
+        if (!(rowBest > r.best) && !(rowWhole > r.bestWhole))
+            continue;
+        for (int32_t x = 1; x < w - 1; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x);
+            const float top = std::max(colMax[i - 1], std::max(colMax[i], colMax[i + 1]));
+            const float box = colSum[i - 1] + colSum[i] + colSum[i + 1];
+            if (box - top > r.best) {
+                r.best = box - top;
+                r.x = x;
+                r.y = y;
+            }
+            if (box > r.bestWhole) {
+                r.bestWhole = box;
+                r.wholeX = x;
+                r.wholeY = y;
+            }
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
@@ -50,35 +164,10 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
     //    so a single hot pixel or cosmic-ray hit does not win over a star. When no
     //    box stands out from the background that way, the star falls on a single
     //    pixel (sharply focused): then the box with the largest whole sum counts.
-    std::vector<float> colSum(static_cast<std::size_t>(w)), colMax(static_cast<std::size_t>(w));
-    float best = -std::numeric_limits<float>::infinity();
-    float bestWhole = -std::numeric_limits<float>::infinity();
-    int32_t px = 1, py = 1, wx1 = 1, wy1 = 1;
-    for (int32_t y = 1; y < h - 1; ++y) {
-        const float* a = p + static_cast<std::size_t>(y - 1) * w;
-        const float* b = a + w;
-        const float* c = b + w;
-        for (int32_t x = 0; x < w; ++x) {
-            colSum[static_cast<std::size_t>(x)] = a[x] + b[x] + c[x];
-            colMax[static_cast<std::size_t>(x)] = std::max(a[x], std::max(b[x], c[x]));
-        }
-        for (int32_t x = 1; x < w - 1; ++x) {
-            const std::size_t i = static_cast<std::size_t>(x);
-            const float top = std::max(colMax[i - 1], std::max(colMax[i], colMax[i + 1]));
-            const float whole = colSum[i - 1] + colSum[i] + colSum[i + 1];
-            const float s = whole - top;
-            if (s > best) {
-                best = s;
-                px = x;
-                py = y;
-            }
-            if (whole > bestWhole) {
-                bestWhole = whole;
-                wx1 = x;
-                wy1 = y;
-            }
-        }
-    }
+    const BoxPeaks peaks = findBoxPeaks(p, w, h);
+    int32_t px = peaks.x, py = peaks.y;
+    const int32_t wx1 = peaks.wholeX, wy1 = peaks.wholeY;
+    const float best = peaks.best;
     const Background back = borderBackground(p, w, h);
     const double bg = back.mean;
     double peak = best / 8.0 - bg;
@@ -98,9 +187,9 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
     // 2. Size: the pixels above half the peak within a box around it give the FWHM.
     const int32_t box = std::max<int32_t>(4, std::min(w, h) / 4);
     int32_t count = 0;
+    const int32_t bx0 = std::max(0, px - box), bx1 = std::min(w - 1, px + box);
     for (int32_t y = std::max(0, py - box); y <= std::min(h - 1, py + box); ++y)
-        for (int32_t x = std::max(0, px - box); x <= std::min(w - 1, px + box); ++x)
-            count += p[static_cast<std::size_t>(y) * w + x] - bg > peak / 2 ? 1 : 0;
+        count += countAbove(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, bg, peak / 2);
     const double fwhm = 2 * std::sqrt(std::max(count, 1) / 3.14159265358979);
     const double sigma = std::clamp(fwhm / 2.3548, 0.7, std::max(w, h) / 4.0);
     const int32_t reach = static_cast<int32_t>(std::ceil(3 * sigma));

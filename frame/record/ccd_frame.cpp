@@ -9,6 +9,13 @@ void CCDFrame::resizePicture(int32_t w, int32_t h)
     Pixels.allocate(Width, Height);
 }
 
+void CCDFrame::resizePictureForOverwrite(int32_t w, int32_t h)
+{
+    Width = w > 0 ? w : 0;
+    Height = h > 0 ? h : 0;
+    Pixels.allocateForOverwrite(Width, Height);
+}
+
 bool CCDFrame::markValid()
 {
     if (!sizeMatchesPixels()) {

@@ -125,6 +125,8 @@ struct CCDFrame {
     // Sets Width and Height and gives the frame a fresh zeroed w x h array
     // (the marker is left alone; producers call markValid() once the size is known).
     void resizePicture(int32_t w, int32_t h);
+    // The same without clearing the array: for readers that write every pixel.
+    void resizePictureForOverwrite(int32_t w, int32_t h);
     // Read-only pixels, x fastest, row 0 first: Pixels.size() values.
     const float* pixels() const noexcept { return Pixels.data(); }
     // Writable pixels; detaches a shared array once. Hold the pointer for a whole loop.

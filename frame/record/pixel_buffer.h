@@ -9,11 +9,32 @@
 
 namespace kov {
 
-// Picture arrays of tens of megabytes come and go with every new picture. By
-// default the C library maps each one freshly and the first touch of every page
-// costs a fault (about as long as the picture work itself); keeping freed arrays
-// in the heap lets the next picture reuse them. Called once at program start.
+// Picture arrays of tens or hundreds of megabytes come and go with every new
+// picture, and the display picture of a frame is as large again. Memory that
+// the system hands out afresh costs a fault on the first touch of every page,
+// about as long as the picture work itself; so freed arrays are kept for the
+// next picture. Arrays from 4 MB up (a 1k x 1k picture and beyond) come from a
+// pool of whole blocks (takePictureMemory) that keeps at most two freed blocks
+// - a picture and its display picture, or the last two pictures of a series -
+// and at most 1 GiB or an eighth of the computer's memory together; a block
+// beyond that goes back to the system at once. The pool's blocks use the
+// processor's large pages where the system offers them, so a first touch
+// costs one fault per 2 MB and the picture loops do not wait on address
+// translation. Smaller arrays and other large blocks stay in the C library's
+// heap, which keepFrameMemory() (called once at program start) tells to keep
+// blocks below 64 MB and up to 256 MB of freed memory instead of mapping and
+// returning them each time.
 void keepFrameMemory();
+
+// A block of at least `bytes` for a picture or a display image, aligned for
+// any pixel type. Its contents are zero when `zeroed` is set, else undefined.
+// Throws std::bad_alloc when there is no memory.
+void* takePictureMemory(std::size_t bytes, bool zeroed);
+// Gives a block of takePictureMemory back (nullptr is ignored).
+void givePictureMemory(void* block);
+// Bytes held in freed pool blocks, and giving them all back to the system.
+std::size_t keptPictureMemory();
+void releasePictureMemory();
 
 class PixelBuffer {
 public:
@@ -21,6 +42,8 @@ public:
 
     // A fresh zeroed array of w x h values (0 x 0 when either is not positive).
     void allocate(int32_t w, int32_t h);
+    // The same without clearing: for producers that write every value.
+    void allocateForOverwrite(int32_t w, int32_t h);
     // No array at all.
     void clear();
 
@@ -44,6 +67,7 @@ public:
     bool sharesWith(const PixelBuffer& other) const noexcept { return data_ && data_ == other.data_; }
 
 private:
+    void take(int32_t w, int32_t h, bool zeroed);
     std::shared_ptr<float[]> data_;
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -31,12 +31,13 @@ void setMaxMin(CCDFrame& frame)
     setMaxMin(frame, s.CutMaxValue, s.CutMinValue);
 }
 
-void setMaxMin(CCDFrame& frame, float cutMaxPercent, float cutMinPercent)
+namespace {
+
+void applyStatistics(CCDFrame& frame, const PictureStatistics& stats, float cutMaxPercent,
+                     float cutMinPercent)
 {
-    if (IsFrameEmpty(frame))
-        return;
     try {
-        const PicMaxMin mm = GetPicMaxMin(frame.pixels(), frame.Width, frame.Height);
+        const PicMaxMin mm = stats.extremes(frame.pixels(), frame.Width);
         frame.MaxPix = mm.max;
         frame.MinPix = mm.min;
         frame.MaxX = mm.maxX;
@@ -44,8 +45,8 @@ void setMaxMin(CCDFrame& frame, float cutMaxPercent, float cutMinPercent)
         frame.MinX = mm.minX;
         frame.MinY = mm.minY;
 
-        const AutoLimits lim = GetAutoMinMax(frame.pixels(), frame.Width, frame.Height, frame.MaxPix,
-                                             frame.MinPix, cutMaxPercent, cutMinPercent);
+        const AutoLimits lim =
+            stats.autoLimits(frame.pixels(), frame.Width, frame.Height, cutMaxPercent, cutMinPercent);
         frame.AutoMax = lim.autoMax;
         frame.AutoMin = lim.autoMin;
         if (frame.AutoMax > frame.MaxPix)
@@ -63,6 +64,29 @@ void setMaxMin(CCDFrame& frame, float cutMaxPercent, float cutMinPercent)
     } catch (const std::exception& e) {
         ShowModuleError("setMaxMin", e.what());
     }
+}
+
+} // namespace
+
+void setMaxMin(CCDFrame& frame, float cutMaxPercent, float cutMinPercent)
+{
+    if (IsFrameEmpty(frame))
+        return;
+    try {
+        PictureStatistics stats(frame.Pixels.size());
+        stats.add(frame.pixels(), frame.Pixels.size(), 0);
+        applyStatistics(frame, stats, cutMaxPercent, cutMinPercent);
+    } catch (const std::exception& e) {
+        ShowModuleError("setMaxMin", e.what());
+    }
+}
+
+void setMaxMin(CCDFrame& frame, const PictureStatistics& gathered)
+{
+    if (IsFrameEmpty(frame))
+        return;
+    const Settings& s = settings();
+    applyStatistics(frame, gathered, s.CutMaxValue, s.CutMinValue);
 }
 
 void setMinMaxRanges(CCDFrame& frame, int32_t x1, int32_t x2, int32_t y1, int32_t y2)

@@ -8,6 +8,7 @@
 // x1, y1, x2, y2 counted from 1, like getSubPic.
 #include <cstdint>
 
+#include "frame/kernels/kernels.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
@@ -35,6 +36,10 @@ bool CheckPicSize(const CCDFrame& a, const CCDFrame& b);
 void setMaxMin(CCDFrame& frame);
 // The same with the cuts given instead of read from the settings.
 void setMaxMin(CCDFrame& frame, float cutMaxPercent, float cutMinPercent);
+// The same from statistics a reader gathered while it filled the pixels (the
+// whole picture added, in its final orientation), so no further pass over the
+// pixels is needed where the data allow.
+void setMaxMin(CCDFrame& frame, const PictureStatistics& gathered);
 
 // Display limits = the extremes inside the window (0-based, inclusive). A window
 // reaching outside the picture shows the error box and changes nothing.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -5,6 +6,7 @@
 #include "core/numtext/numtext.h"
 #include "frame/header/comment_lines.h"
 #include "frame/io/file_bytes.h"
+#include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
 #include "platform/ini/text_encoding.h"
@@ -63,40 +65,50 @@ struct Layout {
     uint64_t needed = 0; // bytes of the samples the picture uses
 };
 
-void fillGrey(CCDFrame& f, const Layout& l, const uint8_t* data)
-{
-    float* p = f.mutablePixels();
-    const size_t w = static_cast<size_t>(l.width);
-    for (int32_t r = 0; r < l.height; ++r) {
-        float* row = p + static_cast<size_t>(l.height - 1 - r) * w;
-        if (l.bytesPerSample == 2) {
-            const uint8_t* s = data + static_cast<size_t>(r) * w * 2;
-            for (size_t x = 0; x < w; ++x)
-                row[x] = static_cast<float>(s[2 * x] + 256 * s[2 * x + 1]);
-        } else {
-            const uint8_t* s = data + static_cast<size_t>(r) * w;
-            for (size_t x = 0; x < w; ++x)
-                row[x] = s[x];
-        }
-    }
-}
+// Rows read at a time: about this many bytes, so that each band stays in the
+// processor's cache while it is converted and measured.
+constexpr size_t kBandBytes = size_t{64} << 10;
 
-void fillRgb(CCDFrame& f, const Layout& l, const uint8_t* data)
+// The samples from the strip into the frame, a band of rows at a time: the
+// file's first row is the top of the picture (the frame's last row); colour
+// samples go to their planes. Each band is measured while it is in the cache.
+void readSamples(CCDFrame& f, const Layout& l, ByteSource& src, PictureStatistics& stats)
 {
     float* p = f.mutablePixels();
     const size_t w = static_cast<size_t>(l.width);
     const size_t plane = w * static_cast<size_t>(l.height);
-    for (int32_t r = 0; r < l.height; ++r) {
-        const size_t y = static_cast<size_t>(l.height - 1 - r);
-        float* red = p + y * w;
-        float* green = red + plane;
-        float* blue = green + plane;
-        const uint8_t* s = data + static_cast<size_t>(r) * w * 3;
-        for (size_t x = 0; x < w; ++x) {
-            red[x] = s[3 * x];
-            green[x] = s[3 * x + 1];
-            blue[x] = s[3 * x + 2];
+    const size_t rowBytes = w * static_cast<size_t>(l.bytesPerSample);
+    const size_t rowsPerBand = std::max<size_t>(1, kBandBytes / rowBytes);
+    std::vector<uint8_t> band(rowsPerBand * rowBytes);
+    src.seek(l.offset);
+    for (int32_t r = 0; r < l.height;) {
+        const int32_t rows =
+            static_cast<int32_t>(std::min<size_t>(rowsPerBand, static_cast<size_t>(l.height - r)));
+        src.read(band.data(), static_cast<size_t>(rows) * rowBytes);
+        for (int32_t k = 0; k < rows; ++k) {
+            const size_t y = static_cast<size_t>(l.height - 1 - (r + k));
+            const uint8_t* s = band.data() + static_cast<size_t>(k) * rowBytes;
+            float* red = p + y * w;
+            if (l.bytesPerSample == 2) {
+                Word2FloatRun(s, w, red);
+            } else if (l.bytesPerSample == 1) {
+                Byte2FloatRun(s, w, red);
+            } else {
+                float* green = red + plane;
+                float* blue = green + plane;
+                for (size_t x = 0; x < w; ++x) {
+                    red[x] = s[3 * x];
+                    green[x] = s[3 * x + 1];
+                    blue[x] = s[3 * x + 2];
+                }
+            }
         }
+        // The band's rows lie together in each plane, bottom up.
+        const size_t first = static_cast<size_t>(l.height - r - rows) * w;
+        const size_t count = static_cast<size_t>(rows) * w;
+        for (int32_t pl = 0; pl < f.PiCount; ++pl)
+            stats.add(p + pl * plane + first, count, pl * plane + first);
+        r += rows;
     }
 }
 
@@ -203,22 +215,21 @@ void readTif(CCDFrame& f, ByteSource& src)
     if (byteCount < l.needed)
         throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange);
 
-    src.seek(l.offset);
-    std::vector<uint8_t> data(static_cast<size_t>(l.needed));
-    src.read(data.data(), data.size());
-    f.resizePicture(f.Width, f.Height * f.PiCount); // Height: all planes
+    f.resizePictureForOverwrite(f.Width, f.Height * f.PiCount); // Height: all planes
     if (f.BSCALE == 0)
         f.BSCALE = 1;
     f.PicType = pictype::Single;
     f.BytesPerPixel = 2;
-    if (f.PiCount == 1) {
-        fillGrey(f, l, data.data());
-    } else {
-        fillRgb(f, l, data.data());
+    PictureStatistics stats(f.Pixels.size());
+    try {
+        readSamples(f, l, src, stats);
+    } catch (const std::exception&) {
+        f.Pixels.clear(); // not all read, and the memory was not cleared
+        throw;
     }
     f.BSCALE = 1;
     f.BZERO = 32768;
-    setMaxMin(f);
+    setMaxMin(f, stats);
 }
 
 } // namespace

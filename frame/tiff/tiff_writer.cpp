@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "core/error.h"
 #include "core/settings/settings.h"
 #include "frame/io/file_bytes.h"
+#include "frame/kernels/kernels.h"
 #include "frame/tiff/tiff_format.h"
 #include "platform/services.h"
 
@@ -21,6 +23,9 @@ std::string LongToBytes(uint32_t value)
 }
 
 namespace {
+
+// Output bytes converted at a time (and always at least one row).
+constexpr size_t kChunkBytes = size_t{256} << 10;
 
 void entry(std::string& h, uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
 {
@@ -103,25 +108,24 @@ bool WriteTIF(CCDFrame& frame, const std::string& path)
         if (header.size() != TiffHeaderSize)
             return false; // reported by CreateTIFHeader
 
-        // Top row of the displayed picture first.
-        const int32_t w = frame.Width;
+        // Top row of the displayed picture first, a few rows at a time.
+        const size_t w = static_cast<size_t>(frame.Width);
         const int32_t h = frame.Height;
         const float scale = frame.PicType == pictype::Normalized ? 65535.0f : 1.0f;
-        std::vector<uint16_t> samples(frame.Pixels.size());
+        const size_t rowsPerChunk = std::max<size_t>(1, kChunkBytes / (2 * w));
+        std::vector<uint8_t> chunk(rowsPerChunk * 2 * w);
         const float* p = frame.pixels();
-        for (int32_t y = 0; y < h; ++y) {
-            const float* row = p + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
-            uint16_t* out = samples.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-            for (int32_t x = 0; x < w; ++x) {
-                float v = row[x] * scale;
-                v = v > 0.0f ? v : 0.0f; // also NaN
-                v = v < 65535.0f ? v : 65535.0f;
-                out[x] = static_cast<uint16_t>(std::nearbyint(v));
-            }
+        PictureFileWriter out(path);
+        out.write(header);
+        for (int32_t y = 0; y < h;) {
+            const size_t rows = std::min<size_t>(rowsPerChunk, static_cast<size_t>(h - y));
+            for (size_t k = 0; k < rows; ++k)
+                Float2WordRun(p + static_cast<size_t>(h - 1 - y - static_cast<int32_t>(k)) * w, w, scale,
+                              chunk.data() + k * 2 * w);
+            out.write(chunk.data(), rows * 2 * w);
+            y += static_cast<int32_t>(rows);
         }
-        const std::string_view pieces[] = {
-            header, std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * 2)};
-        replaceFile(path, pieces);
+        out.commit();
         return true;
     } catch (const KovError& e) {
         ShowModuleError("WriteTIF", e.description());

@@ -140,6 +140,17 @@ double DegToAst(const DegValue& value)
     }
 }
 
+double DegToAst(const std::string& degrees, const std::string& minutes, const std::string& seconds)
+{
+    DegValue v;
+    v.Deg = CInt(degrees);
+    v.Min = CByte(CDbl(minutes));
+    v.Sec = CDbl(seconds);
+    const size_t first = degrees.find_first_not_of(' ');
+    v.Negative = first != std::string::npos && degrees[first] == '-';
+    return DegToAst(v);
+}
+
 DegValue DegFromAst(double value)
 {
     DegValue r;

@@ -59,6 +59,11 @@ double DegToAst(int16_t degrees, uint8_t minutes, double seconds);
 // The same from a record, honouring Negative: DegToAst(DegFromAst(v)) == v also for
 // angles between -1 degree and 0.
 double DegToAst(const DegValue& value);
+// The same from the texts of three boxes (user's number format): a "-" in
+// front of the degrees makes the angle negative also when the degrees are 0,
+// so -0° 30' stays west or south. KovError 13 or 6 for a text that is no
+// number or does not fit its part.
+double DegToAst(const std::string& degrees, const std::string& minutes, const std::string& seconds);
 // Parts of an angle in seconds of arc, computed on |value|; the text is
 // degrees + "°" + minutes + "'" + seconds + '"', plain numbers, "-" in front of
 // every negative angle (also -0°30'0").

@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/ascom/ascom_error.h"
+#include "platform/files/atomic_file.h"
+#include "platform/ini/text_encoding.h"
 
 namespace kov::ascom {
 
@@ -37,7 +38,8 @@ std::optional<IndiAddress> parseIndiProgId(const std::string& progId)
     const size_t colon = hostPort.rfind(':');
     if (colon != std::string::npos) {
         const std::string port = hostPort.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit))
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         a.port = std::stoi(port);
         if (a.port < 1 || a.port > 65535)
@@ -64,16 +66,17 @@ std::string DriverProfile::defaultPath()
     return dir + "/telescope_drivers.txt";
 }
 
-std::vector<DriverEntry> DriverProfile::readFile() const
+std::vector<DriverEntry> parseDriverList(std::string_view bytes)
 {
+    const std::string text = toUtf8(bytes);
     std::vector<DriverEntry> out;
-    QFile f(QString::fromStdString(path_));
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    while (!f.atEnd()) {
-        std::string line = f.readLine(4096).toStdString();
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         const size_t tab = line.find('\t');
         DriverEntry e{line.substr(0, tab), tab == std::string::npos ? std::string() : line.substr(tab + 1)};
         if (validProgId(e.progId))
@@ -82,16 +85,31 @@ std::vector<DriverEntry> DriverProfile::readFile() const
     return out;
 }
 
+std::string driverListText(const std::vector<DriverEntry>& entries)
+{
+    std::string text;
+    for (const auto& e : entries)
+        text += e.progId + "\t" + e.description + "\n";
+    return text;
+}
+
+std::vector<DriverEntry> DriverProfile::readFile() const
+{
+    QFile f(QString::fromStdString(path_));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    return parseDriverList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
 void DriverProfile::writeFile(const std::vector<DriverEntry>& entries) const
 {
-    QSaveFile f(QString::fromStdString(path_));
-    bool ok = f.open(QIODevice::WriteOnly);
-    for (const auto& e : entries) {
-        const std::string line = e.progId + "\t" + e.description + "\n";
-        ok = ok && f.write(line.data(), static_cast<qint64>(line.size())) == static_cast<qint64>(line.size());
-    }
-    if (!ok || !f.commit())
-        throw AscomError(code::InvalidOperation, "Die Treiberliste kann nicht geschrieben werden: " + path_,
+    const std::string text = driverListText(entries);
+    const std::string_view pieces[] = {text};
+    std::string reason;
+    if (!replaceFileContents(path_, pieces, &reason))
+        throw AscomError(code::InvalidOperation,
+                         "Die Treiberliste kann nicht geschrieben werden: " + path_ + " (" + reason + ")",
                          "Profile");
 }
 

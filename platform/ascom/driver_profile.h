@@ -6,6 +6,7 @@
 // "indi://host:port/device name".
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kov::ascom {
@@ -23,6 +24,13 @@ struct IndiAddress {
     int port = 7624;
     std::string device;
 };
+
+// The entries of a driver list file: one a line (LF, CR LF or a CR alone ends
+// a line), "ProgID<TAB>description"; lines without a ProgID are skipped. Old
+// files in Windows-1252 are read as such.
+std::vector<DriverEntry> parseDriverList(std::string_view bytes);
+// The file's text for the entries (UTF-8, LF line ends).
+std::string driverListText(const std::vector<DriverEntry>& entries);
 
 // "indi://host:port/device" (port optional). nullopt for anything else or a bad address.
 std::optional<IndiAddress> parseIndiProgId(const std::string& progId);

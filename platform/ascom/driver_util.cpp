@@ -1,5 +1,6 @@
 #include "platform/ascom/driver_util.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -74,7 +75,11 @@ double parse(std::string_view text)
             return fail();
         if (fields.size() == 3)
             return fail();
-        fields.push_back(std::strtod(field.c_str(), nullptr));
+        // Not strtod: the user's locale may take "," as the decimal point.
+        double value = 0;
+        if (std::from_chars(field.data(), field.data() + field.size(), value).ec != std::errc())
+            return fail();
+        fields.push_back(value);
     }
     if (fields.empty())
         return fail();

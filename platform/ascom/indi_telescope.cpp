@@ -2,7 +2,9 @@
 
 #include <QTcpSocket>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_util.h"
@@ -13,30 +15,34 @@
 
 namespace kov::ascom {
 
+std::set<std::string> IndiTelescope::properties()
+{
+    return {"CONNECTION",
+            "EQUATORIAL_EOD_COORD",
+            "ON_COORD_SET",
+            "TELESCOPE_ABORT_MOTION",
+            "TELESCOPE_INFO",
+            "TELESCOPE_MOTION_NS",
+            "TELESCOPE_MOTION_WE",
+            "TELESCOPE_PARK",
+            "TELESCOPE_SLEW_RATE",
+            "TELESCOPE_TIMED_GUIDE_NS",
+            "TELESCOPE_TIMED_GUIDE_WE",
+            "TELESCOPE_TRACK_STATE",
+            "TIME_LST",
+            "GEOGRAPHIC_COORD"};
+}
+
 namespace {
-constexpr size_t kMaxText = 64 * 1024; // no property value of a mount is longer
 
-bool startsWith(const QStringView& s, const char* prefix)
-{
-    return s.startsWith(QLatin1String(prefix));
-}
+// The socket hands over at most this much per read, so a flood is parsed (and
+// refused) in pieces instead of piling up in memory.
+constexpr qint64 kReadChunk = 64 * 1024;
 
-std::optional<double> parseNumber(const std::string& text)
-{
-    bool ok = false;
-    const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v))
-        return v;
-    try {
-        return Util::DMSToDegrees(text); // INDI also allows sexagesimal "d:m:s"
-    } catch (const KovError&) {
-        return std::nullopt;
-    }
-}
 } // namespace
 
 IndiTelescope::IndiTelescope(IndiAddress address, int timeoutMs)
-    : address_(std::move(address)), timeoutMs_(timeoutMs)
+    : address_(std::move(address)), timeoutMs_(timeoutMs), parser_(address_.device, properties())
 {
 }
 
@@ -72,16 +78,17 @@ void IndiTelescope::setConnected(bool value)
             socket_->abort();
         }
         socket_.reset();
-        vectors_.clear();
+        parser_ = IndiParser(address_.device, properties());
         return;
     }
     if (Connected())
         return;
+    // Connecting as a whole, server and device, takes at most the time-out.
+    const int64_t deadline = deadlineAfter(timeoutMs_);
     socket_ = std::make_unique<QTcpSocket>();
-    vectors_.clear();
+    socket_->setReadBufferSize(kReadChunk);
+    parser_ = IndiParser(address_.device, properties());
     error_.clear();
-    reader_.clear();
-    reader_.addData("<indi>"); // the server sends a stream of elements without one root
     QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] { onReadyRead(); });
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError) {
         if (error_.empty())
@@ -89,7 +96,7 @@ void IndiTelescope::setConnected(bool value)
     });
     socket_->connectToHost(QString::fromStdString(address_.host), static_cast<quint16>(address_.port));
     waitUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState; },
-              "Verbindung zum INDI-Server", timeoutMs_);
+              "Verbindung zum INDI-Server", deadline);
     QByteArray get;
     QXmlStreamWriter w(&get);
     w.writeEmptyElement("getProperties");
@@ -97,7 +104,7 @@ void IndiTelescope::setConnected(bool value)
     w.writeAttribute("device", QString::fromStdString(address_.device));
     w.writeEndDocument(); // closes the empty element
     sendRaw(get);
-    waitUntil([this] { return has("CONNECTION"); }, "Gerät \"" + address_.device + "\"", timeoutMs_);
+    waitUntil([this] { return has("CONNECTION"); }, "Gerät \"" + address_.device + "\"", deadline);
     sendSwitch("CONNECTION", "CONNECT");
     waitUntil(
         [this] {
@@ -107,15 +114,18 @@ void IndiTelescope::setConnected(bool value)
                                  Name());
             return switchOn("CONNECTION", "CONNECT") && c.state == "Ok" && has("EQUATORIAL_EOD_COORD");
         },
-        "Verbindung mit dem Gerät", timeoutMs_);
+        "Verbindung mit dem Gerät", deadline);
 }
 
 void IndiTelescope::onReadyRead()
 {
-    if (!socket_)
-        return;
-    reader_.addData(socket_->readAll());
-    parse();
+    while (socket_ && socket_->bytesAvailable() > 0) {
+        const QByteArray chunk = socket_->read(kReadChunk);
+        if (!parser_.feed(std::string_view(chunk.constData(), static_cast<size_t>(chunk.size())))) {
+            protocolError(parser_.error());
+            return;
+        }
+    }
 }
 
 void IndiTelescope::protocolError(const std::string& why)
@@ -128,87 +138,26 @@ void IndiTelescope::protocolError(const std::string& why)
     }
 }
 
-void IndiTelescope::parse()
-{
-    while (!reader_.atEnd()) {
-        const auto token = reader_.readNext();
-        if (reader_.hasError()) {
-            if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                return; // wait for more
-            protocolError("Ungültige Daten vom INDI-Server: " + reader_.errorString().toStdString());
-            return;
-        }
-        if (token == QXmlStreamReader::StartElement) {
-            const QStringView tag = reader_.name();
-            const auto attrs = reader_.attributes();
-            const bool vectorTag =
-                (startsWith(tag, "def") || startsWith(tag, "set")) && tag.endsWith(QLatin1String("Vector"));
-            if (vectorTag || tag == QLatin1String("delProperty")) {
-                curOurs_ = attrs.value("device").toString().toStdString() == address_.device;
-                curVector_ = attrs.value("name").toString().toStdString();
-                curDel_ = tag == QLatin1String("delProperty");
-                if (!curOurs_)
-                    continue;
-                if (curDel_) {
-                    if (curVector_.empty())
-                        vectors_.clear();
-                    else
-                        vectors_.erase(curVector_);
-                    continue;
-                }
-                if (startsWith(tag, "set") && !vectors_.count(curVector_)) {
-                    curOurs_ = false; // a value of a property never defined
-                    continue;
-                }
-                Vector& v = vectors_[curVector_];
-                v.kind = static_cast<char>(tag.at(3).toLatin1());
-                if (attrs.hasAttribute("state"))
-                    v.state = attrs.value("state").toString().toStdString();
-            } else if (curOurs_ && !curDel_ && (startsWith(tag, "def") || startsWith(tag, "one"))) {
-                curElement_ = attrs.value("name").toString().toStdString();
-                curText_.clear();
-            }
-        } else if (token == QXmlStreamReader::Characters) {
-            if (!curElement_.empty() && curText_.size() < kMaxText)
-                curText_ += reader_.text().toString().toStdString();
-        } else if (token == QXmlStreamReader::EndElement) {
-            const QStringView tag = reader_.name();
-            if (!curElement_.empty() && (startsWith(tag, "def") || startsWith(tag, "one")) &&
-                !tag.endsWith(QLatin1String("Vector"))) {
-                const auto b = curText_.find_first_not_of(" \t\r\n");
-                const auto e = curText_.find_last_not_of(" \t\r\n");
-                Vector& v = vectors_[curVector_];
-                if (startsWith(tag, "def") && !v.values.count(curElement_))
-                    v.order.push_back(curElement_);
-                v.values[curElement_] = b == std::string::npos ? "" : curText_.substr(b, e - b + 1);
-                curElement_.clear();
-            } else if (tag.endsWith(QLatin1String("Vector"))) {
-                curOurs_ = false;
-                curVector_.clear();
-            }
-        }
-    }
-}
-
 bool IndiTelescope::has(const std::string& name) const
 {
-    return vectors_.count(name) != 0;
+    return parser_.find(name) != nullptr;
 }
 
-const IndiTelescope::Vector& IndiTelescope::vec(const std::string& name) const
+const IndiVector& IndiTelescope::vec(const std::string& name) const
 {
-    static const Vector empty;
-    auto it = vectors_.find(name);
-    return it == vectors_.end() ? empty : it->second;
+    static const IndiVector empty;
+    const IndiVector* v = parser_.find(name);
+    return v ? *v : empty;
 }
 
 double IndiTelescope::number(const std::string& vector, const std::string& element) const
 {
     const auto& v = vec(vector);
-    auto it = v.values.find(element);
-    if (it == v.values.end())
+    if (std::find(v.order.begin(), v.order.end(), element) == v.order.end())
         throwNotImplemented("Property " + vector + "." + element);
-    auto n = parseNumber(it->second);
+    // The parser keeps only numbers in range; an element without one had none.
+    auto it = v.values.find(element);
+    const auto n = it == v.values.end() ? std::nullopt : indiNumber(it->second);
     if (!n)
         throw AscomError(code::InvalidValue, "Ungültiger Wert vom INDI-Gerät: " + vector + "." + element);
     return *n;
@@ -286,17 +235,21 @@ void IndiTelescope::sendSwitch(const std::string& vector, const std::string& ele
     sendRaw(out);
 }
 
-void IndiTelescope::waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs)
+int64_t IndiTelescope::deadlineAfter(int64_t timeoutMs) const
 {
     Clock& c = clock();
-    const int64_t start = c.perfCounter();
-    const int64_t limit = static_cast<int64_t>(timeoutMs) * c.perfFrequency() / 1000;
+    return c.perfCounter() + timeoutMs * c.perfFrequency() / 1000;
+}
+
+void IndiTelescope::waitUntil(const std::function<bool()>& done, const std::string& what, int64_t deadline)
+{
+    Clock& c = clock();
     for (;;) {
         if (done())
             return;
         if (!error_.empty())
             throw AscomError(code::NotConnected, "INDI: " + what + ": " + error_, Name());
-        if (c.perfCounter() - start > limit)
+        if (c.perfCounter() > deadline)
             throw AscomError(code::InvalidOperation, "INDI: keine Antwort (" + what + ")", Name());
         eventPump().processEvents();
         c.sleepMs(5);
@@ -305,7 +258,28 @@ void IndiTelescope::waitUntil(const std::function<bool()>& done, const std::stri
 
 void IndiTelescope::waitNotBusy(const std::string& vector, const std::string& what)
 {
-    waitUntil([&] { return vec(vector).state != "Busy"; }, what, 600000);
+    // Progress is any change of the moving vector or of the position the device reports.
+    const auto snapshot = [&] { return std::make_pair(vec(vector), vec("EQUATORIAL_EOD_COORD").values); };
+    auto seen = snapshot();
+    int64_t stalled = deadlineAfter(timeoutMs_);
+    const int64_t limit = deadlineAfter(int64_t{timeoutMs_} * kMotionTimeouts);
+    waitUntil(
+        [&] {
+            if (vec(vector).state != "Busy")
+                return true;
+            auto now = snapshot();
+            if (now != seen) {
+                seen = std::move(now);
+                stalled = std::min(deadlineAfter(timeoutMs_), limit);
+            }
+            if (clock().perfCounter() > stalled)
+                throw AscomError(code::InvalidOperation,
+                                 "INDI: " + what + ": das Gerät meldet seit " + std::to_string(timeoutMs_) +
+                                     " ms keinen Fortschritt",
+                                 Name());
+            return false;
+        },
+        what, limit);
     if (vec(vector).state == "Alert")
         throw AscomError(code::InvalidOperation, "INDI: " + what + " fehlgeschlagen", Name());
 }
@@ -328,7 +302,8 @@ double IndiTelescope::FocalLength()
 double IndiTelescope::RightAscension()
 {
     requireConnected();
-    return number("EQUATORIAL_EOD_COORD", "RA");
+    const double ra = number("EQUATORIAL_EOD_COORD", "RA");
+    return ra >= 24.0 ? ra - 24.0 : ra; // the range includes 24 h, the same place as 0 h
 }
 
 double IndiTelescope::Declination()
@@ -438,7 +413,7 @@ void IndiTelescope::startSlew(double ra, double de, const char* mode)
         throw AscomError(code::InvalidWhileParked, "The telescope is parked.", Name());
     sendSwitch("ON_COORD_SET", mode);
     sendNumbers("EQUATORIAL_EOD_COORD", {{"RA", ra}, {"DEC", de}});
-    vectors_["EQUATORIAL_EOD_COORD"].state = "Busy"; // until the device reports the outcome
+    parser_.setState("EQUATORIAL_EOD_COORD", "Busy"); // until the device reports the outcome
     if (std::string(mode) != "SYNC") {
         targetRa_ = ra;
         targetDe_ = de;
@@ -505,7 +480,7 @@ void IndiTelescope::PulseGuide(GuideDirections direction, int durationMs)
     }
     const bool ns = direction == GuideDirections::guideNorth || direction == GuideDirections::guideSouth;
     if (durationMs > 0)
-        vectors_[ns ? "TELESCOPE_TIMED_GUIDE_NS" : "TELESCOPE_TIMED_GUIDE_WE"].state = "Busy";
+        parser_.setState(ns ? "TELESCOPE_TIMED_GUIDE_NS" : "TELESCOPE_TIMED_GUIDE_WE", "Busy");
 }
 
 void IndiTelescope::Park()
@@ -514,7 +489,7 @@ void IndiTelescope::Park()
     if (!CanPark())
         throwNotImplemented("Method Park()");
     sendSwitch("TELESCOPE_PARK", "PARK");
-    vectors_["TELESCOPE_PARK"].state = "Busy";
+    parser_.setState("TELESCOPE_PARK", "Busy");
     waitNotBusy("TELESCOPE_PARK", "Parken");
 }
 
@@ -524,7 +499,7 @@ void IndiTelescope::Unpark()
     if (!CanUnpark())
         throwNotImplemented("Method Unpark()");
     sendSwitch("TELESCOPE_PARK", "UNPARK");
-    vectors_["TELESCOPE_PARK"].state = "Busy";
+    parser_.setState("TELESCOPE_PARK", "Busy");
     waitNotBusy("TELESCOPE_PARK", "Entparken");
 }
 

@@ -1,19 +1,26 @@
 #pragma once
 // A telescope reached through an INDI server: the INDI XML protocol over TCP
 // (Qt Network), read as the data arrives through the UI thread's event loop.
-// Waits (connecting, synchronous slews, park) process events through
-// eventPump() and time out by clock(). Everything the peer sends is checked:
-// malformed XML ends the connection, values that are no numbers are ignored,
-// and the device name we send is written as escaped XML.
+// Everything the peer sends goes through IndiParser (indi_parser.h), which
+// bounds it: a broken or oversized stream ends the connection, and vectors and
+// numbers are only taken whole and in range. The device name we send is
+// written as escaped XML.
+//
+// Every wait processes events through eventPump() and is bounded by the
+// driver's time-out, counted by clock(): connecting as a whole takes at most
+// the time-out, and a slew, sync or park fails once the device has shown no
+// progress (a change of the moving vector or of the position) for the
+// time-out, or after kMotionTimeouts time-outs in all.
 #include <QByteArray>
-#include <QXmlStreamReader>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/ascom/driver_profile.h"
+#include "platform/ascom/indi_parser.h"
 #include "platform/ascom/telescope.h"
 
 class QTcpSocket;
@@ -22,7 +29,11 @@ namespace kov::ascom {
 
 class IndiTelescope : public Telescope {
 public:
-    explicit IndiTelescope(IndiAddress address, int timeoutMs = 20000);
+    static constexpr int kDefaultTimeoutMs = 20000;
+    static constexpr int kMotionTimeouts = 15;
+    explicit IndiTelescope(IndiAddress address, int timeoutMs = kDefaultTimeoutMs);
+    // The INDI properties this driver reads; the parser keeps no others.
+    static std::set<std::string> properties();
     ~IndiTelescope() override;
 
     std::string Name() override { return "INDI: " + address_.device; }
@@ -76,15 +87,9 @@ public:
     void CommandBlind(const std::string& command) override;
 
 private:
-    struct Vector {
-        char kind = 0;     // 'N' number, 'S' switch, 'T' text, 'L' light, 'B' blob
-        std::string state; // Idle, Ok, Busy, Alert
-        std::map<std::string, std::string> values;
-        std::vector<std::string> order; // element names as defined
-    };
+    using Vector = IndiVector;
 
     void onReadyRead();
-    void parse();
     void protocolError(const std::string& why);
     bool has(const std::string& vector) const;
     const Vector& vec(const std::string& name) const;
@@ -95,19 +100,17 @@ private:
     void sendSwitch(const std::string& vector, const std::string& element);
     void sendSwitches(const std::string& vector, const std::map<std::string, bool>& states);
     void sendRaw(const QByteArray& bytes);
-    void waitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs);
+    // The clock's count timeoutMs from now.
+    int64_t deadlineAfter(int64_t timeoutMs) const;
+    void waitUntil(const std::function<bool()>& done, const std::string& what, int64_t deadline);
     void waitNotBusy(const std::string& vector, const std::string& what);
     void startSlew(double ra, double de, const char* mode);
 
     IndiAddress address_;
     int timeoutMs_;
     std::unique_ptr<QTcpSocket> socket_;
-    QXmlStreamReader reader_;
-    std::map<std::string, Vector> vectors_;
+    IndiParser parser_;
     std::string error_; // why the peer connection ended, empty while fine
-    // parser state
-    std::string curVector_, curElement_, curText_;
-    bool curOurs_ = false, curDel_ = false;
     bool targetRaSet_ = false, targetDeSet_ = false;
     double targetRa_ = 0, targetDe_ = 0;
 };

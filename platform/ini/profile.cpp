@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/atomic_file.h"
 #include "platform/ini/text_encoding.h"
 
 namespace kov {
@@ -101,20 +102,25 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         bytes.remove_prefix(3);
     }
     const std::string text = toUtf8(bytes);
+    // CR LF, LF and a CR alone each end a line, also mixed in one file (files
+    // edited on different systems). New lines are written with the ending the
+    // file uses: CR LF when it has one, else CR when it has only CRs, else LF.
+    const bool hasLf = text.find('\n') != npos;
     if (text.find("\r\n") != npos)
         doc.eol_ = "\r\n";
+    else if (!hasLf && text.find('\r') != npos)
+        doc.eol_ = "\r";
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         const bool last = end == npos;
         if (last)
             end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        doc.lines_.push_back({std::string(line)});
+        doc.lines_.push_back({text.substr(start, end - start)});
         doc.finalEol_ = !last;
         start = end + 1;
+        if (!last && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
     }
     return doc;
 }
@@ -271,45 +277,12 @@ ReadResult readWhole(const std::string& file, std::string& bytes)
     return bad ? ReadResult::Failed : ReadResult::Ok;
 }
 
-// Writes the bytes to a temporary file beside the target and renames it over
-// the target. The target keeps its permissions; a symbolic link is followed.
+// The new contents replace the file through a temporary file renamed over
+// it, flushed to disk together with its folder (platform/files).
 bool replaceFile(const std::string& file, const std::string& bytes)
 {
-    std::error_code ec;
-    std::filesystem::path target(file);
-    if (std::filesystem::is_symlink(target, ec)) {
-        const auto resolved = std::filesystem::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return false;
-        mode = st.st_mode & 07777;
-    }
-    std::string tmp = target.string() + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        ok = w > 0;
-        if (ok)
-            done += static_cast<size_t>(w);
-    }
-    ok = ok && ::fchmod(fd, mode) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
+    const std::string_view pieces[] = {bytes};
+    return replaceFileContents(file, pieces);
 }
 
 } // namespace

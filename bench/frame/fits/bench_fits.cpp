@@ -1,18 +1,27 @@
-// Writing and reading a 3072 x 2048 frame as 16-bit FITS: ours against cfitsio
-// on the same pixels, the same BITPIX and the same scaling, in the same folder.
-// Our reader also computes the statistics and display limits of the picture,
-// which cfitsio's does not (BM_ReadCfitsio/statistics:1 adds the same to
-// cfitsio's side); our writer replaces a file through a temporary file and a rename.
+// FITS write and read, ours against cfitsio on the same pixels, the same
+// BITPIX and the same scaling, side by side in one run: at the largest chip's
+// size (3072 x 2048) and at 8k x 8k, on tmpfs (/dev/shm) and on disk (the
+// system's temporary folder).
+//
+// Write: ours replaces the file through a temporary file, flushes it to disk,
+// renames it and flushes the folder; cfitsio writes the file and is then
+// flushed to disk too. Both write a new file each round, as a series does.
+// Read: ours gives the pixels and the statistics every loaded picture needs
+// (range, positions, automatic display limits); cfitsio's side is its read
+// plus a plain C pass for the minimum and maximum.
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <random>
+#include <map>
 #include <string>
-#include <vector>
 
+#include "bench/support/bench_pictures.h"
+#include "bench/support/bench_references.h"
 #include "core/program.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
@@ -21,48 +30,47 @@
 
 namespace {
 
-constexpr int kWidth = 3072;
-constexpr int kHeight = 2048;
+using kov::CCDFrame;
 
-std::string benchDir()
+// Argument 2: 0 tmpfs, 1 disk.
+std::string benchDir(int64_t where)
 {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "kov_bench_fits";
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
+    const std::filesystem::path root =
+        where == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const auto d = root / ("kov_bench_fits_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d.string();
 }
 
-// A camera-like picture: bias, gradient and noise, 0 ... 65535.
-kov::CCDFrame benchFrame()
-{
-    kov::CCDFrame f;
-    f.resizePicture(kWidth, kHeight);
-    f.PicType = kov::pictype::Single;
-    f.FlipSaveModus = -1;
-    f.DisplayRange = -1;
-    std::mt19937 rng(42);
-    std::normal_distribution<float> noise(0, 30);
-    float* p = f.mutablePixels();
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            p[static_cast<size_t>(y) * kWidth + x] =
-                std::clamp(1000.0f + x * 5 + y * 3 + noise(rng), 0.0f, 65535.0f);
-    kov::setMaxMin(f);
-    f.markValid();
-    return f;
-}
-
-struct Fixture {
+struct Picture {
     kov::ScopedProgram program;
-    kov::CCDFrame frame = benchFrame();
+    CCDFrame frame;
 };
 
-Fixture& fixture()
+Picture& picture(int32_t w, int32_t h)
 {
-    static Fixture f;
-    return f;
+    static std::map<int64_t, Picture> cache;
+    Picture& p = cache[int64_t{w} << 32 | h];
+    if (p.frame.Width == 0) {
+        p.frame = kov::bench::cameraFrame(w, h);
+        kov::setMaxMin(p.frame);
+    }
+    return p;
+}
+
+std::string fileName(benchmark::State& state, const char* who)
+{
+    return benchDir(state.range(2)) + "/" + who + "_" + std::to_string(state.range(0)) + "x" +
+           std::to_string(state.range(1)) + ".fit";
+}
+
+// The files of a round go as soon as it ends (8k files are 128 MB each).
+void removeFiles(benchmark::State& state)
+{
+    for (const char* who : {"ours", "ours_new", "cfitsio", "cfitsio_new"})
+        std::remove(fileName(state, who).c_str());
+    std::error_code ec;
+    std::filesystem::remove(benchDir(state.range(2)), ec);
 }
 
 void checkStatus(benchmark::State& state, int status)
@@ -74,7 +82,16 @@ void checkStatus(benchmark::State& state, int status)
     }
 }
 
-void cfitsioWrite(benchmark::State& state, const kov::CCDFrame& frame, const std::string& path)
+void flushToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void cfitsioWrite(benchmark::State& state, const CCDFrame& frame, const std::string& path)
 {
     int status = 0;
     fitsfile* file = nullptr;
@@ -92,66 +109,63 @@ void cfitsioWrite(benchmark::State& state, const kov::CCDFrame& frame, const std
     checkStatus(state, status);
 }
 
+void setBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * state.range(1) * 2);
+}
+
 void BM_WriteFIT(benchmark::State& state)
 {
-    Fixture& fx = fixture();
-    const std::string path = benchDir() + "/ours_new.fit";
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::remove(path.c_str()); // a new file, as a series writes them
-        state.ResumeTiming();
-        if (!kov::WriteFIT(fx.frame, path))
-            state.SkipWithError("WriteFIT failed");
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 2);
-}
-
-// Over an existing file: the old file stays until the new one is complete.
-void BM_WriteFITReplace(benchmark::State& state)
-{
-    Fixture& fx = fixture();
-    const std::string path = benchDir() + "/ours.fit";
-    for (auto _ : state)
-        if (!kov::WriteFIT(fx.frame, path))
-            state.SkipWithError("WriteFIT failed");
-    state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 2);
-}
-
-void BM_WriteCfitsio(benchmark::State& state)
-{
-    Fixture& fx = fixture();
-    kov::WriteFIT(fx.frame, benchDir() + "/ours.fit"); // the same scaling as ours
-    const std::string path = benchDir() + "/cfitsio_new.fit";
+    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    const std::string path = fileName(state, "ours_new");
     for (auto _ : state) {
         state.PauseTiming();
         std::remove(path.c_str());
         state.ResumeTiming();
-        cfitsioWrite(state, fx.frame, path);
+        if (!kov::WriteFIT(p.frame, path))
+            state.SkipWithError("WriteFIT failed");
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 2);
+    removeFiles(state);
+    setBytes(state);
+}
+
+void BM_WriteCfitsioFsync(benchmark::State& state)
+{
+    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    kov::WriteFIT(p.frame, fileName(state, "ours")); // the same scaling as ours
+    const std::string path = fileName(state, "cfitsio_new");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove(path.c_str());
+        state.ResumeTiming();
+        cfitsioWrite(state, p.frame, path);
+        flushToDisk(path);
+    }
+    removeFiles(state);
+    setBytes(state);
 }
 
 void BM_ReadFIT(benchmark::State& state)
 {
-    Fixture& fx = fixture();
-    const std::string path = benchDir() + "/ours.fit";
-    kov::WriteFIT(fx.frame, path);
+    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    const std::string path = fileName(state, "ours");
+    kov::WriteFIT(p.frame, path);
     for (auto _ : state) {
-        kov::CCDFrame f = kov::readFitsFile(path);
+        CCDFrame f = kov::readFitsFile(path);
         if (!f.holdsPicture())
             state.SkipWithError("ReadFIT failed");
-        benchmark::DoNotOptimize(f.pixels());
+        benchmark::DoNotOptimize(f.AutoMax);
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 2);
+    removeFiles(state);
+    setBytes(state);
 }
 
-void BM_ReadCfitsio(benchmark::State& state)
+void BM_ReadCfitsioMinMax(benchmark::State& state)
 {
-    Fixture& fx = fixture();
-    const std::string path = benchDir() + "/cfitsio.fit";
-    kov::WriteFIT(fx.frame, benchDir() + "/ours.fit");
-    cfitsioWrite(state, fx.frame, path);
-    const bool withStatistics = state.range(0) != 0;
+    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    const std::string path = fileName(state, "cfitsio");
+    kov::WriteFIT(p.frame, fileName(state, "ours"));
+    cfitsioWrite(state, p.frame, path);
     for (auto _ : state) {
         int status = 0;
         fitsfile* file = nullptr;
@@ -159,41 +173,31 @@ void BM_ReadCfitsio(benchmark::State& state)
         int bitpix = 0, naxis = 0;
         long axes[2] = {0, 0};
         fits_get_img_param(file, 2, &bitpix, &naxis, axes, &status);
-        kov::CCDFrame f;
-        f.resizePicture(static_cast<int32_t>(axes[0]), static_cast<int32_t>(axes[1]));
+        CCDFrame f;
+        f.resizePictureForOverwrite(static_cast<int32_t>(axes[0]), static_cast<int32_t>(axes[1]));
         int anyNull = 0;
         fits_read_img(file, TFLOAT, 1, axes[0] * axes[1], nullptr, f.mutablePixels(), &anyNull, &status);
         fits_close_file(file, &status);
         checkStatus(state, status);
-        if (withStatistics)
-            kov::setMaxMin(f);
-        benchmark::DoNotOptimize(f.pixels());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(kWidth) * kHeight * 2);
-}
-
-// What the reader adds beyond cfitsio's work: the statistics and display limits.
-void BM_ReadStatistics(benchmark::State& state)
-{
-    Fixture& fx = fixture();
-    kov::CCDFrame f = fx.frame;
-    f.mutablePixels();
-    for (auto _ : state) {
-        kov::setMaxMin(f);
+        kov::bench::referenceMinMax(f.pixels(), f.Pixels.size(), &f.MinPix, &f.MaxPix);
         benchmark::DoNotOptimize(f.MaxPix);
     }
+    removeFiles(state);
+    setBytes(state);
+}
+
+void sizesAndPlaces(benchmark::internal::Benchmark* b)
+{
+    for (int64_t where : {0, 1}) {
+        b->Args({3072, 2048, where});
+        b->Args({8192, 8192, where});
+    }
+    b->ArgNames({"w", "h", "disk"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(BM_ReadStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteFIT)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteFITReplace)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteCfitsio)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadFIT)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadCfitsio)
-    ->ArgName("statistics")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_WriteFIT)->Apply(sizesAndPlaces);
+BENCHMARK(BM_WriteCfitsioFsync)->Apply(sizesAndPlaces);
+BENCHMARK(BM_ReadFIT)->Apply(sizesAndPlaces);
+BENCHMARK(BM_ReadCfitsioMinMax)->Apply(sizesAndPlaces);

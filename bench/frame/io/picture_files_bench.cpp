@@ -1,14 +1,19 @@
-// Saving and loading a full frame of the largest chip (3072 x 2048) as AST
-// (float and 16-bit) and TIFF, through the same entry points the program uses.
-// Loading includes the statistics and the centroid that every load computes.
+// Saving and loading a picture as AST (single values and 16-bit) and TIFF
+// through the entry points the program uses, side by side in one run, at the
+// largest chip's size (3072 x 2048) and at 8k x 8k, on tmpfs (/dev/shm) and
+// on disk. Loading includes what every load computes: the statistics and the
+// star centre of the whole picture. Saving replaces the file through a
+// temporary file flushed to disk.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "bench/support/bench_pictures.h"
 #include "core/program.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/ccd_frame.h"
@@ -17,59 +22,66 @@
 
 namespace {
 
-constexpr int32_t kW = 3072;
-constexpr int32_t kH = 2048;
-
-kov::CCDFrame cameraFrame(int32_t type)
+std::string scratch(benchmark::State& state, const char* ext)
 {
-    kov::CCDFrame f;
-    f.resizePicture(kW, kH);
-    f.PiCount = 1;
-    f.PicType = type;
-    float* p = f.mutablePixels();
-    uint32_t s = 12345;
-    for (size_t i = 0; i < f.Pixels.size(); ++i) {
-        s = s * 1664525u + 1013904223u;
-        p[i] = static_cast<float>(1000 + (s >> 20));
+    const std::filesystem::path root =
+        state.range(2) == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    return (root / ("kov_bench_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)) + ext))
+        .string();
+}
+
+struct Session {
+    Session()
+    {
+        kov::keepFrameMemory();
+        kov::services().ui = std::make_shared<kov::FixedAnswerUi>(kov::MsgResult::No);
     }
-    f.MaxPix = 1000 + 4095;
-    f.MinPix = 1000;
-    f.markValid();
+    kov::ScopedProgram program;
+};
+
+kov::CCDFrame& picture(int32_t w, int32_t h, int32_t type)
+{
+    static std::map<int64_t, kov::CCDFrame> cache;
+    kov::CCDFrame& f = cache[(int64_t{w} << 32 | h) * 64 + type];
+    if (f.Width == 0) {
+        f = kov::bench::cameraFrame(w, h);
+        f.PicType = type;
+    }
     return f;
 }
 
-std::string scratch(const char* ext)
+void setBytes(benchmark::State& state)
 {
-    return (std::filesystem::temp_directory_path() / ("kov_bench_" + std::to_string(::getpid()) + ext))
-        .string();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * state.range(1) * 4);
 }
 
 void save(benchmark::State& state, int32_t type, const char* ext)
 {
-    kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<kov::FixedAnswerUi>(kov::MsgResult::No);
-    kov::CCDFrame f = cameraFrame(type);
-    const std::string file = scratch(ext);
+    Session session;
+    kov::CCDFrame& f =
+        picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), type);
+    const std::string file = scratch(state, ext);
     for (auto _ : state)
-        benchmark::DoNotOptimize(kov::SaveCCDFrame(f, file));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 4);
+        if (!kov::SaveCCDFrame(f, file))
+            state.SkipWithError("not saved");
+    setBytes(state);
     std::remove(file.c_str());
 }
 
 void load(benchmark::State& state, int32_t type, const char* ext)
 {
-    kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<kov::FixedAnswerUi>(kov::MsgResult::No);
-    kov::CCDFrame f = cameraFrame(type);
-    const std::string file = scratch(ext);
+    Session session;
+    kov::CCDFrame& f =
+        picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), type);
+    const std::string file = scratch(state, ext);
     kov::SaveCCDFrame(f, file);
     for (auto _ : state) {
         kov::CCDFrame g = kov::LoadCCDFrame(file);
         if (!g.holdsPicture())
             state.SkipWithError("no picture");
-        benchmark::DoNotOptimize(g.pixels());
+        benchmark::DoNotOptimize(g.CenterX);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 4);
+    setBytes(state);
     std::remove(file.c_str());
 }
 
@@ -77,32 +89,41 @@ void BM_SaveAstFloat(benchmark::State& s)
 {
     save(s, kov::pictype::Single, ".ast");
 }
-void BM_SaveAstWord(benchmark::State& s)
-{
-    save(s, kov::pictype::Word, ".ast");
-}
-void BM_SaveTiff(benchmark::State& s)
-{
-    save(s, kov::pictype::Single, ".tif");
-}
 void BM_LoadAstFloat(benchmark::State& s)
 {
     load(s, kov::pictype::Single, ".ast");
 }
+void BM_SaveAstWord(benchmark::State& s)
+{
+    save(s, kov::pictype::Word, ".ast");
+}
 void BM_LoadAstWord(benchmark::State& s)
 {
     load(s, kov::pictype::Word, ".ast");
+}
+void BM_SaveTiff(benchmark::State& s)
+{
+    save(s, kov::pictype::Single, ".tif");
 }
 void BM_LoadTiff(benchmark::State& s)
 {
     load(s, kov::pictype::Single, ".tif");
 }
 
-BENCHMARK(BM_SaveAstFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveAstWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveTiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAstFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAstWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
+void sizesAndPlaces(benchmark::internal::Benchmark* b)
+{
+    for (int64_t where : {0, 1}) {
+        b->Args({3072, 2048, where});
+        b->Args({8192, 8192, where});
+    }
+    b->ArgNames({"w", "h", "disk"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_SaveAstFloat)->Apply(sizesAndPlaces);
+BENCHMARK(BM_LoadAstFloat)->Apply(sizesAndPlaces);
+BENCHMARK(BM_SaveAstWord)->Apply(sizesAndPlaces);
+BENCHMARK(BM_LoadAstWord)->Apply(sizesAndPlaces);
+BENCHMARK(BM_SaveTiff)->Apply(sizesAndPlaces);
+BENCHMARK(BM_LoadTiff)->Apply(sizesAndPlaces);
 
 } // namespace

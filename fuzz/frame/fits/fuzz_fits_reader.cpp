@@ -15,8 +15,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<kov::FixedAnswerUi>();
+    // The program's state, built once for all inputs, as one running program
+    // reads many files.
+    static const bool setUp = [] {
+        static kov::ScopedProgram program;
+        kov::services().ui = std::make_shared<kov::FixedAnswerUi>();
+        return true;
+    }();
+    (void)setUp;
 
     // The loader hands over a stream behind the first four bytes "SIMP"; other
     // inputs are taken as if they began with them, so every byte reaches the reader.

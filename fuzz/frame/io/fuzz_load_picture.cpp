@@ -37,8 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
 
-    kov::ScopedProgram program;
-    kov::services().ui = std::make_shared<kov::FixedAnswerUi>();
+    // The program's state, built once for all inputs, as one running program
+    // reads many files.
+    static const bool setUp = [] {
+        static kov::ScopedProgram program;
+        kov::services().ui = std::make_shared<kov::FixedAnswerUi>();
+        return true;
+    }();
+    (void)setUp;
     const kov::CCDFrame frame = kov::LoadCCDFrame(file);
     std::remove(file.c_str());
 

@@ -35,9 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (claimedPixels(data, size) > kMaxPixels)
         return 0;
-    kov::ScopedProgram program;
-    auto ui = std::make_shared<kov::FixedAnswerUi>();
-    kov::services().ui = ui;
+    // The program's state, built once for all inputs, as one running program
+    // reads many files.
+    static const std::shared_ptr<kov::FixedAnswerUi> ui = [] {
+        static kov::ScopedProgram program;
+        auto answers = std::make_shared<kov::FixedAnswerUi>();
+        kov::services().ui = answers;
+        return answers;
+    }();
+    ui->messages = 0;
     kov::cDIBSection dib;
     if (kov::LoadJpgBytes(dib, data, size)) {
         if (!dib.holdsBitmap() || dib.Width() <= 0 || dib.Height() <= 0)

@@ -10,7 +10,9 @@
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "core/error.h"
+#include "core/ini/form_position.h"
 #include "core/ini/ini_access.h"
+#include "core/place/window_place.h"
 #include "core/program.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
@@ -137,6 +139,67 @@ TEST_F(Progress, CloseBoxOnlySavesThePositionAndTheTopStaysAboveTheLowest)
     EXPECT_FALSE(ReadIni("WindowSize", "Msg_Top", "", false, false).empty());
     form->unload();
     EXPECT_FALSE(form->isVisible());
+}
+
+class FixedMain : public MainFrameInfo {
+public:
+    int widthTwips() const override { return 1440 * kTwipsPerPixel; }
+    int heightTwips() const override { return 900 * kTwipsPerPixel; }
+    bool telescopeMenuChecked() const override { return false; }
+};
+
+// Whether a label shows its whole text inside the window.
+void expectWhole(QWidget& form, const char* name)
+{
+    auto* l = child<QLabel>(form, name);
+    SCOPED_TRACE(std::string(name) + ": " + l->text().toStdString());
+    EXPECT_TRUE(form.rect().contains(l->geometry()));
+    if (l->wordWrap()) {
+        EXPECT_LE(l->heightForWidth(l->width()), l->height());
+        return;
+    }
+    EXPECT_LE(l->sizeHint().width(), l->width());
+    // The big seconds may reach into their line spacing; the others show their whole line.
+    if (std::string(name) != "lblMsgTime") {
+        EXPECT_LE(l->sizeHint().height(), l->height());
+    }
+}
+
+TEST_F(Progress, OpensInsideTheMainWindowLeavesTheExposureControlsAndCutsNoText)
+{
+    setMainFrameInfo(std::make_shared<FixedMain>());
+    const Rect area{100, 80, 1440, 859};
+    const Rect controls{120, 560, 380, 115};
+    floatingPlaces().innerArea = [area] { return area; };
+    floatingPlaces().keepVisible = [controls] { return controls; };
+    acquisitionState().SerienRest = 2;
+    {
+        // The lowest place at the left edge would cover the controls: just below them instead.
+        FrmMsg form;
+        const QRect g = form.frameGeometry();
+        const Rect r{g.x(), g.y(), g.width(), g.height()};
+        EXPECT_TRUE(contains(area, r));
+        EXPECT_FALSE(overlaps(r, controls));
+        EXPECT_EQ(r.x, area.x);
+        EXPECT_EQ(r.y, controls.bottom() + 4);
+
+        // The longest texts it shows.
+        form.setLblMsg("Wartezeit nach Teleskoppositionierung : ");
+        form.setLblMsgTime("3600");
+        form.setLblEvent(kExposureAborted);
+        for (const char* name : {"lblMsg", "lblMsgTime", "lblEvent", "Label1", "Label2", "lblFrmCaption"})
+            expectWhole(form, name);
+        const QRect wider = form.frameGeometry();
+        EXPECT_TRUE(contains(area, {wider.x(), wider.y(), wider.width(), wider.height()}));
+        form.unload();
+    }
+    // Its stored place counts from the inner area's corner, as it was saved.
+    EXPECT_EQ(ReadIni("WindowSize", "Msg_Left", "", false, false), "0");
+    WriteIni("WindowSize", "Msg_Left", "9000");
+    WriteIni("WindowSize", "Msg_Top", "1500");
+    FrmMsg form;
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(area.x + 600, area.y + 100));
+    floatingPlaces() = {};
 }
 
 } // namespace

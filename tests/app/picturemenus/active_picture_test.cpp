@@ -10,52 +10,16 @@
 #include <functional>
 
 #include "acquisition/camwindow/frm_cam_option.h"
-#include "core/paths/pic_windows.h"
-#include "core/settings/load_settings.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/main_link.h"
-#include "display/mainwindow/picture_menus.h"
 #include "display/picwindow/frm_document.h"
-#include "frame/io/picture_files.h"
-#include "frame/record/frame_globals.h"
-#include "frame/stats/frame_stats.h"
-#include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/app/picture_session.h"
 
 namespace kov::test {
 namespace {
 
-class ActivePicture : public CamTest {
+class ActivePicture : public PictureSession {
 protected:
-    ActivePicture()
-    {
-        setDemo(true);
-        setFileTypes();
-        Settings& s = settings();
-        s.NewPictures = home.str() + "/";
-        s.ColTable = s.CapColTable = "S";
-        s.RotFaktor = s.GruenFaktor = s.BlauFaktor = 1;
-        s.ExpTestLimit = 1e31f;
-        services.ui().autoAcknowledge(true);
-        installPictureLoader();
-        installPictureWindows();
-        installCameraWindow();
-    }
-    std::string savePicture(const std::string& name)
-    {
-        CCDFrame f;
-        f.resizePicture(64, 48);
-        float* p = f.mutablePixels();
-        for (int i = 0; i < 64 * 48; ++i)
-            p[i] = float(100 + (i % 64) * 10 + (i / 64) * 5);
-        f.PiCount = 1;
-        f.PicType = pictype::Single;
-        f.BytesPerPixel = 2;
-        f.markValid();
-        setMaxMin(f, 0, 0);
-        const std::string path = home.str() + "/" + name;
-        EXPECT_TRUE(SaveCCDFrame(f, path));
-        return path;
-    }
     // The main window goes to the background and comes back (a dialog closed,
     // another program had the focus): every inner window hears of it.
     static void reactivate(FrmMain& w)

@@ -28,6 +28,16 @@ protected:
     }
     std::string settingsFile() const { return (dir_ / "Kovex_setting.ini").string(); }
     std::string guideFile() const { return (dir_ / "Kovex_guideset.ini").string(); }
+    // The error setAktGuideSetting raises (number 0 for none).
+    static KovError raised()
+    {
+        try {
+            setAktGuideSetting();
+        } catch (const KovError& e) {
+            return e;
+        }
+        return KovError(0, "");
+    }
     std::string stored(std::string_view section, std::string_view key) const
     {
         return readProfileString(guideFile(), section, key).value_or("<missing>");
@@ -100,20 +110,34 @@ TEST_F(GuideSettingTest, MirrorSwitchesAreOnOnlyForExactlyOne)
 
 TEST_F(GuideSettingTest, AFailureLeavesIniFileOnTheSettingsFile)
 {
-    writeFile(guideFile(), "[GuideSetting01]\nSettingName=Alt\nBacklash=viel\n");
-    try {
-        setAktGuideSetting();
-        FAIL() << "no error";
-    } catch (const KovError& e) {
-        EXPECT_EQ(e.number(), err::TypeMismatch);
-    }
+    // Values that are no number, or too large, take their defaults; the first
+    // is raised, naming key and file, once all fields are read.
+    writeFile(guideFile(), "[GuideSetting]\nAktivSetting=zwei\n[GuideSetting01]\nSettingName=Alt\n"
+                           "Backlash=viel\nGuideTime=99999\nLeitBrennweite=1e999\nPauseAfterMove=500\n");
+    Settings& s = settings();
+    s.GuideTime = 5;
+    const KovError e = raised();
+    EXPECT_EQ(e.number(), err::TypeMismatch);
+    EXPECT_NE(e.description().find("[GuideSetting] AktivSetting=zwei"), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(guideFile()), std::string::npos);
     EXPECT_EQ(IniFile(), settingsFile());
-    EXPECT_EQ(settings().SettingName, "Alt"); // read before the failure
+    EXPECT_EQ(s.SettingName, "Alt"); // the first setting, as for 0
+    EXPECT_EQ(s.Backlash, 0);
+    EXPECT_EQ(s.GuideTime, 200); // not the 5 of before
+    EXPECT_EQ(s.LeitBrennweite, 1000.0);
+    EXPECT_EQ(s.PauseAfterMove, 500);                        // read after the failures
+    EXPECT_EQ(stored("GuideSetting01", "Backlash"), "viel"); // the file is left as it was
 
-    // A write-back that fails (the folder is gone) ends it the same way.
+    // Write-backs that fail (the folder is gone) end it the same way, every
+    // field with its default.
     services_.setProgramDir((dir_ / "fehlt").string());
-    EXPECT_THROW(setAktGuideSetting(), KovError);
+    s.SettingName = "Alt";
+    s.GuideTime = 5;
+    EXPECT_EQ(raised().number(), err::IniWriteFailed);
     EXPECT_EQ(IniFile(), settingsFile());
+    EXPECT_EQ(s.SettingName, "Default");
+    EXPECT_EQ(s.GuideTime, 200);
+    EXPECT_EQ(s.LeitBrennweite, 1000.0);
 }
 
 TEST_F(GuideSettingTest, RealsAreReadWithTheUsersSeparator)

@@ -87,6 +87,17 @@ TEST_P(IniAccess, OtherFilesAndTheWriteBackTarget)
     EXPECT_NE(readFile(optics).find("Focal=1000"), std::string::npos);
 }
 
+TEST_P(IniAccess, SettingsWithCrOnlyLineEndsReadTheirValuesAndKeepWrites)
+{
+    writeFile(IniFile(), "[System]\rNoSplash=2\r[Capture]\rRange=3\r");
+    EXPECT_EQ(ReadIni("System", "NoSplash", "0", true, false), "2");
+    EXPECT_EQ(ReadIni("Capture", "Range", "1", true, false), "3");
+    EXPECT_EQ(ReadIni("Capture", "Gamma", "1.5", true, false), "1.5"); // written back with CR
+    WriteIni("System", "NoSplash", "1");
+    EXPECT_EQ(ReadIni("System", "NoSplash", "0", true, false), "1");
+    EXPECT_EQ(settings(), "[System]\rNoSplash=1\r[Capture]\rRange=3\rGamma=1.5\r");
+}
+
 TEST_P(IniAccess, LongValuesAreCutTo1023Characters)
 {
     WriteIni("Header", "Remarks", std::string(1500, 'r'));

@@ -107,6 +107,10 @@ TEST_P(NumTextBothSeparators, StrictTextConversionsUseTheUsersSeparator)
     EXPECT_EQ(errorOf([] { CDbl("1E400"); }), err::Overflow);
     EXPECT_TRUE(IsNumeric(t("1,25")));
     EXPECT_FALSE(IsNumeric(other));
+    // A box's number: what is no number, or too large, reads as 0.
+    EXPECT_DOUBLE_EQ(NumberOrZero(t("-12,25")), -12.25);
+    for (const std::string& none : {std::string(""), other, std::string("1E400")})
+        EXPECT_EQ(NumberOrZero(none), 0.0) << none;
 }
 
 TEST_P(NumTextBothSeparators, ValAlwaysReadsPointAndStopsAtTheFirstBadCharacter)

@@ -53,7 +53,8 @@ TEST_P(LoadSettingsTest, FirstStartWritesEveryKeyWithItsDefaultAndASecondStartCh
     EXPECT_EQ(h.PicType, 32);
     EXPECT_EQ(h.Max, 65536.0f);
     EXPECT_EQ(h.Telescop, "Me Scope");
-    EXPECT_LT(h.Longitude, 0); // the default site lies east of Greenwich
+    EXPECT_EQ(h.Longitude, -38820.0); // 10°47' east of Greenwich
+    EXPECT_EQ(s.Aktiveoptic, 0);      // the file's first optic
     EXPECT_GT(h.Latitude, 0);
     EXPECT_EQ(h.EQUINOX, 2000.0);
 
@@ -166,6 +167,7 @@ TEST_P(LoadSettingsTest, ReadRulesOfSingleKeys)
         {"Header", "EQUINOX", "0", "2000"},
         {"TalvoKameras", "LowPowerValue", "11.5", "11.5"},
         {"QuickSetting", "Integration2", "0.5", "0.5"},
+        {"Optik", "Aktiveoptic", "0", "1"},
     };
     for (const auto& c : cases) {
         writeCompleteFile();
@@ -177,6 +179,18 @@ TEST_P(LoadSettingsTest, ReadRulesOfSingleKeys)
         ASSERT_TRUE(LoadSettings()) << c.key << "=" << c.stored;
         EXPECT_EQ(text(c.section, c.key), c.loaded) << c.section << " " << c.key << "=" << c.stored;
     }
+}
+
+// The file counts the active optic from 1, the program from 0.
+TEST_P(LoadSettingsTest, ActiveOpticIsAPositionFromZeroInMemory)
+{
+    writeCompleteFile();
+    setStored("Optik", "Aktiveoptic", "3");
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(settings().Aktiveoptic, 2);
+    settings().Aktiveoptic = 4;
+    WriteDefaults();
+    EXPECT_EQ(stored("Optik", "Aktiveoptic"), "5");
 }
 
 TEST_P(LoadSettingsTest, KeysTheLoaderOnlyReadsKeepWhatTheFileHolds)

@@ -23,7 +23,7 @@ TEST(FrmHistogramm, ShowsTheChartAndSelectsARangeWithTheMouse)
     h.MinPix = 0;
     h.MaxPix = 2000;
     h.Bins[0] = 5;
-    h.Bins[2000] = 500;
+    h.Bins[2000] = 2000000; // a scale up to 10 million: its widest texts
     objHistogramm() = h;
 
     FrmHistogramm* w = openHistogramWindow("Histogramm von: a.fit");
@@ -34,7 +34,21 @@ TEST(FrmHistogramm, ShowsTheChartAndSelectsARangeWithTheMouse)
                              "lblMaxLog_1", "lblMaxLog_8"})
         EXPECT_NE(w->findChild<QLabel*>(name), nullptr) << name;
     EXPECT_NE(w->findChild<QStatusBar*>("StatusBar1"), nullptr);
-    EXPECT_EQ(w->size(), QSize(6200 / 15, 3000 / 15));
+    // 6200 x 3000 twips, but wide enough for its row of buttons and its scale beside the chart.
+    EXPECT_GE(w->width(), 6200 / 15);
+    EXPECT_EQ(w->height(), 3000 / 15);
+    for (const char* name : {"cmdDisplayValue", "cmdMaxRange", "cmdSaveinFile", "cmdLogLinear"})
+        EXPECT_TRUE(w->rect().contains(w->findChild<QPushButton*>(name)->geometry())) << name;
+    int scaleTexts = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const QLabel* scale = w->findChild<QLabel*>(QString("lblMaxLog_%1").arg(i));
+        if (scale->x() < -100)
+            continue; // above the scale's top: parked out of sight
+        ++scaleTexts;
+        EXPECT_GE(scale->x(), 0) << i;
+        EXPECT_LT(scale->geometry().right(), w->image1()->x()) << i;
+    }
+    EXPECT_GE(scaleTexts, 3);
     EXPECT_EQ(w->findChild<QLabel*>("lblResulution")->text(), "2000");
 
     // 2000 bins in 1000 columns of 2 bins each.

@@ -114,14 +114,82 @@ TEST(MainFrameLogic, ScreenPresets)
     EXPECT_EQ(screenPreset(std::string("3"))->height, 768);
 }
 
-TEST(MainFrameLogic, TilesCoverTheAreaWithoutGaps)
+TEST(MainFrameLogic, MainWindowPlaceOnTheScreen)
 {
-    const Rect area{0, 0, 900, 601};
-    const auto h = tileRects(3, area, true);
-    EXPECT_EQ(h, (std::vector<Rect>{{0, 0, 900, 200}, {0, 200, 900, 200}, {0, 400, 900, 201}}));
-    const auto v = tileRects(2, area, false);
-    EXPECT_EQ(v, (std::vector<Rect>{{0, 0, 450, 601}, {450, 0, 450, 601}}));
-    EXPECT_TRUE(tileRects(0, area, true).empty());
+    const Rect screen{0, 0, 1600, 1000};
+    struct Case {
+        const char* what;
+        std::optional<Rect> stored;
+        Rect screen, expected;
+    };
+    const Case cases[] = {
+        {"first start: most of the screen, centred", std::nullopt, screen, {80, 50, 1440, 900}},
+        {"first start below a panel", std::nullopt, {0, 40, 1600, 960}, {80, 88, 1440, 864}},
+        {"a stored place that fits stays", Rect{10, 10, 798, 598}, screen, {10, 10, 798, 598}},
+        {"a place past the corner moves in", Rect{1500, 900, 800, 600}, screen, {800, 400, 800, 600}},
+        {"a larger place shrinks to the screen", Rect{-100, -50, 2000, 1200}, screen, screen},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mainWindowPlace(c.stored, c.screen), c.expected) << c.what;
+}
+
+// The camera window (at its minimum size) and two picture windows, one of
+// them larger than any area, as the three window commands arrange them.
+TEST(MainFrameLogic, ArrangementsKeepEveryWindowUsableAndInside)
+{
+    const std::vector<ArrangedWindow> windows{
+        {{0, 0, 780, 766}, 780, 766}, {{10, 10, 600, 400}, 160, 120}, {{50, 50, 3097, 2109}, 160, 120}};
+    const int step = 28;
+    const Rect wide{0, 0, 1440, 859}; // the first start's main window on a 1600 x 1000 screen
+    const Rect narrow{0, 0, 1000, 800};
+    const Rect tight{0, 0, 820, 800};
+    struct Case {
+        const char* what;
+        Arrangement how;
+        Rect area;
+        std::vector<Rect> expected;
+    };
+    const Case cases[] = {
+        {"side by side: the pictures share what the camera window leaves",
+         Arrangement::SideBySide,
+         wide,
+         {{0, 0, 780, 859}, {780, 0, 330, 859}, {1110, 0, 330, 859}}},
+        {"one above the other: too high for one column, so two columns",
+         Arrangement::OneAboveTheOther,
+         wide,
+         {{0, 0, 780, 859}, {780, 0, 660, 430}, {780, 430, 660, 429}}},
+        {"cascade: each a step further, the large picture cut to the area",
+         Arrangement::Cascade,
+         wide,
+         {{0, 0, 780, 766}, {28, 28, 600, 400}, {56, 56, 1384, 803}}},
+        {"side by side without room for the minimums, nor for two rows: overlapping equally",
+         Arrangement::SideBySide,
+         narrow,
+         {{0, 0, 780, 800}, {730, 0, 160, 800}, {840, 0, 160, 800}}},
+        {"one above the other in two columns in the narrower area",
+         Arrangement::OneAboveTheOther,
+         narrow,
+         {{0, 0, 780, 800}, {780, 0, 220, 400}, {780, 400, 220, 400}}},
+        {"side by side where overlapping would hide a window: cascaded",
+         Arrangement::SideBySide,
+         tight,
+         {{0, 0, 780, 766}, {28, 28, 600, 400}, {56, 56, 764, 744}}},
+    };
+    for (const Case& c : cases) {
+        const auto placed = arrangeWindows(c.how, windows, c.area, step);
+        EXPECT_EQ(placed, c.expected) << c.what;
+        ASSERT_EQ(placed.size(), windows.size()) << c.what;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(contains(c.area, placed[i])) << c.what << ", window " << i;
+            EXPECT_GE(placed[i].width, windows[i].minWidth) << c.what << ", window " << i;
+            EXPECT_GE(placed[i].height, windows[i].minHeight) << c.what << ", window " << i;
+        }
+    }
+    // A window larger than the area at its minimum starts at its top left corner.
+    EXPECT_EQ(arrangeWindows(Arrangement::SideBySide, {windows[0]}, {0, 0, 600, 500}, step),
+              (std::vector<Rect>{{0, 0, 780, 766}}));
+    EXPECT_TRUE(arrangeWindows(Arrangement::Cascade, {}, wide, step).empty());
+
     const auto icons = iconRects(3, {0, 0, 250, 600}, 100, 30);
     EXPECT_EQ(icons, (std::vector<Rect>{{0, 570, 100, 30}, {100, 570, 100, 30}, {0, 540, 100, 30}}));
 }

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,6 +8,9 @@
 
 #include "core/camtable/camtable.h"
 #include "core/ini/form_position.h"
+#include "core/ini/ini_access.h"
+#include "core/ini/widget_window.h"
+#include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "display/mainwindow/frame_logic.h"
 #include "display/mainwindow/frm_main.h"
@@ -71,8 +75,9 @@ TEST_F(StartupFixture, MenusCarryTheirCaptionsAndItemsOfLaterWindowsAreDisabled)
          {"mnuFileOpen", "mnuHistogramm", "mnuZoom0200", "mnuColBW", "mnuFocus", "mnuGuide", "mnuZeitCalc",
           "mnuFlipL", "mnuMathMultiPic", "mnuPorts", "mnuCamSetup"})
         EXPECT_FALSE(w.action(later)->isEnabled()) << later;
-    for (const char* now : {"mnuFileExit", "mnuStatusBericht", "mnuDirectories", "mnuCapSetting",
-                            "mnuTeleskop", "mnuHelpAbout", "mnuWindowCascade", "mnuDemo"})
+    for (const char* now :
+         {"mnuFileExit", "mnuStatusBericht", "mnuDirectories", "mnuCapSetting", "mnuTeleskop", "mnuHelpAbout",
+          "mnuWindowCascade", "mnuDemo", "mnuCCDCalc", "mnuLocation"})
         EXPECT_TRUE(w.action(now)->isEnabled()) << now;
     EXPECT_EQ(w.menu("mnuZoom1")->actions().size(), 15);
     EXPECT_EQ(w.menu("mnuZoom2")->actions().size(), 13);
@@ -125,14 +130,17 @@ TEST_F(StartupFixture, WindowArrangementAndScreenPreset)
     s1->show();
     s2->show();
     const QRect area = w.mdiArea()->viewport()->rect();
-    w.mnuWindowTileHorizontal_Click();
-    EXPECT_EQ(s1->width(), area.width());
-    EXPECT_EQ(s1->height() + s2->height(), area.height());
-    w.mnuWindowTileVertical_Click();
-    EXPECT_EQ(s1->height(), area.height());
-    EXPECT_EQ(s1->width() + s2->width(), area.width());
-    w.mnuWindowCascade_Click();
-    EXPECT_NE(s1->pos(), s2->pos());
+    w.mnuWindowTileHorizontal_Click(); // "&Nebeneinander": side by side, each the full height
+    EXPECT_EQ(s1->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(s2->geometry(), QRect(area.width() / 2, 0, area.width() - area.width() / 2, area.height()));
+    w.mnuWindowTileVertical_Click(); // "Ü&bereinander": one above the other, each the full width
+    EXPECT_EQ(s1->geometry(), QRect(0, 0, area.width(), area.height() - area.height() / 2));
+    EXPECT_EQ(s2->geometry(), QRect(0, area.height() - area.height() / 2, area.width(), area.height() / 2));
+    w.mnuWindowCascade_Click(); // the window in front a step further down and right
+    const QPoint stepped = s2->pos() - s1->pos();
+    EXPECT_EQ(s1->pos(), QPoint(0, 0));
+    EXPECT_GT(stepped.x(), 10);
+    EXPECT_EQ(stepped.x(), stepped.y());
 
     services_.ui().expectInputContaining("1 = 640x480", "5");
     w.MDIForm_DblClick();
@@ -141,6 +149,89 @@ TEST_F(StartupFixture, WindowArrangementAndScreenPreset)
     services_.ui().expectInputCancel();
     w.MDIForm_DblClick();
     EXPECT_EQ(w.size(), QSize(640, 480));
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(StartupFixture, InnerWindowsEndInsideTheVisibleAreaWhoeverPlacesThem)
+{
+    ScopedIniFile ini(iniPath());
+    FrmMain w;
+    w.resize(900, 700);
+    w.show();
+    std::vector<std::string> log;
+    const QRect area = w.mdiArea()->viewport()->rect();
+    mainLink().window.addInnerWindow(new Inner(true, log, "a"));
+    QMdiSubWindow* s = w.mdiArea()->subWindowList().back();
+
+    // Its own code moves it partly past the right edge after it opened, in two steps.
+    s->move(area.width() - 100, 40);
+    s->resize(400, 300);
+    settle();
+    EXPECT_EQ(s->geometry(), QRect(area.width() - 400, 40, 400, 300));
+
+    // A stored place beyond the area, restored step by step: the end result is fitted.
+    auto* inner = new Inner(true, log, "b");
+    inner->setObjectName("frmProbe");
+    mainLink().window.addInnerWindow(inner);
+    WriteIni("WindowSize", "Probe_Top", "15000");
+    WriteIni("WindowSize", "Probe_Left", "-3000");
+    WriteIni("WindowSize", "Probe_Height", "3000");
+    WriteIni("WindowSize", "Probe_Width", "6000");
+    WidgetWindow place(inner);
+    FormPosition(place, 1);
+    settle();
+    QMdiSubWindow* restored = w.mdiArea()->subWindowList().back();
+    EXPECT_EQ(restored->geometry(), QRect(0, area.height() - 200, 400, 200));
+
+    // Larger than the area at its minimum: its top left corner stays visible.
+    s->setMinimumSize(area.width() + 50, 200);
+    s->move(30, 30);
+    settle();
+    EXPECT_EQ(s->pos(), QPoint(0, 30));
+}
+
+// A picture window for the window menu's size items.
+class Picture : public QLabel, public PicForm {
+public:
+    std::string tag() const override { return kTagPicture; }
+    std::string caption() const override { return "M42"; }
+    void activate() override {}
+};
+
+TEST_F(StartupFixture, SizeItemsActOnTheActivePictureWindow)
+{
+    ScopedIniFile ini(iniPath());
+    FrmMain w;
+    w.resize(900, 700);
+    w.show();
+    auto* pic = new Picture;
+    pic->setObjectName("frmDocument");
+    mainLink().window.addInnerWindow(pic);
+    QMdiSubWindow* s = w.mdiArea()->subWindowList().back();
+    s->setGeometry(20, 30, 300, 200);
+    settle();
+    w.action("mnuFormSizeMax")->trigger(); // nothing without an active picture window
+    EXPECT_EQ(s->geometry(), QRect(20, 30, 300, 200));
+
+    mainWindowLink().ActivePicForm = pic;
+    w.action("mnuSetBestSize")->trigger();
+    EXPECT_EQ(ReadIni("WindowSize", "Document_Left", "", false, false), "300");
+    EXPECT_EQ(ReadIni("WindowSize", "Document_Width", "", false, false), "4500");
+    w.action("mnuFormSizeMax")->trigger();
+    settle();
+    const QRect area = w.mdiArea()->viewport()->rect();
+    EXPECT_EQ(s->pos(), QPoint(0, 0));
+    EXPECT_EQ(s->height(), w.frameGeometry().height() - 104);
+    EXPECT_EQ(s->width(), std::min(w.frameGeometry().width() - 12, area.width()));
+    w.action("mnuFormSizeStandard")->trigger();
+    settle();
+    EXPECT_EQ(s->geometry(), QRect(20, 30, 300, 200));
+    mainWindowLink().ActivePicForm = nullptr;
 }
 
 TEST_F(StartupFixture, LaterPartsPlugIntoTheMenusAndTheInnerArea)

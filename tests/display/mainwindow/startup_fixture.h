@@ -44,10 +44,10 @@ public:
     }
     void closeSplash() override { calls.push_back("closeSplash"); }
     void processEvents() override { calls.push_back("events"); }
-    void placeMainWindow(int left, int top, int width, int height) override
+    void placeMainWindow(int left, int top, int width, int height, bool stored) override
     {
         placed = std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "," +
-                 std::to_string(height);
+                 std::to_string(height) + (stored ? "" : ",default");
         calls.push_back("place");
     }
     void showPortSetting() override

@@ -24,7 +24,8 @@ TEST_F(StartupFixture, FirstRunGuidesThroughDisclaimerDeviceSettingsAndDirectori
     EXPECT_EQ(start(), StartEnd::Done);
     EXPECT_EQ(callList(), "splashModal0 splashNotice1 events place portSetting directories displayPanel "
                           "cameraWindow closeSplash");
-    EXPECT_EQ(windows_.placed, "10,10,11980,8980");
+    // No place of its own yet: the window chooses one that fits the screen.
+    EXPECT_EQ(windows_.placed, "10,10,11980,8980,default");
     EXPECT_EQ(splashState().NoSplash, 0); // restored after the notice
     // The settings file is written and names the chosen model in the header template.
     ASSERT_TRUE(iniExists());
@@ -109,6 +110,7 @@ TEST_F(StartupFixture, EmbeddingStartsNothingAndAutomationIsRefused)
 TEST_F(StartupFixture, ExistingFileShowsNoConfigurationAndTakesTheCameraFromK)
 {
     writeConfiguredFile(23);
+    store("WindowSize", "Main_Left", "1500"); // the place the last unload stored
     struct Case {
         std::vector<std::string> args;
         int32_t camera;
@@ -126,6 +128,7 @@ TEST_F(StartupFixture, ExistingFileShowsNoConfigurationAndTakesTheCameraFromK)
             calls += x + " ";
         // NoSplash 2: no disclaimer, no one-second wait, no first-run dialogs.
         EXPECT_EQ(calls, "splashNotice1 events place displayPanel cameraWindow closeSplash ");
+        EXPECT_EQ(w.placed, "1500,10,11980,8980");
         EXPECT_EQ(s.clock().sleptMs(), 0);
     }
 }
@@ -217,6 +220,17 @@ TEST_F(StartupFixture, TelescopeAtStartWithoutTelescopeControlTellsSo)
     store("System", "ScopeType", "0");
     services_.ui().expectMsgBoxContaining("Es ist keine Teleskopsteuerung eingestellt!", MsgResult::Ok);
     EXPECT_EQ(start(), StartEnd::Done);
+}
+
+TEST_F(StartupFixture, AGuideSettingThatIsNoNumberIsShownAndTheStartGoesOn)
+{
+    writeConfiguredFile();
+    test::writeFile(dir_ / "Kovex_guideset.ini", "[GuideSetting01]\nSettingName=Alt\nBacklash=viel\n");
+    services_.ui().expectMsgBoxContaining("[GuideSetting01] Backlash=viel", MsgResult::Ok);
+    EXPECT_EQ(start(), StartEnd::Done);
+    EXPECT_EQ(settings().SettingName, "Alt");
+    EXPECT_EQ(settings().Backlash, 0);
+    EXPECT_EQ(settings().GuideTime, 200);
 }
 
 // The start must never leave the program running with a hidden, half-started

@@ -9,6 +9,7 @@
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/header/comment_lines.h"
+#include "frame/stats/frame_stats.h"
 #include "tests/frame/fits/fits_test_util.h"
 
 using namespace kov;
@@ -77,6 +78,41 @@ TEST_F(FitsReader, TakesBackWhatTheWriterWrote)
     for (int i = 1; i <= r.CommentCount; ++i)
         found |= r.CommentLines[i] == "eine Bemerkung" + std::string(58, ' ');
     EXPECT_TRUE(found);
+}
+
+// The save orientation is undone while the data are read a band at a time,
+// and the statistics gathered on the way are those of the finished picture:
+// rows so wide that a band holds three of them, so bands end inside each
+// colour plane; the largest and smallest values twice, in different bands.
+TEST_F(FitsReader, EveryOrientationComesBackWithItsStatistics)
+{
+    const int32_t w = 40000, h = 21;
+    for (int32_t planes : {1, 3}) {
+        for (int32_t mode : {-1, 0, 1, 2}) {
+            CCDFrame f =
+                makeFrame(w, h, [](int x, int y) { return float((x * 31 + y * 977) % 60000 + 100); });
+            float* p = f.mutablePixels();
+            p[static_cast<size_t>(2) * w + 5] = p[static_cast<size_t>(17) * w + 3] = 65000; // largest
+            p[static_cast<size_t>(4) * w + 9] = p[static_cast<size_t>(12) * w + 1] = 1;     // smallest
+            f.PiCount = planes;
+            f.FlipSaveModus = mode;
+            ASSERT_TRUE(WriteFIT(f, (dir_ / "b.fit").string()));
+
+            const CCDFrame r = readFitsFile((dir_ / "b.fit").string());
+            ASSERT_TRUE(r.holdsPicture()) << planes << " " << mode;
+            ASSERT_EQ(std::memcmp(r.pixels(), f.pixels(), f.Pixels.size() * sizeof(float)), 0)
+                << planes << " " << mode;
+            CCDFrame measured = r;
+            setMaxMin(measured);
+            EXPECT_EQ(r.MaxPix, 65000);
+            EXPECT_EQ(r.MinPix, 1);
+            EXPECT_EQ(std::pair(r.MaxX, r.MaxY), std::pair(5, 2)) << planes << " " << mode;
+            EXPECT_EQ(std::pair(r.MinX, r.MinY), std::pair(9, 4)) << planes << " " << mode;
+            EXPECT_EQ(r.AutoMax, measured.AutoMax);
+            EXPECT_EQ(r.AutoMin, measured.AutoMin);
+        }
+    }
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(FitsReader, HeaderBlocks)
@@ -203,6 +239,28 @@ TEST_F(FitsReader, DamagedFilesGiveAMessageAndNoPicture)
             << c.name << ": " << messages().back();
         EXPECT_NE(messages().back().find("ReadFIT"), std::string::npos) << c.name;
     }
+}
+
+// A stream that cannot tell its length (a pipe) and ends inside the data: the
+// message, and no pixels at all rather than a half-read array.
+TEST_F(FitsReader, AStreamEndingInsideTheDataGivesNoPixels)
+{
+    struct NoSeeking : std::stringbuf {
+        using std::stringbuf::stringbuf;
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return -1; }
+        pos_type seekpos(pos_type, std::ios_base::openmode) override { return -1; }
+    };
+    const std::string bytes = rawFits(size16(3000, 100), be16(std::vector<int16_t>(3000 * 100, 7)));
+    NoSeeking buffer(bytes.substr(4, 2880 - 4 + 3000 * 2 * 60)); // 60 of the 100 rows
+    std::istream in(&buffer);
+    CCDFrame f;
+    f.DisplayRange = -1;
+    f.PreviewFactor = 1;
+    ReadFIT(f, in);
+    EXPECT_FALSE(f.holdsPicture());
+    EXPECT_TRUE(f.Pixels.empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("weniger Bilddaten"), std::string::npos);
 }
 
 TEST_F(FitsReader, KeywordParser)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
+#include "frame/fits/fits_flip.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/header/comment_lines.h"
+#include "frame/kernels/kernels.h"
 #include "tests/frame/fits/fits_test_util.h"
 
 using namespace kov;
@@ -91,6 +94,45 @@ TEST_F(FitsWriter, SaveOrientationIsWrittenAndUndone)
     ASSERT_TRUE(WriteFIT(g, path()));
     EXPECT_EQ(CommentParamInt(g, ParamFlipSaveModus, ""), -1);
     EXPECT_EQ(readFile(path()).substr(2880, 2), std::string("\x80\x00", 2)); // pixel 0 = 32768 - 32768
+}
+
+// The data unit written a few rows at a time in the save orientation is the
+// one of flipping the whole picture, converting it in one piece and flipping
+// back, whatever the buffer size: buffer ends inside a plane, at a row, and
+// with the padding; a picture with and without colour planes.
+TEST_F(FitsWriter, DataAreTheSameForAnyBufferSizeAndOrientation)
+{
+    for (int32_t planes : {1, 3}) {
+        for (int32_t mode : {-1, 0, 1, 2}) {
+            CCDFrame f = makeFrame(
+                37, 3 * 7, [](int x, int y) { return float((x * 7919 + y * 104729) % 70001) - 99.5f; });
+            f.PiCount = planes;
+            f.FlipSaveModus = mode;
+            const CCDFrame original = f;
+
+            std::string first;
+            for (size_t chunk : {size_t{1}, size_t{3 * 74 + 1}, size_t{4096}, size_t{1} << 20}) {
+                ASSERT_TRUE(writeFitsFile(f, path(), chunk));
+                const std::string bytes = readFile(path());
+                if (first.empty())
+                    first = bytes;
+                EXPECT_EQ(bytes, first) << planes << " " << mode << " " << chunk;
+            }
+            ASSERT_EQ(first.size() % 2880, 0u);
+            EXPECT_EQ(std::memcmp(f.pixels(), original.pixels(), f.Pixels.size() * sizeof(float)), 0)
+                << "the frame keeps its orientation";
+
+            CCDFrame turned = f;
+            flipSaveOrientation(turned, mode);
+            std::string data(2 * turned.Pixels.size(), '\0');
+            FITFloat2Byte(turned.Width, turned.Height, f.BSCALE, f.BZERO, turned.pixels(),
+                          reinterpret_cast<uint8_t*>(data.data()));
+            const size_t header = first.size() - (data.size() + 2879) / 2880 * 2880;
+            EXPECT_EQ(first.substr(header, data.size()), data) << planes << " " << mode;
+            EXPECT_EQ(first.substr(header + data.size()),
+                      std::string(first.size() - header - data.size(), '\0'));
+        }
+    }
 }
 
 TEST_F(FitsWriter, ParameterLinesAreRewrittenInPlace)

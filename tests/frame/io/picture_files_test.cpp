@@ -142,6 +142,40 @@ TEST_F(PictureFilesTest, LoadingChoosesTheReaderByExtensionAndContent)
     EXPECT_FALSE(LoadCCDFrame(path("star.tiff")).holdsPicture());
 }
 
+// Pictures wide enough that the readers take them a few rows at a time come
+// back whole, in every format, with the statistics of the finished picture
+// (the largest and smallest values twice, in different bands: the first wins).
+TEST_F(PictureFilesTest, LargePicturesComeBackBandByBandWithTheirStatistics)
+{
+    struct Case {
+        const char* file;
+        int32_t type;
+        int32_t planes;
+    };
+    for (const Case& c : {Case{"a.ast", pictype::Single, 1}, Case{"w.ast", pictype::Word, 1},
+                          Case{"t.tif", pictype::Single, 1}, Case{"f.fit", pictype::Single, 3}}) {
+        const int32_t w = 30001, h = 12;
+        CCDFrame f = makePicture(w, h, [](int x, int y) { return float((x * 13 + y * 7919) % 50000 + 10); });
+        float* p = f.mutablePixels();
+        p[static_cast<size_t>(1) * w + 8] = p[static_cast<size_t>(10) * w + 2] = 60000; // largest
+        p[static_cast<size_t>(3) * w + 4] = p[static_cast<size_t>(9) * w + 1] = 0;      // smallest
+        f.PicType = c.type;
+        f.PiCount = c.planes;
+        f.FlipSaveModus = c.planes > 1 ? 2 : -1;
+        ASSERT_TRUE(SaveCCDFrame(f, path(c.file))) << c.file;
+
+        const CCDFrame r = LoadCCDFrame(path(c.file));
+        ASSERT_TRUE(r.holdsPicture()) << c.file;
+        for (size_t i = 0; i < f.Pixels.size(); ++i)
+            ASSERT_EQ(r.pixels()[i], f.pixels()[i]) << c.file << " " << i;
+        EXPECT_EQ(r.MaxPix, 60000) << c.file;
+        EXPECT_EQ(r.MinPix, 0) << c.file;
+        EXPECT_EQ(std::pair(r.MaxX, r.MaxY), std::pair(8, 1)) << c.file;
+        EXPECT_EQ(std::pair(r.MinX, r.MinY), std::pair(4, 3)) << c.file;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(PictureFilesTest, MissingAndUnreadableFiles)
 {
     const CCDFrame missing = LoadCCDFrame(path("none.fit"));

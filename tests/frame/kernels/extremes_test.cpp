@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/kernels/kernels.h"
@@ -86,4 +88,96 @@ TEST(GetAutoMinMax, TinyRangeDoesNotOverflowTheBinScale)
     const AutoLimits r = GetAutoMinMax(p.data(), 3, 2, 3e-38f, 0.0f, 1.0f, 1.0f);
     EXPECT_LE(r.autoMax, 3e-38f);
     EXPECT_GE(r.autoMin, 0.0f);
+}
+
+namespace {
+
+// The defining property of the automatic limits: the value at each cut is a
+// pixel value, fewer than the cut lie beyond it, and with it at least the cut.
+void expectCutValues(const std::vector<float>& p, const AutoLimits& a, double cutMax, double cutMin,
+                     const std::string& what)
+{
+    double n = 0;
+    for (float v : p)
+        n += v == v ? 1 : 0;
+    const double hi = cutMax / 100 * n, lo = cutMin / 100 * n;
+    const auto count = [&](auto pred) {
+        return static_cast<double>(std::count_if(p.begin(), p.end(), pred));
+    };
+    EXPECT_NE(std::find(p.begin(), p.end(), a.autoMax), p.end()) << what;
+    EXPECT_LT(count([&](float v) { return v > a.autoMax; }), std::max(hi, 1.0)) << what;
+    EXPECT_GE(count([&](float v) { return v >= a.autoMax; }), hi) << what;
+    EXPECT_NE(std::find(p.begin(), p.end(), a.autoMin), p.end()) << what;
+    EXPECT_LT(count([&](float v) { return v < a.autoMin; }), std::max(lo, 1.0)) << what;
+    EXPECT_GE(count([&](float v) { return v <= a.autoMin; }), lo) << what;
+}
+
+} // namespace
+
+// One pass gives the extremes and, for whole numbers, the exact limits; other
+// data (fractions, values beyond 16 bits, NaN) take the second pass and agree
+// with GetAutoMinMax. 4099 x 3 pixels: whole vector blocks and a tail.
+TEST(PictureStatistics, OnePassForWholeNumbersAndTheSecondForTheRest)
+{
+    const int32_t w = 4099, h = 3;
+    std::mt19937 rng(5);
+    std::normal_distribution<float> sky(1000.0f, 20.0f);
+    std::vector<float> whole(static_cast<size_t>(w) * h);
+    for (float& v : whole)
+        v = std::nearbyint(sky(rng));
+    whole[7] = -32768.0f;
+    whole[9000] = 65535.0f;
+    std::vector<float> fractions = whole;
+    fractions[100] += 0.5f;
+    std::vector<float> beyond = whole;
+    beyond[5000] = 65536.0f;
+    std::vector<float> blank = whole;
+    blank[12000] = NAN;
+    struct Case {
+        const char* name;
+        const std::vector<float>* p;
+        bool onGrid;
+    };
+    for (const Case& c : {Case{"whole", &whole, true}, Case{"fractions", &fractions, false},
+                          Case{"beyond", &beyond, false}, Case{"blank", &blank, false}}) {
+        PictureStatistics s(c.p->size());
+        s.add(c.p->data(), c.p->size(), 0);
+        EXPECT_EQ(s.onGrid(), c.onGrid) << c.name;
+        const PicMaxMin mm = s.extremes(c.p->data(), w);
+        const PicMaxMin ref = GetPicMaxMin(c.p->data(), w, h);
+        EXPECT_EQ(std::tuple(mm.max, mm.min, mm.maxX, mm.maxY, mm.minX, mm.minY),
+                  std::tuple(ref.max, ref.min, ref.maxX, ref.maxY, ref.minX, ref.minY))
+            << c.name;
+        for (float cut : {0.0f, 0.1f, 2.0f, 30.0f}) {
+            const AutoLimits a = s.autoLimits(c.p->data(), w, h, cut, cut);
+            if (c.onGrid) {
+                expectCutValues(*c.p, a, cut, cut, std::string(c.name) + " " + std::to_string(cut));
+            } else {
+                const AutoLimits g = GetAutoMinMax(c.p->data(), w, h, ref.max, ref.min, cut, cut);
+                EXPECT_EQ(a.autoMax, g.autoMax) << c.name << " " << cut;
+                EXPECT_EQ(a.autoMin, g.autoMin) << c.name << " " << cut;
+            }
+        }
+    }
+}
+
+// A reader adds its bands in the order of the file (bottom up for a flipped
+// picture): the first positions of ties are those of the whole picture.
+TEST(PictureStatistics, PiecesInAnyOrderGiveTheFirstPositions)
+{
+    const int32_t w = 5000, h = 9;
+    std::vector<float> p(static_cast<size_t>(w) * h, 100.0f);
+    for (int32_t y : {2, 6})
+        p[static_cast<size_t>(y) * w + 17] = 900.0f; // ties in different pieces
+    for (int32_t y : {1, 8})
+        p[static_cast<size_t>(y) * w + 3] = 5.0f;
+    PictureStatistics s(p.size());
+    for (int32_t y = h; y > 0; y -= 2) { // two rows at a time, bottom up
+        const int32_t first = std::max(0, y - 2);
+        s.add(p.data() + static_cast<size_t>(first) * w, static_cast<size_t>(y - first) * w,
+              static_cast<size_t>(first) * w);
+    }
+    const PicMaxMin mm = s.extremes(p.data(), w);
+    EXPECT_EQ(std::tuple(mm.max, mm.maxX, mm.maxY), std::tuple(900.0f, 17, 2));
+    EXPECT_EQ(std::tuple(mm.min, mm.minX, mm.minY), std::tuple(5.0f, 3, 1));
 }

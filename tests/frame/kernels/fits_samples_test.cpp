@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "frame/kernels/kernels.h"
@@ -29,7 +30,8 @@ TEST(FITFloat2Byte, RoundsHalfToEvenAndClips)
     std::vector<int> got;
     for (size_t i = 0; i < p.size(); ++i)
         got.push_back(static_cast<int16_t>(static_cast<uint16_t>(d[2 * i] << 8 | d[2 * i + 1])));
-    EXPECT_EQ(got, (std::vector<int>{0, 0, 2, 0, -2, -32768, -32768, 32767, 32767, -32768, 32767, -32768, 0}));
+    EXPECT_EQ(got,
+              (std::vector<int>{0, 0, 2, 0, -2, -32768, -32768, 32767, 32767, -32768, 32767, -32768, 0}));
 }
 
 TEST(FITFloat2Byte, RoundTripsSixteenBitData)
@@ -55,4 +57,36 @@ TEST(FITFloat2Byte8, ClipsToBytes)
     std::vector<uint8_t> d(p.size());
     FITFloat2Byte8(static_cast<int32_t>(p.size()), 1, 1.0f, 0.0f, p.data(), d.data());
     EXPECT_EQ(d, (std::vector<uint8_t>{0, 0, 2, 254, 255, 0}));
+}
+
+// The vector loops and the tail, forwards and reversed, give what a plain
+// loop over the reversed pixels gives: for every length around the lane count.
+TEST(FITFloat2ByteRun, AnyLengthForwardsAndReversed)
+{
+    std::vector<float> p;
+    for (int i = 0; i < 41; ++i)
+        p.push_back(static_cast<float>(i * 1601 % 70001) - 2000.5f + (i % 3 == 0 ? NAN : 0.0f));
+    for (float scale : {1.0f, 0.75f}) {
+        for (size_t n : {1u, 7u, 8u, 9u, 16u, 23u, 41u}) {
+            std::vector<float> rev(p.rbegin() + static_cast<long>(p.size() - n), p.rend());
+            std::vector<uint8_t> forward(2 * n), reversed(2 * n), expected(2 * n);
+            FITFloat2ByteRun(p.data(), n, scale, 100.0f, false, forward.data());
+            FITFloat2ByteRun(p.data(), n, scale, 100.0f, true, reversed.data());
+            for (size_t i = 0; i < n; ++i) // one pixel at a time: the scalar path
+                FITFloat2ByteRun(&rev[i], 1, scale, 100.0f, false, &expected[2 * i]);
+            EXPECT_EQ(reversed, expected) << n << " " << scale;
+            std::vector<float> back(n), one(n);
+            ASSERT_TRUE(FITByte2FloatRun(forward.data(), n, 2, scale, 100.0f, back.data()));
+            for (size_t i = 0; i < n; ++i)
+                FITByte2FloatRun(&forward[2 * i], 1, 2, scale, 100.0f, &one[i]);
+            EXPECT_EQ(back, one) << n << " " << scale;
+        }
+    }
+    // A BSCALE beyond single precision: the largest finite values, not infinity.
+    const std::vector<uint8_t> words = {0x7F, 0xFF, 0x80, 0x00, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6};
+    std::vector<float> out(9);
+    ASSERT_TRUE(FITByte2FloatRun(words.data(), 9, 2, 1e38f, 0.0f, out.data()));
+    EXPECT_EQ(out[0], std::numeric_limits<float>::max());
+    EXPECT_EQ(out[1], -std::numeric_limits<float>::max());
+    EXPECT_EQ(out[8], std::numeric_limits<float>::max());
 }

@@ -131,3 +131,44 @@ TEST(FrameGlobals, EachProgramStartsFresh)
     ScopedProgram program;
     EXPECT_TRUE(frameGlobals().NewPicFileName.empty());
 }
+
+// An 8k picture's array (and anything from 64 MB up) is kept for the next
+// picture instead of being mapped and faulted in afresh; the pool stays bounded.
+TEST(PictureMemory, LargeArraysAreReusedClearedAndBounded)
+{
+    releasePictureMemory();
+    constexpr int32_t w = 4096, h = 6144; // 96 MB of floats
+    const float* first = nullptr;
+    {
+        PixelBuffer a;
+        a.allocate(w, h);
+        first = a.data();
+        float* p = a.mutableData();
+        p[0] = 1;
+        p[static_cast<size_t>(w) * h - 1] = 2;
+    }
+    EXPECT_GE(keptPictureMemory(), size_t{96} << 20);
+    {
+        PixelBuffer b;
+        b.allocate(w, h);
+        EXPECT_EQ(b.data(), first) << "the freed array is taken again";
+        EXPECT_EQ(b.data()[0], 0.0f) << "and cleared for allocate()";
+        EXPECT_EQ(b.data()[static_cast<size_t>(w) * h - 1], 0.0f);
+        EXPECT_EQ(keptPictureMemory(), 0u);
+        // A block far larger than asked for is not used up by a small picture.
+        PixelBuffer small;
+        small.allocate(w, 4096);
+        EXPECT_NE(small.data(), first);
+    }
+    // Three freed blocks: the two last stay, the oldest goes back at once.
+    {
+        PixelBuffer x, y, z;
+        x.allocateForOverwrite(w, h);
+        y.allocateForOverwrite(w, h);
+        z.allocateForOverwrite(w, h);
+    }
+    EXPECT_LE(keptPictureMemory(), size_t{2} * (size_t{96} << 20));
+    EXPECT_GT(keptPictureMemory(), size_t{96} << 20);
+    releasePictureMemory();
+    EXPECT_EQ(keptPictureMemory(), 0u);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_factory.h"
@@ -32,6 +35,32 @@ TEST(DriverProfile, ListsBuiltInsThenRegisteredDriversAndKeepsTheFile)
     again.Unregister("Kovex.Telescope");
     EXPECT_FALSE(DriverProfile(path).IsRegistered("Kovex.Telescope"));
     EXPECT_THROW(again.Register("bad\nid", "x"), AscomError);
+
+    // A list that cannot be written says so, with the system's reason.
+    try {
+        DriverProfile((dir / "fehlt" / "drivers.txt").string()).Register("Kovex.Telescope", "x");
+        ADD_FAILURE() << "no error";
+    } catch (const AscomError& e) {
+        EXPECT_NE(e.description().find("Treiberliste kann nicht geschrieben werden"), std::string::npos);
+        EXPECT_NE(e.description().find(std::string("(") + std::strerror(ENOENT) + ")"), std::string::npos)
+            << e.description();
+    }
+}
+
+TEST(DriverProfile, ReadsListsWithAnyLineEndsLongLinesAndOldEncodings)
+{
+    const std::string longName = "indi://host/" + std::string(5000, 'm');
+    const auto entries =
+        parseDriverList("A\tEins\rB\tZwei\r\n\r\nC\n\tno id\n" + longName + "\tLang\nD\tK\xF6ln");
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].progId, "A");
+    EXPECT_EQ(entries[1].description, "Zwei");
+    EXPECT_EQ(entries[2].progId, "C");
+    EXPECT_EQ(entries[2].description, "");
+    EXPECT_EQ(entries[3].progId, longName); // one entry, not cut into several
+    EXPECT_EQ(entries[4].description, "Köln");
+    EXPECT_EQ(parseDriverList(driverListText(entries)).size(), 5u);
+    EXPECT_EQ(driverListText({{"A", "Eins"}}), "A\tEins\n");
 }
 
 TEST(DriverProfile, ReadsIndiAddresses)

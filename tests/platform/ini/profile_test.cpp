@@ -81,6 +81,43 @@ TEST(Profile, WritesChangeOneLineAndLeaveTheRestAlone)
     EXPECT_EQ(doc.get("Header", "Observer"), "Müller");
 }
 
+TEST(Profile, EveryLineEndEndsALineAndNewLinesKeepTheFilesEnding)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string afterWrite; // after setting [System] Added=1
+    } cases[] = {
+        {"CR only", "[System]\rNoSplash=1\r[Capture]\rRange=2\r",
+         "[System]\rNoSplash=1\rAdded=1\r[Capture]\rRange=2\r"},
+        {"CR only, no last end", "[System]\rNoSplash=1\r[Capture]\rRange=2",
+         "[System]\rNoSplash=1\rAdded=1\r[Capture]\rRange=2"},
+        {"LF and CR", "[System]\nNoSplash=1\r[Capture]\nRange=2\n",
+         "[System]\nNoSplash=1\nAdded=1\n[Capture]\nRange=2\n"},
+        {"CR LF, LF and CR", "[System]\r\nNoSplash=1\n[Capture]\rRange=2\r\n",
+         "[System]\r\nNoSplash=1\r\nAdded=1\r\n[Capture]\r\nRange=2\r\n"},
+        {"CR CR LF is two ends", "[System]\r\r\nNoSplash=1\r\r\n[Capture]\r\r\nRange=2",
+         "[System]\r\n\r\nNoSplash=1\r\nAdded=1\r\n\r\n[Capture]\r\n\r\nRange=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ProfileDocument::parse(c.bytes);
+        EXPECT_EQ(doc.get("System", "NoSplash"), "1");
+        EXPECT_EQ(doc.get("Capture", "Range"), "2");
+        EXPECT_EQ(doc.keyNames("System"), std::vector<std::string>{"NoSplash"});
+        ASSERT_TRUE(doc.set("System", "Added", "1"));
+        EXPECT_EQ(doc.text(), c.afterWrite);
+        EXPECT_EQ(ProfileDocument::parse(doc.text()).get("System", "Added"), "1");
+    }
+
+    // An unclosed header ended by CRs still opens its section, and a value
+    // written into it reads back (this input once lost the value).
+    auto doc = ProfileDocument::parse("[System\r\r");
+    ASSERT_TRUE(doc.set("System", "NoSplash", "1"));
+    EXPECT_EQ(doc.text(), "[System\rNoSplash=1\r\r");
+    EXPECT_EQ(ProfileDocument::parse(doc.text()).get("System", "NoSplash"), "1");
+}
+
 TEST(Profile, RefusesNamesAndValuesThatWouldBreakTheLines)
 {
     ProfileDocument doc;

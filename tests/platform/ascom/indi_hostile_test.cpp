@@ -1,0 +1,219 @@
+// The INDI driver against a hostile server on loopback (hostile_indi_peer.py):
+// deep nesting, a mount that stays Busy, numbers out of every range and a
+// connection cut in the middle of a message. Nothing may crash, no call may
+// wait past the driver's time-out, and memory stays within 100 MB of where it
+// started.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "core/program.h"
+#include "platform/ascom/ascom_error.h"
+#include "platform/ascom/indi_telescope.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/system/system_clock.h"
+#include "platform/testing/scoped_services.h"
+#include "tests/support/test_support.h"
+
+namespace kov::ascom {
+namespace {
+
+constexpr const char* kDevice = "Hostile Mount";
+constexpr int kTimeoutMs = 2000;
+// What a loaded machine may add to a wait beyond its time-out.
+constexpr int kSlackMs = 1500;
+constexpr long kMemoryBudgetKb = 100 * 1024;
+
+class HostilePeer {
+public:
+    // The port the peer listens on, 0 when it did not start.
+    int start(const std::string& scenario)
+    {
+        proc_.setProgram(QStandardPaths::findExecutable("python3"));
+        proc_.setArguments({QString::fromStdString(
+                                (test::sourceDir() / "tests/platform/ascom/hostile_indi_peer.py").string()),
+                            QString::fromStdString(scenario), "--lifetime", "60"});
+        proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc_.start();
+        if (!proc_.waitForStarted(5000) || !proc_.waitForReadyRead(10000))
+            return 0;
+        return proc_.readLine().trimmed().toInt();
+    }
+    ~HostilePeer()
+    {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess proc_;
+};
+
+// The peak resident memory of this process in kB since the last reset.
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+class IndiHostileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("python3").isEmpty())
+            GTEST_SKIP() << "python3 not installed";
+        services().clock = std::make_shared<SystemClock>();
+        services().pump = std::make_shared<QtEventPump>();
+        resetPeak();
+        startKb_ = peakKb();
+    }
+    void TearDown() override
+    {
+        if (startKb_ > 0) {
+            EXPECT_LT(peakKb() - startKb_, kMemoryBudgetKb)
+                << "peak " << peakKb() << " kB, start " << startKb_;
+        }
+    }
+
+    // Starts the peer and connects to it, within the time-out.
+    std::unique_ptr<IndiTelescope> connect(const std::string& scenario, int timeoutMs = kTimeoutMs)
+    {
+        const int port = peer_.start(scenario);
+        EXPECT_GT(port, 0) << "the peer did not start";
+        auto scope = std::make_unique<IndiTelescope>(IndiAddress{"127.0.0.1", port, kDevice}, timeoutMs);
+        within(timeoutMs, [&] { scope->setConnected(true); });
+        return scope;
+    }
+
+    // Runs the call, returns its time in ms and fails when it took past the limit.
+    template <class F> long within(int limitMs, F&& call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+        EXPECT_LT(ms, limitMs + kSlackMs) << "a call waited past its time-out";
+        return ms;
+    }
+
+    static int32_t errorOf(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const AscomError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    void pumpUntil(const std::function<bool()>& done, int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            eventPump().processEvents();
+            clock().sleepMs(10);
+        }
+    }
+
+    ScopedProgram program_;
+    ScopedServices services_;
+    HostilePeer peer_;
+    long startKb_ = 0;
+};
+
+TEST_F(IndiHostileTest, DeepNestingEndsTheLinkWithoutGrowingMemory)
+{
+    auto scope = connect("deep");
+    ASSERT_TRUE(scope->Connected());
+    EXPECT_EQ(scope->RightAscension(), 5.0);
+    scope->SlewToCoordinatesAsync(6.0, 20.0); // answered by 6 MB of nesting
+    pumpUntil([&] { return !scope->Connected(); }, 10000);
+    EXPECT_FALSE(scope->Connected());
+    EXPECT_EQ(errorOf([&] { scope->RightAscension(); }), code::NotConnected);
+    // The reason is kept for the message.
+    try {
+        scope->RightAscension();
+    } catch (const AscomError& e) {
+        EXPECT_NE(e.description().find("verschachtelt"), std::string::npos) << e.description();
+    }
+}
+
+TEST_F(IndiHostileTest, AMountThatStaysBusyEndsTheWaitAtTheTimeOut)
+{
+    auto scope = connect("busy");
+    ASSERT_TRUE(scope->Connected());
+    const long ms = within(kTimeoutMs, [&] {
+        EXPECT_EQ(errorOf([&] { scope->SlewToCoordinates(6.0, 20.0); }), code::InvalidOperation);
+    });
+    EXPECT_GE(ms, kTimeoutMs - 100);
+    EXPECT_TRUE(scope->Slewing());
+    within(kTimeoutMs, [&] { EXPECT_EQ(errorOf([&] { scope->Park(); }), code::InvalidOperation); });
+    EXPECT_TRUE(scope->Connected()); // a slow mount is no broken link
+}
+
+TEST_F(IndiHostileTest, AMountCreepingOnForeverEndsTheWaitAtItsLimit)
+{
+    constexpr int kShort = 400;
+    auto scope = connect("creeping", kShort);
+    ASSERT_TRUE(scope->Connected());
+    const long ms = within(kShort * IndiTelescope::kMotionTimeouts, [&] {
+        EXPECT_EQ(errorOf([&] { scope->SlewToCoordinates(6.0, 20.0); }), code::InvalidOperation);
+    });
+    EXPECT_GT(ms, 3 * kShort); // progress kept it waiting past one time-out
+}
+
+TEST_F(IndiHostileTest, NumbersOutOfRangeAreNotTaken)
+{
+    auto scope = connect("huge");
+    ASSERT_TRUE(scope->Connected());
+    pumpUntil([&] { return scope->SiteElevation() == 123.0; }, 5000);
+    ASSERT_EQ(scope->SiteElevation(), 123.0);
+    EXPECT_EQ(scope->RightAscension(), 5.0); // 1e308 h and 99 h were refused
+    EXPECT_EQ(scope->Declination(), 4.5);    // -1e308 refused, 4.5 taken
+    EXPECT_EQ(scope->SiteLatitude(), 50.0);
+    EXPECT_EQ(scope->SiteLongitude(), 8.0);
+    EXPECT_EQ(errorOf([&] { scope->ApertureDiameter(); }), code::InvalidValue);
+    EXPECT_EQ(errorOf([&] { scope->FocalLength(); }), code::InvalidValue);
+}
+
+TEST_F(IndiHostileTest, ADisconnectInTheMiddleOfAMessageEndsTheCallAtOnce)
+{
+    auto scope = connect("cut");
+    ASSERT_TRUE(scope->Connected());
+    within(kTimeoutMs,
+           [&] { EXPECT_EQ(errorOf([&] { scope->SlewToCoordinates(6.0, 20.0); }), code::NotConnected); });
+    EXPECT_FALSE(scope->Connected());
+    EXPECT_EQ(errorOf([&] { scope->Declination(); }), code::NotConnected);
+}
+
+TEST_F(IndiHostileTest, ConnectingTakesAtMostOneTimeOutInAll)
+{
+    // The definitions come after 1.5 s, the connect answer never: the whole
+    // connect still ends at 2 s, not at 1.5 s plus a full time-out.
+    const int port = peer_.start("slow");
+    ASSERT_GT(port, 0);
+    IndiTelescope scope({"127.0.0.1", port, kDevice}, kTimeoutMs);
+    const long ms = within(
+        kTimeoutMs, [&] { EXPECT_EQ(errorOf([&] { scope.setConnected(true); }), code::InvalidOperation); });
+    EXPECT_LT(ms, kTimeoutMs + 1000);
+    EXPECT_FALSE(scope.Connected());
+}
+
+} // namespace
+} // namespace kov::ascom
