@@ -43,7 +43,13 @@ def run(binary, repetitions, pin):
            "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"]
     if pin is not None:
         cmd = ["taskset", "-c", str(pin)] + cmd
-    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    done = subprocess.run(cmd, capture_output=True, text=True)
+    if done.returncode != 0:
+        # One program failing (a full disk, say) still leaves the others' figures.
+        print(f"{os.path.basename(binary)} failed ({done.returncode}): {done.stderr.strip()[-300:]}",
+              file=sys.stderr)
+        return {}
+    out = done.stdout
     medians = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":

@@ -11,6 +11,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "core/waits/qt_controls.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
 
@@ -114,6 +115,7 @@ CorrectionPage::CorrectionPage(CamWindow& w, QWidget* parent) : QWidget(parent),
             [this] { act([](CorrectionTab& t) { t.txtDFNoNegOffset_LostFocus(); }); });
     new KeyPressFilter(txtDFNoNegOffset_, [this](int key) { return w_.korr.txtDFNoNegOffset_KeyPress(key); });
     w_.korr.focusDFNoNegOffset = [box = txtDFNoNegOffset_] { box->setFocus(); };
+    w_.korr.openPixKorrEditor = [this](int binning) { execPixKorrEditor(window(), binning); };
     refresh();
 }
 

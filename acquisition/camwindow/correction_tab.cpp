@@ -15,10 +15,12 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "display/mainwindow/main_link.h"
 #include "display/picwindow/file_commands.h"
 #include "display/statusreport/status_report.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
+#include "frame/pixkorredit/pixkorr_editor.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -224,11 +226,7 @@ void CorrectionTab::record(const Group& g)
             ui().message("Ist Flatfieldbeleuchtung eingeschaltet!");
         {
             Busy busy(w_);
-            ExposureRunningScope running; // the recording is an exposure too
-            // Always the full picture, also after a sub-frame start.
-            camWindowState().Ausschnitt = false;
-            acquisitionState().NoShutterAc = g.dark;
-            EinzelBild(w_, false, false, false);
+            takeCorrectionPicture(w_, g.dark);
         }
         if (w_.objCCDFrame.holdsPicture()) {
             (this->*g.setText)(path);
@@ -529,8 +527,6 @@ void CorrectionTab::chkPixKorr_Click(int index)
             openPixKorrEditor(index);
             loadPixKorrInfo();
         } else {
-            if (answer == MsgResult::Yes)
-                ui().message("Die Pixelkorrektur kann hier nicht eingestellt werden.");
             setChkPixKorr(index, false);
             t.PixKorr[static_cast<size_t>(index)] = false;
         }
@@ -565,6 +561,79 @@ void CorrectionTab::loadFromSettings()
     setTxtDFNoNegOffset(CStrSingle(s.DFNoNegOffset));
     EnableNotNegFields();
     mirror();
+}
+
+// ---- what the pixel-correction editor needs of the window ----
+
+void takeCorrectionPicture(CamWindow& w, bool dark)
+{
+    ExposureRunningScope running; // the recording is an exposure too
+    // Always the full picture, also after a sub-frame start.
+    camWindowState().Ausschnitt = false;
+    acquisitionState().NoShutterAc = dark;
+    EinzelBild(w, false, false, false);
+}
+
+namespace {
+
+// The camera window while it is open.
+CamWindow* openCameraWindow()
+{
+    auto& forms = mainWindowLink().openForms;
+    if (!forms)
+        return nullptr;
+    for (PicForm* f : forms())
+        if (auto* w = dynamic_cast<CamWindow*>(f); w && w->loaded())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void installPixKorrEditorLinks()
+{
+    auto& links = pixKorrEditorLinks();
+    links.takeDarkPicture = [] {
+        CamWindow* w = openCameraWindow();
+        if (!w) {
+            // The dark needs the camera: the camera window opens as its menu item does.
+            if (auto& show = mainLink().hooks.showCameraWindow)
+                show();
+            w = openCameraWindow();
+        }
+        // One picture at a time: not while the window exposes.
+        if (!w || camWindowState().ExposureRunning)
+            return CCDFrame{};
+        takeCorrectionPicture(*w, true);
+        if (w->changed)
+            w->changed();
+        return w->objCCDFrame;
+    };
+    links.exposureTime = [] { return acquisitionState().IntTime; };
+    links.setDarkSubtraction = [](bool on, const CCDFrame& dark) {
+        CamWindow* w = openCameraWindow();
+        auto& st = camWindowState();
+        if (on) {
+            // The camera window subtracts its own dark: it takes the editor's.
+            st.DFFile = dark.FileName;
+            if (w) {
+                w->objDarkFrame = dark;
+                w->korr.setTxtDarkFrame(dark.FileName);
+            }
+        }
+        if (w)
+            w->korr.setChkDF(on);
+        st.DFCheck = on;
+        if (w && w->changed)
+            w->changed();
+    };
+    links.refreshCameraCaption = [] {
+        if (CamWindow* w = openCameraWindow()) {
+            w->setFormCaption();
+            if (w->changed)
+                w->changed();
+        }
+    };
 }
 
 } // namespace kov

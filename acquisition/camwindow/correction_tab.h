@@ -85,8 +85,8 @@ public:
     // The file name the automatic choice looks for (no extension).
     static std::string autoDarkName();
 
-    // The pixel-correction editor, modal, for a binning index. Not installed:
-    // the switch cannot be set up here and is taken back.
+    // The pixel-correction editor, modal, on a binning's list (the window
+    // installs it). Without it the switch is taken back, as on No.
     std::function<void(int binning)> openPixKorrEditor;
     // Gives the offset box the focus again (the range check's refusal).
     std::function<void()> focusDFNoNegOffset;
@@ -107,5 +107,14 @@ private:
     // binning, exposure time and set-point, so a change of any of them shows.
     std::string autoChosen_;
 };
+
+// One picture of the whole chip for a correction frame, left in the window's
+// objCCDFrame (invalid when it could not be taken): a dark with the shutter
+// shut, no corrections applied.
+void takeCorrectionPicture(CamWindow& w, bool dark);
+
+// Gives the pixel-correction editor what it needs of the camera window: its
+// dark pictures, the exposure time, the dark switch and the caption.
+void installPixKorrEditorLinks();
 
 } // namespace kov

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/aufnahme_frame.h"
 #include "acquisition/camwindow/correction_page.h"
 #include "acquisition/camwindow/dark_serie_dialog.h"
@@ -39,6 +40,7 @@
 #include "display/mainwindow/math_windows.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
 
@@ -394,8 +396,10 @@ void FrmCamOption::closeEvent(QCloseEvent* event)
 
 void connectCameraMenus(QWidget* mainWindow)
 {
-    if (auto& connect = mainLink().window.connectMenuItem)
+    if (auto& connect = mainLink().window.connectMenuItem) {
         connect("mnuMultiSerie", [mainWindow] { showDarkSerieDialog(mainWindow); });
+        connect("mnuPixKorrEdit", [mainWindow] { showPixKorrEditor(mainWindow); });
+    }
 }
 
 void installCameraWindow()
@@ -405,6 +409,8 @@ void installCameraWindow()
         auto* cam = dynamic_cast<CamWindow*>(f);
         return cam ? &cam->objCCDFrame : nullptr;
     });
+    installPixKorrEditorLinks();
+    mainLink().hooks.showCamTest = [] { openCamTest(); };
     mainLink().hooks.showCameraWindow = [] {
         static QPointer<FrmCamOption> window;
         if (window) {

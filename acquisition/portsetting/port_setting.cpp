@@ -196,29 +196,19 @@ void PortSetting::cmdAscomSetting_Click()
         unloadTeleskopMini();
 }
 
-void PortSetting::testCommand(int index, uint8_t (*on)(), uint8_t (*off)())
-{
-    try {
-        (index == 0 ? on : off)();
-    } catch (const std::exception& e) {
-        writeTraceFile(std::string("frmPortSetting test command: ") + e.what());
-        ui().message("Treiber für USB-Kamera nicht gefunden.");
-    }
-}
-
 void PortSetting::cmdTest_Click(int index)
 {
-    testCommand(index, &talvo::USB_TestOn, &talvo::USB_TestOff);
+    switchCamera(index, &talvo::USB_TestOn, &talvo::USB_TestOff, "frmPortSetting");
 }
 
 void PortSetting::cmdAmp_Click(int index)
 {
-    testCommand(index, &talvo::USB_AmpOn, &talvo::USB_AmpOff);
+    switchCamera(index, &talvo::USB_AmpOn, &talvo::USB_AmpOff, "frmPortSetting");
 }
 
 void PortSetting::cmdShutter_Click(int index)
 {
-    testCommand(index, &talvo::USB_OpenShutter, &talvo::USB_CloseShutter);
+    switchCamera(index, &talvo::USB_OpenShutter, &talvo::USB_CloseShutter, "frmPortSetting");
 }
 
 bool PortSetting::cmdEnd_Click()

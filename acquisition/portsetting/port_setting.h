@@ -57,7 +57,6 @@ public:
 
 private:
     void store(int chosenModel);
-    void testCommand(int index, uint8_t (*on)(), uint8_t (*off)());
 };
 
 // The model of the connected camera: after its reset the camera reports its

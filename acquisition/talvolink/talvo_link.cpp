@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 
+#include "core/entry/trace.h"
 #include "core/error.h"
 #include "core/program.h"
 #include "platform/program_library.h"
+#include "platform/services.h"
 
 namespace kov {
 namespace {
@@ -69,6 +71,16 @@ TalvoLink& talvoLink()
 void loadTalvoLibrary()
 {
     openLibrary(talvoLink());
+}
+
+void switchCamera(int index, uint8_t (*on)(), uint8_t (*off)(), const std::string& window)
+{
+    try {
+        (index == 0 ? on : off)();
+    } catch (const KovError& e) {
+        writeTraceFile(window + " test command: " + e.description());
+        ui().message("Treiber für USB-Kamera nicht gefunden.");
+    }
 }
 
 namespace talvo {

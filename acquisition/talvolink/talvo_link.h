@@ -58,6 +58,12 @@ TalvoLink& talvoLink();
 // Loads the library now (when it is not loaded yet); raises like the first call would.
 void loadTalvoLibrary();
 
+// A direct command of the service windows (device settings, camera test):
+// index 0 sends on, any other index off; the command's own result is not
+// looked at. A library or export that cannot be found is traced under the
+// window's name and shown as "Treiber für USB-Kamera nicht gefunden.".
+void switchCamera(int index, uint8_t (*on)(), uint8_t (*off)(), const std::string& window);
+
 namespace talvo {
 // The camera library's exports, called through the binding.
 uint8_t USB_Open(uint8_t which);

@@ -43,6 +43,8 @@ struct MainWindowHooks {
     std::function<void()> showCameraWindow; // frmCamOption, modeless, with the focus
     std::function<void()> showPortSetting;  // frmPortSetting, modal
     std::function<void()> showTelescope;    // frmTeleskopMini, modeless, with the focus
+    // frmCamtest, inside the main window; the display panel's double click on its Min box.
+    std::function<void()> showCamTest;
     // After a change of the camera model: closes the main window (saving the new model)
     // and starts the program again; false when the main window stayed open.
     std::function<bool()> restartAfterModelChange;

@@ -76,21 +76,6 @@ std::optional<float> activeZoom()
 
 } // namespace
 
-std::vector<std::string> dialogFilters(const std::string& vbFilter)
-{
-    std::vector<std::string> out;
-    const auto parts = split(vbFilter, '|');
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        std::string name = parts[i];
-        if (const auto p = name.find(" ("); p != std::string::npos)
-            name = name.substr(0, p);
-        std::string pats = parts[i + 1];
-        std::replace(pats.begin(), pats.end(), ';', ' ');
-        out.push_back(name + " (" + pats + ")");
-    }
-    return out;
-}
-
 void mnuFileOpen_Click()
 {
     auto& s = settings();
@@ -191,10 +176,7 @@ bool mnuFileSaveAs_Click()
         if (!chosen || chosen->path.empty())
             return false;
         const int index = chosen->filterIndex + 1;
-        std::string path = chosen->path;
-        static const char* firstExt[] = {"", ".ast", ".fit", ".bmp", ".jpg", ".tif"};
-        if (GetFileOf(path).find('.') == std::string::npos && index >= 1 && index <= 5)
-            path += firstExt[index];
+        const std::string path = withSaveFilterExtension(chosen->path, index);
         PicCallResult r;
         if (index == 3)
             r = callPicOperation(w, "SaveAsBMP", fileArg(path));

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace kov {
+#include "platform/ui_port.h" // dialogFilters
 
-// VB-style filter text "Description|*.a;*.b|..." as file-dialog filters
-// "Description (*.a *.b)".
-std::vector<std::string> dialogFilters(const std::string& vbFilter);
+namespace kov {
 
 // "Öffnen einer Bilddatei": every chosen file opens in a new picture window
 // with the normal display (no inversion, table "S", display range 0); the

@@ -152,6 +152,14 @@ bool SaveCCDFrame(CCDFrame& frame, const std::string& path)
     return written;
 }
 
+std::string withSaveFilterExtension(const std::string& path, int filterIndex)
+{
+    static const char* const extensions[] = {"", ".ast", ".fit", ".bmp", ".jpg", ".tif"};
+    if (filterIndex < 1 || filterIndex > 5 || GetFileOf(path).find('.') != std::string::npos)
+        return path;
+    return path + extensions[filterIndex];
+}
+
 void installPictureLoader()
 {
     setPictureLoader([](const std::string& path, int flag) {

@@ -44,6 +44,10 @@ CCDFrame LoadCCDFrame(const std::string& path, uint8_t factor = 1);
 // writer reports that the whole file was written; returns that success.
 bool SaveCCDFrame(CCDFrame& frame, const std::string& path);
 
+// The path with the extension of the save dialog's filter entry (1 ".ast",
+// 2 ".fit", 3 ".bmp", 4 ".jpg", 5 ".tif") when its file name has none; else as it is.
+std::string withSaveFilterExtension(const std::string& path, int filterIndex);
+
 // Installs LoadCCDFrame as the loader of the demo picture (called at start).
 void installPictureLoader();
 

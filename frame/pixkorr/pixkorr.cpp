@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/header/comment_lines.h"
+#include "frame/pixkorr/pixkorr_edit.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -254,17 +255,8 @@ bool LoadPixKorrFile(int16_t binning)
         const BinningInfo& bin = t.bin(t.AktTyp, binning);
         const std::string path = pixKorrFilePath(binning);
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            const std::string header = "H;" + decimal(bin.Width) + ";" + decimal(bin.Height) + "\r\n";
-            std::FILE* out = std::fopen(path.c_str(), "wb");
-            const bool written = out && std::fwrite(header.data(), 1, header.size(), out) == header.size();
-            if (out && std::fclose(out) != 0)
-                throw KovError(ErrFile, "Die Datei " + path + " kann nicht geschrieben werden",
-                               "LoadPixKorrFile");
-            if (!written)
-                throw KovError(ErrFile, "Die Datei " + path + " kann nicht angelegt werden",
-                               "LoadPixKorrFile");
-        }
+        if (!std::filesystem::exists(path, ec))
+            WritePixKorrFile(path, pixKorrHeader(bin.Width, bin.Height), {});
         set->clear();
         std::FILE* in = std::fopen(path.c_str(), "rb");
         if (!in)

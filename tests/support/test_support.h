@@ -37,6 +37,20 @@ private:
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& bytes);
 
+// While it lives, no file of this process may grow beyond `bytes` (a longer
+// write fails with EFBIG): a failed save that even root cannot avoid.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long oldSoft_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
 // The source tree and the build output folder (set by CTest).
 std::filesystem::path sourceDir();
 std::filesystem::path binDir();

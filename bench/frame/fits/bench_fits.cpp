@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "bench/support/bench_pictures.h"
@@ -27,6 +28,7 @@
 #include "frame/fits/fits_writer.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/services.h"
+#include "platform/testing/fixed_answer_ui.h"
 
 namespace {
 
@@ -38,11 +40,15 @@ std::string benchDir(int64_t where)
     const std::filesystem::path root =
         where == 0 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     const auto d = root / ("kov_bench_fits_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
+    std::error_code ec; // a folder that cannot be made fails the write, which is reported
+    std::filesystem::create_directories(d, ec);
     return d.string();
 }
 
 struct Picture {
+    // A failed save or read shows its error box; here it is answered, and the
+    // benchmark reports the failure instead of ending.
+    Picture() { kov::services().ui = std::make_shared<kov::FixedAnswerUi>(); }
     kov::ScopedProgram program;
     CCDFrame frame;
 };
@@ -132,7 +138,8 @@ void BM_WriteFIT(benchmark::State& state)
 void BM_WriteCfitsioFsync(benchmark::State& state)
 {
     Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    kov::WriteFIT(p.frame, fileName(state, "ours")); // the same scaling as ours
+    if (!kov::WriteFIT(p.frame, fileName(state, "ours"))) // the same scaling as ours
+        state.SkipWithError("not written (disk full?)");
     const std::string path = fileName(state, "cfitsio_new");
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,7 +156,8 @@ void BM_ReadFIT(benchmark::State& state)
 {
     Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     const std::string path = fileName(state, "ours");
-    kov::WriteFIT(p.frame, path);
+    if (!kov::WriteFIT(p.frame, path))
+        state.SkipWithError("the file to read was not written (disk full?)");
     for (auto _ : state) {
         CCDFrame f = kov::readFitsFile(path);
         if (!f.holdsPicture())
@@ -164,8 +172,10 @@ void BM_ReadCfitsioMinMax(benchmark::State& state)
 {
     Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     const std::string path = fileName(state, "cfitsio");
-    kov::WriteFIT(p.frame, fileName(state, "ours"));
-    cfitsioWrite(state, p.frame, path);
+    if (!kov::WriteFIT(p.frame, fileName(state, "ours")))
+        state.SkipWithError("the file to read was not written (disk full?)");
+    else
+        cfitsioWrite(state, p.frame, path);
     for (auto _ : state) {
         int status = 0;
         fitsfile* file = nullptr;

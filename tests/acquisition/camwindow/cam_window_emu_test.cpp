@@ -13,32 +13,19 @@
 #include "core/settings/settings.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "platform/testing/fakes.h"
+#include "tests/acquisition/readout/emu_camera.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {
 namespace {
 
-int64_t g_counter = 0;
-int64_t fastCounter(void*)
-{
-    return g_counter += 100;
-}
-
 class EmuCamWindow : public ReadoutTest {
 protected:
     EmuCamWindow()
     {
-        const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        setenv("TALVO_FTD2XX", (dir / "libtalvo_emu.so").c_str(), 1);
-        talvo_emu_reset();
-        talvo_emu_set_model(5);
+        bindEmulatedCamera();
         talvo_emu_set_firmware(42);
         talvo_emu_set_ambient(20.0);
-        talvo_emu_freeze_time(1);
-        loadTalvoLibrary();
-        auto hook = reinterpret_cast<decltype(&::talvo_set_counter_hook)>(
-            dlsym(talvoLink().handle, "talvo_set_counter_hook"));
-        hook(&fastCounter, 10'000'000, nullptr);
         auto& c = cameraTables().CamTable[0];
         c.TempMin = -30;
         c.TempMax = 20;

@@ -401,15 +401,9 @@ protected:
 TEST_F(PixKorrTest, TickingABinningWithoutEntries)
 {
     k.loadPixKorrInfo(); // creates the empty files
-    struct Case {
-        MsgResult answer;
-        bool editor;
-        bool notHere; // the "cannot be set up here" message
-    };
-    for (const Case c : {Case{MsgResult::No, false, false}, Case{MsgResult::Yes, false, true}}) {
-        services.ui().expectMsgBoxContaining("Es liegen keine Korrekturinformationen", c.answer);
-        if (c.notHere)
-            services.ui().expectMsgBoxContaining("nicht eingestellt werden", MsgResult::Ok);
+    // No, and Yes without an editor (headless): the switch is taken back.
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        services.ui().expectMsgBoxContaining("Es liegen keine Korrekturinformationen", answer);
         k.setChkPixKorr(1, true);
         EXPECT_FALSE(k.chkPixKorr[1]);
         EXPECT_FALSE(cameraTables().PixKorr[1]);

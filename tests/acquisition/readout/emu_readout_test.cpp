@@ -10,30 +10,17 @@
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/waits/wait.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
+#include "tests/acquisition/readout/emu_camera.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {
 namespace {
 
-int64_t g_counter = 0;
-int64_t fastCounter(void*)
-{
-    return g_counter += 100; // 10 us per read at 10 MHz: talvo's own waits cost no real time
-}
-
 class EmulatedCamera : public ReadoutTest {
 protected:
     EmulatedCamera()
     {
-        const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        setenv("TALVO_FTD2XX", (dir / "libtalvo_emu.so").c_str(), 1);
-        talvo_emu_reset();
-        talvo_emu_set_model(5);
-        talvo_emu_freeze_time(1);
-        loadTalvoLibrary();
-        auto hook = reinterpret_cast<decltype(&::talvo_set_counter_hook)>(
-            dlsym(talvoLink().handle, "talvo_set_counter_hook"));
-        hook(&fastCounter, 10'000'000, nullptr);
+        bindEmulatedCamera();
         EXPECT_EQ(talvo::USB_Open(0), 1);
         EXPECT_EQ(talvo::USB_SetPhysicalChipsize(3100, 2056), 1);
         acquisitionState().IntTime = 2;
