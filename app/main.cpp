@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
@@ -12,19 +13,19 @@
 #include "app/automation/automation.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "display/jpegimport/jpeg_import.h"
 #include "display/mainwindow/frm_main.h"
-#include "display/mainwindow/main_link.h"
 #include "display/mainwindow/picture_menus.h"
+#include "display/model/main_link.h"
 #include "display/picsave/picture_save.h"
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "platform/error.h"
+#include "platform/qt/production_services.h"
 #include "platform/qt/qt_ui_port.h"
 #include "platform/script/answer_script.h"
 #include "platform/services.h"
-#include "platform/system/production_services.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
 
 int main(int argc, char** argv)
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    kov::installCamTest();
     kov::installJpegImport();
     kov::installAutomation();
     // A frame saved as BMP or JPEG is written as displayed.

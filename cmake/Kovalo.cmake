@@ -1,16 +1,19 @@
 # Build helpers shared by every folder.
 #
-#   kov_library(NAME <target> [SHARED] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+#   kov_library(NAME <target> [SHARED] [WIDGETS] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+#     WIDGETS: the library has windows or Qt widget adapters; without it, a
+#     library of core/, camera/ or frame/ may not link Qt Widgets at all
+#     (kov_check_widget_free, run at the end of the configuration).
 #   kov_test(NAME <target> SOURCES ... [DEPS ...] [LABELS ...])
 #   kov_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>])
 #
-# Include paths are relative to the project root: #include "core/error.h".
+# Include paths are relative to the project root: #include "platform/error.h".
 
 set(KOV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
 function(kov_library)
-  cmake_parse_arguments(A "SHARED" "NAME" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(A "SHARED;WIDGETS" "NAME" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   if(A_SHARED)
     add_library(${A_NAME} SHARED ${A_SOURCES})
     # Shared libraries are loaded at run time (dlopen), so nothing links them:
@@ -22,6 +25,85 @@ function(kov_library)
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
   target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
+  set_target_properties(${A_NAME} PROPERTIES KOV_WIDGETS "${A_WIDGETS}")
+  set_property(GLOBAL APPEND PROPERTY KOV_LIBRARIES ${A_NAME})
+endfunction()
+
+# The libraries a target links, directly or through others (static libraries
+# pass their private ones on to the program): in `out`, each as
+# "<library>|<the library that brought it in>".
+function(_kov_linked target out)
+  set(queue ${target})
+  set(seen ${target})
+  set(result "")
+  while(queue)
+    list(POP_FRONT queue current)
+    set(deps "")
+    get_target_property(imported ${current} IMPORTED)
+    if(NOT imported)
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND deps ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${current} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND deps ${iface})
+    endif()
+    foreach(dep IN LISTS deps)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+      if(dep MATCHES "\\$<" OR NOT TARGET ${dep})
+        continue()
+      endif()
+      get_target_property(real ${dep} ALIASED_TARGET)
+      if(real)
+        set(dep ${real})
+      endif()
+      if(NOT dep IN_LIST seen)
+        list(APPEND seen ${dep})
+        list(APPEND queue ${dep})
+        list(APPEND result "${dep}|${current}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a logic library of core/, camera/ or frame/
+# (one without WIDGETS) links Qt Widgets, and names the chain that brings it in.
+function(kov_check_widget_free)
+  get_property(libraries GLOBAL PROPERTY KOV_LIBRARIES)
+  set(failures "")
+  foreach(lib IN LISTS libraries)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    get_target_property(widgets ${lib} KOV_WIDGETS)
+    if(widgets OR NOT rel MATCHES "^(core|camera|frame)(/|$)")
+      continue()
+    endif()
+    _kov_linked(${lib} linked)
+    foreach(entry IN LISTS linked)
+      string(REPLACE "|" ";" pair "${entry}")
+      list(GET pair 0 child)
+      list(GET pair 1 parent)
+      set(parent_of_${child} ${parent})
+      if(child STREQUAL "Qt6::Widgets")
+        set(chain "Qt6::Widgets")
+        set(step ${parent})
+        while(NOT step STREQUAL lib)
+          set(chain "${step} -> ${chain}")
+          set(step ${parent_of_${step}})
+        endwhile()
+        list(APPEND failures "  ${rel}: ${lib} -> ${chain}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  if(failures)
+    list(JOIN failures "\n" text)
+    message(FATAL_ERROR "Logic libraries of core/, camera/ and frame/ must not link Qt Widgets "
+      "(mark a library with windows or widget adapters WIDGETS in kov_library):\n${text}")
+  endif()
 endfunction()
 
 function(kov_test)

@@ -2,7 +2,7 @@
 // A window timer as the windows use it: it ticks every interval milliseconds
 // while it is enabled; an interval of 0 means stopped. Changing the interval or
 // enabling it starts the count anew. The program runs a QTimer behind it
-// (platform/qt/qt_timer.h); tests fire FakeTimer on demand.
+// (platform/system/qt_timer.h); tests fire FakeTimer on demand.
 #include <functional>
 #include <memory>
 #include <string>

@@ -19,6 +19,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 status=0
+echo "=== layers"
+# Every include runs downward through the layers, and no components include each other.
+python3 scripts/check_layers.py || status=1
 # The README's start command first, on its own: it must build everything the
 # program needs and bring a new user's first start to the camera window.
 if [[ " $PRESETS " == *" release "* ]]; then

@@ -13,12 +13,12 @@
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
 #include "core/partner/partner.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "telescope/automation/ext_control_scope.h"
 
@@ -122,7 +122,7 @@ int32_t StartExp(float& sTime, std::string* sFileName)
         CamWindow* w = extControlCamWindow();
         if (!w)
             return refused("kein Kamerafenster");
-        w->aufnahme.cboIntegration = CStrSingle(sTime);
+        w->exposure.cboIntegration = CStrSingle(sTime);
         acquisitionState().IntTime = sTime;
         if (w->changed)
             w->changed();

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "core/program.h"
 #include "platform/bus/bus_server.h"
+#include "platform/program.h"
 
 namespace kov {
 

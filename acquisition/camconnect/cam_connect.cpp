@@ -5,7 +5,7 @@
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_menus.h"
 #include "platform/services.h"
 
 namespace kov {

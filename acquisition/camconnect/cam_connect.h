@@ -6,7 +6,7 @@
 // once, so a poll timer that keeps ticking cannot stack a second question.
 #include <functional>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

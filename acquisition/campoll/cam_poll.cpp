@@ -13,7 +13,7 @@
 #include "core/settings/settings.h"
 #include "core/shutdown/shutdown.h"
 #include "core/waits/input_checks.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "frame/record/frame_globals.h"
 
 namespace kov {
@@ -24,8 +24,7 @@ constexpr double kCoolerOffSetpoint = 60.0;
 
 double demoVoltage()
 {
-    static std::mt19937 gen{std::random_device{}()};
-    return 11.4 + std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+    return 11.4 + std::uniform_real_distribution<double>(0.0, 1.0)(demoVoltageRandom().engine);
 }
 
 struct TickGuard {
@@ -34,6 +33,11 @@ struct TickGuard {
     ~TickGuard() { flag = false; }
 };
 } // namespace
+
+DemoVoltageRandom& demoVoltageRandom()
+{
+    return program().get<DemoVoltageRandom>();
+}
 
 void CamPoll::Timer1_Timer()
 {

@@ -6,11 +6,19 @@
 // handlers live here too. The window supplies what is shown through CamPollView.
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace kov {
 
 class TextControl;
+
+// The random numbers of the demo supply voltage (11.4 to 12.4 V). Program-wide,
+// so that a test can seed it; a new program starts from a random seed.
+struct DemoVoltageRandom {
+    std::mt19937 engine{std::random_device{}()};
+};
+DemoVoltageRandom& demoVoltageRandom();
 
 // What the poll needs of the camera window.
 class CamPollView {

@@ -8,10 +8,10 @@
 #include "acquisition/portsetting/camera_state.h"
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/input_checks.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

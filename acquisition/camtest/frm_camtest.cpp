@@ -12,8 +12,9 @@
 
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
-#include "display/mainwindow/main_link.h"
+#include "core/widgets/qt_controls.h"
+#include "display/model/main_link.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 
@@ -189,9 +190,21 @@ void FrmCamtest::refresh()
         b->setEnabled(rules_.commandsEnabled);
 }
 
+namespace {
+// The open camera test window (one at a time), in the program state.
+struct OpenCamTest {
+    QPointer<FrmCamtest> window;
+};
+} // namespace
+
+void installCamTest()
+{
+    mainLink().hooks.showCamTest = [] { openCamTest(); };
+}
+
 void openCamTest()
 {
-    static QPointer<FrmCamtest> window;
+    QPointer<FrmCamtest>& window = program().get<OpenCamTest>().window;
     if (window) {
         if (auto* sub = window->parentWidget())
             sub->raise();

@@ -42,5 +42,7 @@ private:
 // (one at a time: an open one comes to the front). The display panel's
 // double click on its "Min" box reaches it through mainLink().hooks.showCamTest.
 void openCamTest();
+// Fills mainLink().hooks.showCamTest (the program's start calls it).
+void installCamTest();
 
 } // namespace kov

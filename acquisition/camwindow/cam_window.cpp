@@ -12,20 +12,20 @@
 #include "core/entry/entry.h"
 #include "core/entry/error_box.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "display/headerdialog/show_header.h"
-#include "display/mainwindow/main_link.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_link.h"
+#include "display/model/main_menus.h"
+#include "display/model/picture_views.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
 #include "platform/timer.h"
@@ -95,16 +95,16 @@ void CamWindow::Form_Load()
     if (auto& set = mainLink().window.setMenuChecked)
         set("mnuCamSetup", true);
     try {
-        aufnahme.loadQuickButtons();
+        exposure.loadQuickButtons();
         if (restorePosition)
             restorePosition();
         mainWindowLink().ActivePicForm = this;
-        korr.loadPixKorrInfo();
+        correction.loadPixKorrInfo();
         auto& s = settings();
         // Setting a box runs its own handling: a set dark or flat switch loads its file here.
-        korr.loadFromSettings();
-        vorschau.chkAutoGuideCenter_Click(s.CenterfromMaxPosi ? 1 : 0);
-        serien.loadFromSettings();
+        correction.loadFromSettings();
+        preview.chkAutoGuideCenter_Click(s.CenterfromMaxPosi ? 1 : 0);
+        series.loadFromSettings();
         const auto& tables = cameraTables();
         if (const KameraInfo* cam = tables.current(); cam && cam->TempMin == 0 && cam->TempMax == 0)
             fraChipTempVisible = false;
@@ -125,8 +125,8 @@ void CamWindow::Form_Load()
         notify();
         if (showWindow)
             showWindow();
-        vorschau.AusschnittDrag = false;
-        vorschau.connectPopupItems();
+        preview.AusschnittDrag = false;
+        preview.connectPopupItems();
         showCapMsg(modelName() + " bereit!", false, false);
         try {
             if (talvo::USB_Open(s.USB_Number ? 1 : 0) != 1)
@@ -169,7 +169,7 @@ void CamWindow::Form_Activate()
     } catch (...) {
     }
     try {
-        aufnahme.fillOnActivate();
+        exposure.fillOnActivate();
     } catch (...) {
     }
     if (const KameraInfo* cam = cameraTables().current())
@@ -201,10 +201,10 @@ bool CamWindow::Form_Unload()
     try {
         if (timer_)
             timer_->setInterval(0);
-        vorschau.Timer_Repeat().setInterval(0);
-        vorschau.disconnectPopupItems();
+        preview.Timer_Repeat().setInterval(0);
+        preview.disconnectPopupItems();
         WaitCountdown(400, false, "");
-        vorschau.setSysprobPosition();
+        preview.setSysprobPosition();
         ActivateOtherPicWindow(Caption);
         if (mainWindowLink().ActivePicForm == this)
             mainWindowLink().ActivePicForm = nullptr;
@@ -268,9 +268,9 @@ void CamWindow::setBinningValue()
     txtY1 = place(rY1, H);
     txtY2 = place(rY2, H);
     txtFY = place(rFY, H);
-    vorschau.setSysprobPosition();
-    vorschau.RefreshAusschnitt();
-    vorschau.NewFocusFrame();
+    preview.setSysprobPosition();
+    preview.RefreshAusschnitt();
+    preview.NewFocusFrame();
     setFormCaption();
     showCapMsg(modelName() + ":" + CStr(bin->BinX) + "x" + CStr(bin->BinY) + "(" + CStr(st.AktMaxX) + ":" +
                    CStr(st.AktMaxY) + ")",
@@ -425,13 +425,13 @@ void CamWindow::setPicValues(const PicValues& values)
 
 void CamWindow::RefreshPicture(bool bPrint)
 {
-    if (preview)
-        preview->render(objCCDFrame, bPrint);
+    if (surface)
+        surface->render(objCCDFrame, bPrint);
 }
 
 void CamWindow::Quicksave()
 {
-    aufnahme.Quicksave();
+    exposure.Quicksave();
 }
 
 void CamWindow::ShowHistogram()
@@ -441,7 +441,7 @@ void CamWindow::ShowHistogram()
 
 void CamWindow::ShowHeader(bool blnFIT)
 {
-    ::kov::ShowHeader(objCCDFrame, headerTitle(objCCDFrame), blnFIT);
+    showPictureHeader(objCCDFrame, blnFIT);
 }
 
 void CamWindow::writeCCDFrame(const std::string& strFileName)
@@ -467,16 +467,16 @@ void CamWindow::writeCCDFrame(const std::string& strFileName)
 
 void CamWindow::SaveAsBMP(const std::string& strFileName)
 {
-    if (preview)
-        preview->saveBitmap(strFileName, false);
+    if (surface)
+        surface->saveBitmap(strFileName, false);
     showCapMsg("Gespeichert als BMP : " + strFileName, false, false);
 }
 
 void CamWindow::SaveAsJPG(const std::string& strFileName)
 {
     try {
-        if (preview)
-            preview->saveBitmap(strFileName, true);
+        if (surface)
+            surface->saveBitmap(strFileName, true);
         showCapMsg("Gespeichert als JPG : " + strFileName, false, false);
     } catch (const std::exception& e) {
         ShowModuleError("SaveAsJPG", e.what());

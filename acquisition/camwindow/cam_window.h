@@ -14,12 +14,12 @@
 
 #include "acquisition/campoll/cam_poll.h"
 #include "acquisition/camwindow/correction_tab.h"
-#include "acquisition/camwindow/exposure_settings.h"
+#include "acquisition/camwindow/exposure_tab.h"
 #include "acquisition/camwindow/preview_frame.h"
 #include "acquisition/camwindow/series_run.h"
 #include "core/paths/pic_windows.h"
-#include "display/histogram/histogram.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/histogram.h"
+#include "display/model/pic_protocol.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
@@ -133,15 +133,15 @@ public:
     std::function<void()> activateWindow;          // bring the Qt window to the front
     std::function<void()> restorePosition;         // the stored place and size (load)
     std::function<void()> showWindow;              // shown before the camera is opened (load)
-    PreviewSurface* preview = nullptr;
+    PreviewSurface* surface = nullptr;
     // The window's handle as text (the histogram's source).
     std::string handleText() const { return handleTextOf(*this); }
 
     // ---- the tabs' and the preview's own state and rules ----
-    CorrectionTab korr{*this};
-    ExposureSettingsTab aufnahme{*this};
-    PreviewFrame vorschau{*this};
-    SeriesTab serien{*this};
+    CorrectionTab correction{*this};
+    ExposureTab exposure{*this};
+    PreviewFrame preview{*this};
+    SeriesTab series{*this};
 
 private:
     void notify();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

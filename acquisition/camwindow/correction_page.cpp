@@ -10,7 +10,7 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 #include "frame/pixkorredit/frm_pix_korr_edit.h"
 
 namespace kov {
@@ -19,7 +19,7 @@ template <class F> void CorrectionPage::act(F&& handler)
 {
     if (refreshing_)
         return;
-    handler(w_.korr);
+    handler(w_.correction);
     if (w_.changed)
         w_.changed();
     refresh();
@@ -113,9 +113,10 @@ CorrectionPage::CorrectionPage(CamWindow& w, QWidget* parent) : QWidget(parent),
             [this] { act([](CorrectionTab& t) { t.txtFFFrame_LostFocus(); }); });
     connect(txtDFNoNegOffset_, &QLineEdit::editingFinished, this,
             [this] { act([](CorrectionTab& t) { t.txtDFNoNegOffset_LostFocus(); }); });
-    new KeyPressFilter(txtDFNoNegOffset_, [this](int key) { return w_.korr.txtDFNoNegOffset_KeyPress(key); });
-    w_.korr.focusDFNoNegOffset = [box = txtDFNoNegOffset_] { box->setFocus(); };
-    w_.korr.openPixKorrEditor = [this](int binning) { execPixKorrEditor(window(), binning); };
+    new KeyPressFilter(txtDFNoNegOffset_,
+                       [this](int key) { return w_.correction.txtDFNoNegOffset_KeyPress(key); });
+    w_.correction.focusDFNoNegOffset = [box = txtDFNoNegOffset_] { box->setFocus(); };
+    w_.correction.openPixKorrEditor = [this](int binning) { execPixKorrEditor(window(), binning); };
     refresh();
 }
 
@@ -124,7 +125,7 @@ void CorrectionPage::refresh()
     if (refreshing_)
         return;
     refreshing_ = true;
-    const CorrectionTab& t = w_.korr;
+    const CorrectionTab& t = w_.correction;
     chkDF_->setChecked(t.chkDF);
     chkDF_->setVisible(t.chkDFVisible);
     showText(txtDarkFrame_, t.txtDarkFrame);

@@ -11,17 +11,17 @@
 #include "acquisition/readout/acquisition_state.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
-#include "display/picwindow/file_commands.h"
-#include "display/statusreport/status_report.h"
+#include "display/model/main_link.h"
+#include "display/model/status_sources.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/pixkorredit/pixkorr_editor.h"
+#include "platform/error.h"
 #include "platform/services.h"
+#include "platform/ui_port.h"
 
 namespace kov {
 
@@ -206,7 +206,7 @@ void CorrectionTab::record(const Group& g)
         req.title = g.recordTitle;
         req.initialDir = s.SystemPictures;
         // The dark names the stored exposure time, the flat what the exposure box shows.
-        const std::string& box = w_.aufnahme.cboIntegration;
+        const std::string& box = w_.exposure.cboIntegration;
         const float seconds = !g.dark && IsNumeric(box) ? CSng(box) : s.Integrationszeit;
         req.fileName =
             std::string(g.prefix) + Format(clock().localTime(), "_hhnnss_") + CStrSingle(seconds * 1000.0f);
@@ -618,11 +618,11 @@ void installPixKorrEditorLinks()
             st.DFFile = dark.FileName;
             if (w) {
                 w->objDarkFrame = dark;
-                w->korr.setTxtDarkFrame(dark.FileName);
+                w->correction.setTxtDarkFrame(dark.FileName);
             }
         }
         if (w)
-            w->korr.setChkDF(on);
+            w->correction.setChkDF(on);
         st.DFCheck = on;
         if (w && w->changed)
             w->changed();

@@ -14,7 +14,7 @@
 
 #include "core/dialogs/dialog_state.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 
@@ -98,7 +98,7 @@ FrmDarkSerie::FrmDarkSerie(QWidget* parent) : QDialog(parent)
         r.txtAnz = numberBox("txtAnz", i, 9999, 60);
         r.txtTemp = numberBox("txtTemp", i, 99, 40);
         r.cboBinning = named(new QComboBox, "cboBinning", i);
-        for (const char* b : kDarkSerieBinnings)
+        for (const char* b : kDarkSeriesBinnings)
             r.cboBinning->addItem(b);
         r.txtSubDir = named(new QLineEdit, "txtSubDir", i);
         installFileNameKeyFilter(r.txtSubDir, false);
@@ -165,7 +165,7 @@ void FrmDarkSerie::readControls()
     table_.txtWaitAfterTempChange = s(txtWaitAfterTempChange_);
     for (size_t i = 0; i < rows_.size(); ++i) {
         const RowWidgets& w = rows_[i];
-        DarkSerieRow& r = table_.rows[i];
+        DarkSeriesRow& r = table_.rows[i];
         r.txtPosi = s(w.txtPosi);
         r.chkAktiv = w.chkAktiv->isChecked();
         r.txtTime = s(w.txtTime);
@@ -184,7 +184,7 @@ void FrmDarkSerie::showTable()
     txtWaitAfterTempChange_->setText(q(table_.txtWaitAfterTempChange));
     for (size_t i = 0; i < rows_.size(); ++i) {
         RowWidgets& w = rows_[i];
-        const DarkSerieRow& r = table_.rows[i];
+        const DarkSeriesRow& r = table_.rows[i];
         w.txtPosi->setText(q(r.txtPosi));
         w.chkAktiv->setChecked(r.chkAktiv);
         w.txtTime->setText(q(r.txtTime));

@@ -1,11 +1,11 @@
 #pragma once
 // frmDarkSerie, "Einstellungen Mehrfachserie": the modal editor of the
-// multi-series table. It shows DarkSerieTable's fields and hands the user's
+// multi-series table. It shows DarkSeriesTable's fields and hands the user's
 // actions to it.
 #include <QDialog>
 #include <array>
 
-#include "acquisition/camwindow/dark_serie_table.h"
+#include "acquisition/camwindow/dark_series_table.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ namespace kov {
 class FrmDarkSerie : public QDialog {
 public:
     explicit FrmDarkSerie(QWidget* parent = nullptr);
-    DarkSerieTable& table() { return table_; }
+    DarkSeriesTable& table() { return table_; }
 
     // "&OK", "&Übernehmen", "&Abbruch" as the buttons run them.
     void cmdStart_Click();
@@ -40,7 +40,7 @@ private:
     void showTable();
     void EnableDarkSetRow(int row);
 
-    DarkSerieTable table_;
+    DarkSeriesTable table_;
     std::array<RowWidgets, kDarkSetCount> rows_{};
     QLineEdit* txtWaitAfterTempChange_ = nullptr;
 };

@@ -12,8 +12,8 @@
 namespace kov {
 
 namespace {
-using Field = std::string ExposureSettingsTab::*;
-using Handler = void (ExposureSettingsTab::*)();
+using Field = std::string ExposureTab::*;
+using Handler = void (ExposureTab::*)();
 
 } // namespace
 
@@ -31,7 +31,7 @@ FitPage::FitPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         box->setObjectName(name);
         form->addRow(label, box);
         connect(box, &QLineEdit::textChanged, this, [this, field, handler](const QString& t) {
-            auto& a = w_.aufnahme;
+            auto& a = w_.exposure;
             const std::string text = t.toStdString();
             if (a.*field == text)
                 return;
@@ -40,14 +40,13 @@ FitPage::FitPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         });
         return box;
     };
-    txtHeaderObjekt_ = add("txtHeaderObjekt", "Objekt:", &ExposureSettingsTab::txtHeaderObjekt,
-                           &ExposureSettingsTab::txtHeaderObjekt_Change);
-    txtHeaderRem_ = add("txtHeaderRem", "Bem:", &ExposureSettingsTab::txtHeaderRem,
-                        &ExposureSettingsTab::txtHeaderRem_Change);
-    txtObserver_ = add("txtObserver", "Beobachter:", &ExposureSettingsTab::txtObserver,
-                       &ExposureSettingsTab::txtObserver_Change);
-    txtOrigin_ = add("txtOrigin", "Vereinigung:", &ExposureSettingsTab::txtOrigin,
-                     &ExposureSettingsTab::txtOrigin_Change);
+    txtHeaderObjekt_ = add("txtHeaderObjekt", "Objekt:", &ExposureTab::txtHeaderObjekt,
+                           &ExposureTab::txtHeaderObjekt_Change);
+    txtHeaderRem_ =
+        add("txtHeaderRem", "Bem:", &ExposureTab::txtHeaderRem, &ExposureTab::txtHeaderRem_Change);
+    txtObserver_ =
+        add("txtObserver", "Beobachter:", &ExposureTab::txtObserver, &ExposureTab::txtObserver_Change);
+    txtOrigin_ = add("txtOrigin", "Vereinigung:", &ExposureTab::txtOrigin, &ExposureTab::txtOrigin_Change);
     txtHeaderRem_->installEventFilter(this);
     refresh();
 }
@@ -58,7 +57,7 @@ bool FitPage::eventFilter(QObject* watched, QEvent* event)
         const int k = static_cast<QKeyEvent*>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             int code = 13;
-            const int kept = ExposureSettingsTab::txtHeaderRem_KeyPress(code);
+            const int kept = ExposureTab::txtHeaderRem_KeyPress(code);
             if (kept != 0 && kept != 13)
                 txtHeaderRem_->insert(QString(QChar(kept)));
             return true;
@@ -69,7 +68,7 @@ bool FitPage::eventFilter(QObject* watched, QEvent* event)
 
 void FitPage::refresh()
 {
-    const auto& a = w_.aufnahme;
+    const auto& a = w_.exposure;
     showText(txtHeaderObjekt_, a.txtHeaderObjekt);
     showText(txtHeaderRem_, a.txtHeaderRem);
     showText(txtObserver_, a.txtObserver);

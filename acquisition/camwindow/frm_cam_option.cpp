@@ -21,23 +21,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "acquisition/camtest/frm_camtest.h"
-#include "acquisition/camwindow/aufnahme_frame.h"
 #include "acquisition/camwindow/correction_page.h"
 #include "acquisition/camwindow/dark_serie_dialog.h"
+#include "acquisition/camwindow/exposure_page.h"
 #include "acquisition/camwindow/fit_page.h"
-#include "acquisition/camwindow/mosaik_page.h"
+#include "acquisition/camwindow/frame_page.h"
+#include "acquisition/camwindow/mosaic_page.h"
 #include "acquisition/camwindow/preview_image.h"
-#include "acquisition/camwindow/rahmen_page.h"
-#include "acquisition/camwindow/serien_page.h"
+#include "acquisition/camwindow/series_page.h"
 #include "acquisition/camwindow/widget_text.h"
-#include "core/ini/form_position.h"
-#include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
+#include "core/place/form_position.h"
 #include "core/place/window_place.h"
-#include "core/waits/qt_controls.h"
-#include "display/mainwindow/main_link.h"
-#include "display/mainwindow/math_windows.h"
+#include "core/widgets/qt_controls.h"
+#include "core/widgets/widget_window.h"
+#include "display/model/main_link.h"
+#include "display/model/picture_views.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
 #include "frame/pixkorredit/frm_pix_korr_edit.h"
@@ -53,24 +52,24 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
 
     tabStrip1_ = named(new QTabWidget, "TabStrip1");
     correctionPage_ = new CorrectionPage(logic);
-    serienPage_ = new SerienPage(logic);
-    rahmenPage_ = new RahmenPage(logic);
-    mosaikPage_ = new MosaikPage(logic);
+    seriesPage_ = new SeriesPage(logic);
+    framePage_ = new FramePage(logic);
+    mosaicPage_ = new MosaicPage(logic);
     fitPage_ = new FitPage(logic);
     const std::array<std::pair<QWidget*, const char*>, 6> pages{{{buildCoolingPage(), "Kamera"},
                                                                  {correctionPage_, "Korrektur"},
-                                                                 {serienPage_, "Serien"},
-                                                                 {rahmenPage_, "Rahmen"},
-                                                                 {mosaikPage_, "Mosaik"},
+                                                                 {seriesPage_, "Serien"},
+                                                                 {framePage_, "Rahmen"},
+                                                                 {mosaicPage_, "Mosaik"},
                                                                  {fitPage_, "FIT"}}};
     for (size_t i = 0; i < pages.size(); ++i) {
         pages[i].first->setObjectName(QString("fraCam_%1").arg(i));
         tabStrip1_->addTab(pages[i].first, pages[i].second);
     }
-    fraAufnahme_ = new AufnahmeFrame(logic);
+    exposurePage_ = new ExposurePage(logic);
     auto* left = new QVBoxLayout;
     left->addWidget(tabStrip1_);
-    left->addWidget(fraAufnahme_);
+    left->addWidget(exposurePage_);
     grid_->addLayout(left, 0, 0);
 
     // The preview keeps the chip's aspect ratio inside whatever room the
@@ -103,7 +102,7 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
     }
     grid_->addWidget(statusBar1_, 2, 0, 1, 2);
 
-    logic.preview = this;
+    logic.surface = this;
     logic.changed = [this] { refresh(); };
     logic.activateWindow = [this] {
         raise();
@@ -116,9 +115,9 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
     logic.showWindow = [this] { show(); };
     // The progress window of a run leaves the exposure controls uncovered.
     floatingPlaces().keepVisible = [this]() -> std::optional<Rect> {
-        if (!fraAufnahme_->isVisible())
+        if (!exposurePage_->isVisible())
             return std::nullopt;
-        const QRect r(fraAufnahme_->mapToGlobal(QPoint(0, 0)), fraAufnahme_->size());
+        const QRect r(exposurePage_->mapToGlobal(QPoint(0, 0)), exposurePage_->size());
         return Rect{r.x(), r.y(), r.width(), r.height()};
     };
     // A run locks the main window's top menus.
@@ -130,7 +129,7 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
     };
     // The main window's picture popup over the preview; the telescope items
     // only when a telescope is there to move.
-    logic.vorschau.showPicPopup = [](bool slewItemsVisible) {
+    logic.preview.showPicPopup = [](bool slewItemsVisible) {
         MainWindowServices& menus = mainLink().window;
         if (!menus.showPopupMenu)
             return;
@@ -209,12 +208,12 @@ QGroupBox* FrmCamOption::buildMessageArea()
 FrmCamOption::~FrmCamOption()
 {
     logic_->changed = nullptr;
-    logic_->preview = nullptr;
+    logic_->surface = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
     floatingPlaces().keepVisible = nullptr;
     logic_->setMainMenusEnabled = nullptr;
-    logic_->vorschau.showPicPopup = nullptr;
+    logic_->preview.showPicPopup = nullptr;
     // The pages hold the logic by reference and unhook themselves from it when
     // they go: they must go before it, not with the QWidget base afterwards.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -274,11 +273,11 @@ void FrmCamOption::refresh()
             cboBinning_->addItem(q(b));
     }
     cboBinning_->setCurrentIndex(w.cboBinningIndex);
-    fraAufnahme_->refresh();
+    exposurePage_->refresh();
     correctionPage_->refresh();
-    serienPage_->refresh();
-    rahmenPage_->refresh();
-    mosaikPage_->refresh();
+    seriesPage_->refresh();
+    framePage_->refresh();
+    mosaicPage_->refresh();
     fitPage_->refresh();
     image1_->refresh();
     lblMsg_->setText(q(w.lblMsg));
@@ -321,8 +320,8 @@ void FrmCamOption::layoutPreview()
         h = logic_->previewHeight(w);
     }
     image1_->setGeometry(0, 0, w + 2 * border, std::max(1, h) + 2 * border);
-    logic_->vorschau.RefreshAusschnitt();
-    logic_->vorschau.NewFocusFrame();
+    logic_->preview.RefreshAusschnitt();
+    logic_->preview.NewFocusFrame();
 }
 
 void FrmCamOption::render(CCDFrame& frame, bool)
@@ -402,6 +401,17 @@ void connectCameraMenus(QWidget* mainWindow)
     }
 }
 
+namespace {
+struct OpenCameraWindow {
+    QPointer<FrmCamOption> window;
+};
+} // namespace
+
+FrmCamOption* openCameraWindow()
+{
+    return program().get<OpenCameraWindow>().window.data();
+}
+
 void installCameraWindow()
 {
     // The arithmetic dialog offers the camera window's picture too.
@@ -410,17 +420,15 @@ void installCameraWindow()
         return cam ? &cam->objCCDFrame : nullptr;
     });
     installPixKorrEditorLinks();
-    mainLink().hooks.showCamTest = [] { openCamTest(); };
     mainLink().hooks.showCameraWindow = [] {
-        static QPointer<FrmCamOption> window;
-        if (window) {
-            window->raise();
-            window->setFocus();
+        if (FrmCamOption* open = openCameraWindow()) {
+            open->raise();
+            open->setFocus();
             return;
         }
         auto* w = new FrmCamOption;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        window = w;
+        program().get<OpenCameraWindow>().window = w;
         if (auto& add = mainLink().window.addInnerWindow)
             add(w);
         w->load();

@@ -23,13 +23,13 @@ class QTabWidget;
 
 namespace kov {
 
-class AufnahmeFrame;
+class ExposurePage;
 class CorrectionPage;
 class FitPage;
-class MosaikPage;
+class MosaicPage;
 class PreviewImage;
-class RahmenPage;
-class SerienPage;
+class FramePage;
+class SeriesPage;
 
 class FrmCamOption : public QWidget, public PicFormWidget, private PreviewSurface {
 public:
@@ -67,11 +67,11 @@ private:
     QProgressBar* pgbPower_ = nullptr;
     QWidget* fraChipTemp_ = nullptr;
     QComboBox* cboBinning_ = nullptr;
-    AufnahmeFrame* fraAufnahme_ = nullptr;
+    ExposurePage* exposurePage_ = nullptr;
     CorrectionPage* correctionPage_ = nullptr;
-    SerienPage* serienPage_ = nullptr;
-    RahmenPage* rahmenPage_ = nullptr;
-    MosaikPage* mosaikPage_ = nullptr;
+    SeriesPage* seriesPage_ = nullptr;
+    FramePage* framePage_ = nullptr;
+    MosaicPage* mosaicPage_ = nullptr;
     FitPage* fitPage_ = nullptr;
     QGroupBox* fraMsg_ = nullptr;
     QLabel* lblMsg_ = nullptr;
@@ -88,6 +88,10 @@ private:
 // Makes the main window's "&Kamera" open the camera window inside it
 // (mainLink().hooks.showCameraWindow); one window at a time.
 void installCameraWindow();
+
+// The camera window that is open (one at a time), or null: what the guide and
+// focusing windows reach it through. Kept in the program state.
+FrmCamOption* openCameraWindow();
 // The main window's menu items that open the camera subsystem's dialogs
 // ("&Mehrfachserien"); called once the main window exists.
 void connectCameraMenus(QWidget* mainWindow);

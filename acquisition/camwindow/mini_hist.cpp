@@ -7,7 +7,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
-#include "display/histogram/chart_render.h"
+#include "display/render/chart_render.h"
 
 namespace kov {
 
@@ -42,8 +42,8 @@ void PaintMiniHist(CamWindow& w)
     // The settings come back even when the drawing fails.
     BlackWhiteRendering bw;
     try {
-        if (w.preview && chart.Width > 0)
-            w.preview->renderMiniHistogram(chart);
+        if (w.surface && chart.Width > 0)
+            w.surface->renderMiniHistogram(chart);
     } catch (const std::exception& e) {
         ShowModuleError("PaintMiniHist", e.what());
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The camera window's mini histogram: a small bar chart of the last preview's
 // brightness distribution on a logarithmic count scale.
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "acquisition/camwindow/cam_window.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 #include "telescope/command/scope_commands.h"
@@ -67,91 +67,91 @@ int mosaicStepLetter(int32_t p, int32_t y)
     return 1;
 }
 
-const std::vector<std::string>& MosaikTab::stepList()
+const std::vector<std::string>& MosaicTab::stepList()
 {
     static const std::vector<std::string> l = {"1", "2", "3",  "4",  "5",  "6",  "7",
                                                "8", "9", "10", "12", "15", "20", "25"};
     return l;
 }
-const std::vector<std::string>& MosaikTab::countList()
+const std::vector<std::string>& MosaicTab::countList()
 {
     static const std::vector<std::string> l = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
                                                "10", "12", "15", "20", "25", "30", "40", "50"};
     return l;
 }
-const std::vector<std::string>& MosaikTab::repeatList()
+const std::vector<std::string>& MosaicTab::repeatList()
 {
     static const std::vector<std::string> l = {"1", "2", "3", "4", "5"};
     return l;
 }
-const std::vector<std::string>& MosaikTab::overlapList()
+const std::vector<std::string>& MosaicTab::overlapList()
 {
     static const std::vector<std::string> l = {"5", "10", "15", "20", "30"};
     return l;
 }
-const std::vector<std::string>& MosaikTab::waitList()
+const std::vector<std::string>& MosaicTab::waitList()
 {
     static const std::vector<std::string> l = {"0",  "1",  "2",  "3",  "5",  "7", "10",
                                                "15", "20", "30", "40", "50", "60"};
     return l;
 }
-const std::vector<std::string>& MosaikTab::pathList()
+const std::vector<std::string>& MosaicTab::pathList()
 {
     static const std::vector<std::string> l = {"NSEW", "NSWE", "SNEW", "SNWE",
                                                "WENS", "WESN", "EWNS", "EWSN"};
     return l;
 }
 
-void MosaikTab::cboMosaikX_Click()
+void MosaicTab::cboMosaikX_Click()
 {
     defaultWhenNoNumber(cboMosaikX, "1");
 }
-void MosaikTab::cboMosaikX_LostFocus()
+void MosaicTab::cboMosaikX_LostFocus()
 {
     clamp(cboMosaikX, 1, 25);
 }
-void MosaikTab::cboMosaikY_Click()
+void MosaicTab::cboMosaikY_Click()
 {
     defaultWhenNoNumber(cboMosaikY, "1");
 }
-void MosaikTab::cboMosaikY_LostFocus()
+void MosaicTab::cboMosaikY_LostFocus()
 {
     clamp(cboMosaikY, 1, 25);
 }
-void MosaikTab::cboMosaikAnzahl_Click()
+void MosaicTab::cboMosaikAnzahl_Click()
 {
     defaultWhenNoNumber(cboMosaikAnzahl, "1");
 }
-void MosaikTab::cboMosaikAnzahl_LostFocus()
+void MosaicTab::cboMosaikAnzahl_LostFocus()
 {
     clamp(cboMosaikAnzahl, 1, 50);
 }
-void MosaikTab::cboMosaikRepeats_Click()
+void MosaicTab::cboMosaikRepeats_Click()
 {
     defaultWhenNoNumber(cboMosaikRepeats, "1");
 }
-void MosaikTab::cboMosaikRepeats_LostFocus()
+void MosaicTab::cboMosaikRepeats_LostFocus()
 {
     clamp(cboMosaikRepeats, 1, 10);
 }
-void MosaikTab::cboMosaikUeberlappung_Click()
+void MosaicTab::cboMosaikUeberlappung_Click()
 {
     defaultWhenNoNumber(cboMosaikUeberlappung, "0");
 }
-void MosaikTab::cboMosaikUeberlappung_LostFocus()
+void MosaicTab::cboMosaikUeberlappung_LostFocus()
 {
     clamp(cboMosaikUeberlappung, 0, 90);
 }
-void MosaikTab::cboMosaikWaitAfterMove_Click()
+void MosaicTab::cboMosaikWaitAfterMove_Click()
 {
     defaultWhenNoNumber(cboMosaikWaitAfterMove, "0");
 }
-void MosaikTab::cboMosaikWaitAfterMove_LostFocus()
+void MosaicTab::cboMosaikWaitAfterMove_LostFocus()
 {
     clamp(cboMosaikWaitAfterMove, 0, 500);
 }
 
-int32_t MosaikTab::mosaicCount()
+int32_t MosaicTab::mosaicCount()
 {
     const int64_t n =
         wholeOf(cboMosaikAnzahl) * wholeOf(cboMosaikX) * wholeOf(cboMosaikY) * wholeOf(cboMosaikRepeats);
@@ -174,20 +174,20 @@ int32_t MosaikTab::mosaicCount()
     return n >= 1 ? static_cast<int32_t>(n) : 0;
 }
 
-std::string MosaikTab::mosaicComment() const
+std::string MosaicTab::mosaicComment() const
 {
     return "Mosaik(" + cboPfad + " X:" + cboMosaikX + " Y:" + cboMosaikY + " Anz:" + cboMosaikAnzahl +
            " Rep:" + cboMosaikRepeats + " Ü%:" + cboMosaikUeberlappung + ")";
 }
 
-MosaikTab::MosaikTab(CamWindow& w) : w_(w)
+MosaicTab::MosaicTab(CamWindow& w) : w_(w)
 {
     Scope_MoveField = [](const std::string& direction, double& fraction) {
         return kov::Scope_MoveField(direction, fraction, ScopeShow::Quiet);
     };
 }
 
-void MosaikTab::returnToStart()
+void MosaicTab::returnToStart()
 {
     auto& sc = scopeState();
     sc.ScopeRAHours = MosaikStartRA;
@@ -198,14 +198,14 @@ void MosaikTab::returnToStart()
         endRun(w_, "Mosaik: Rückkehr zur Startposition fehlgeschlagen: " + slewed.error);
 }
 
-void MosaikTab::waitAfterMove()
+void MosaicTab::waitAfterMove()
 {
     const int64_t seconds = wholeOf(cboMosaikWaitAfterMove);
     if (NumberOrZero(cboMosaikWaitAfterMove) > 0 && seconds > 0)
         WaitCountdown(static_cast<int32_t>(seconds * 1000), false, "Wartezeit nach Teleskoppositionierung");
 }
 
-void MosaikTab::MoveNextMosaik(int32_t lCount)
+void MosaicTab::MoveNextMosaik(int32_t lCount)
 {
     auto& sc = scopeState();
     if (lCount < 0 && MosaikMoved) {

@@ -19,9 +19,9 @@ class CamWindow;
 // (counted from 0 within a pass) of a column of y fields.
 int mosaicStepLetter(int32_t p, int32_t y);
 
-class MosaikTab : public MosaicSteps {
+class MosaicTab : public MosaicSteps {
 public:
-    explicit MosaikTab(CamWindow& w);
+    explicit MosaicTab(CamWindow& w);
 
     // ---- controls (their texts are the values) ----
     static const std::vector<std::string>& stepList();    // cboMosaikX, cboMosaikY

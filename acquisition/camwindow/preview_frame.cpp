@@ -9,17 +9,17 @@
 #include "acquisition/camwindow/cam_window_state.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
-#include "frame/header/scope_info.h"
+#include "display/model/main_link.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "platform/ui_port.h"
 #include "telescope/command/field_move.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"
+#include "telescope/scopeinfo/scope_info.h"
 
 namespace kov {
 

@@ -51,8 +51,8 @@ void PreviewImage::setImage(const QImage& image)
 
 void PreviewImage::placeOnLogic()
 {
-    w_.vorschau.setGeometry(kBorder, kBorder, std::max(0, width() - 2 * kBorder),
-                            std::max(0, height() - 2 * kBorder));
+    w_.preview.setGeometry(kBorder, kBorder, std::max(0, width() - 2 * kBorder),
+                           std::max(0, height() - 2 * kBorder));
 }
 
 void PreviewImage::resizeEvent(QResizeEvent* event)
@@ -63,7 +63,7 @@ void PreviewImage::resizeEvent(QResizeEvent* event)
 
 void PreviewImage::paintEvent(QPaintEvent*)
 {
-    const PreviewFrame& v = w_.vorschau;
+    const PreviewFrame& v = w_.preview;
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     const QRectF area(v.L, v.T, v.W, v.H);
@@ -96,7 +96,7 @@ void PreviewImage::paintEvent(QPaintEvent*)
 void PreviewImage::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    w_.vorschau.Image1_MouseDown(buttonOf(event->button()), at.x() - kBorder, at.y() - kBorder);
+    w_.preview.Image1_MouseDown(buttonOf(event->button()), at.x() - kBorder, at.y() - kBorder);
     update();
 }
 
@@ -104,15 +104,15 @@ void PreviewImage::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     const int button = (event->buttons() & Qt::LeftButton) ? PreviewFrame::LeftButton : 0;
-    w_.vorschau.Image1_MouseMove(button, at.x() - kBorder, at.y() - kBorder);
-    if (w_.vorschau.AusschnittDrag)
+    w_.preview.Image1_MouseMove(button, at.x() - kBorder, at.y() - kBorder);
+    if (w_.preview.AusschnittDrag)
         update();
 }
 
 void PreviewImage::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    w_.vorschau.Image1_MouseUp(buttonOf(event->button()), at.x() - kBorder, at.y() - kBorder);
+    w_.preview.Image1_MouseUp(buttonOf(event->button()), at.x() - kBorder, at.y() - kBorder);
     update();
 }
 

@@ -8,7 +8,6 @@
 #include "acquisition/camwindow/series_files.h"
 #include "acquisition/exposure/exposure.h"
 #include "acquisition/readout/acquisition_state.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
 #include "core/paths/paths.h"
@@ -16,9 +15,10 @@
 #include "core/waits/common_state.h"
 #include "core/waits/input_checks.h"
 #include "core/waits/wait.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
 #include "frame/header/comment_lines.h"
 #include "frame/io/picture_files.h"
+#include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
@@ -77,9 +77,9 @@ void statusPanel1(const std::string& text)
 
 } // namespace
 
-SeriesTab::SeriesTab(CamWindow& w) : w_(w), mosaikTab_(std::make_unique<MosaikTab>(w))
+SeriesTab::SeriesTab(CamWindow& w) : w_(w), mosaicTab_(std::make_unique<MosaicTab>(w))
 {
-    mosaik = mosaikTab_.get();
+    mosaicSteps = mosaicTab_.get();
 }
 SeriesTab::~SeriesTab() = default;
 
@@ -274,7 +274,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
     int32_t n = 0;
     bool sub = false;
     if (mosaic) {
-        n = mosaik ? mosaik->mosaicCount() : 0;
+        n = mosaicSteps ? mosaicSteps->mosaicCount() : 0;
         if (n <= 0)
             return;
     } else {
@@ -330,7 +330,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
                 prevSubPicWindow_ = lastPicWindow_;
             } else {
                 if (mosaic)
-                    mosaik->MoveNextMosaik(static_cast<int32_t>(i - m - 1));
+                    mosaicSteps->MoveNextMosaik(static_cast<int32_t>(i - m - 1));
                 EinzelBild(w_, false, true, false);
                 if (!w_.objCCDFrame.holdsPicture()) {
                     w_.showCapMsg("Bild wurde nicht ausgelesen!", false, false);
@@ -338,7 +338,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
                     break;
                 }
                 if (mosaic)
-                    AddComment(w_.objCCDFrame, mosaik->mosaicComment());
+                    AddComment(w_.objCCDFrame, mosaicSteps->mosaicComment());
                 if (!remark.empty())
                     AddComment(w_.objCCDFrame, remark);
                 w_.objCCDFrame.AstroFlags = static_cast<int32_t>(i);
@@ -372,7 +372,7 @@ void SeriesTab::SerienAufnahme(std::string dir, bool mosaic, const std::string& 
         PlayEventSound("Int_end");
         w_.showCapMsg(st.SerieLaeuft ? "Serienaufnahme fertig!" : "Serienaufnahme gestoppt!", false, false);
         if (mosaic)
-            mosaik->MoveNextMosaik(-1);
+            mosaicSteps->MoveNextMosaik(-1);
     } catch (const KovError& e) {
         PlayEventSound("Int_end");
         if (e.number() == 1004)

@@ -13,7 +13,7 @@
 namespace kov {
 
 class CamWindow;
-class MosaikTab;
+class MosaicTab;
 class PicForm;
 class ProgressWindow;
 
@@ -102,10 +102,10 @@ public:
 
     // ---- what the window supplies ----
     // The "Mosaik" tab's inputs and telescope steps, which the series owns.
-    MosaikTab& mosaikTab() { return *mosaikTab_; }
+    MosaicTab& mosaicTab() { return *mosaicTab_; }
     // What a mosaic run adds to the series loop (the mosaic tab; null: a
     // mosaic run takes no picture).
-    MosaicSteps* mosaik = nullptr;
+    MosaicSteps* mosaicSteps = nullptr;
     // frmDarkSerie shown modal; true when left with OK. Empty: no table dialog,
     // the multi-series run counts as cancelled.
     std::function<bool()> showDarkSerie;
@@ -129,7 +129,7 @@ private:
     bool stopChannelEmpty() const;
 
     CamWindow& w_;
-    std::unique_ptr<MosaikTab> mosaikTab_;
+    std::unique_ptr<MosaicTab> mosaicTab_;
     PicForm* lastPicWindow_ = nullptr;
     PicForm* prevSubPicWindow_ = nullptr;
     std::shared_ptr<void> progress_; // the run's progress window

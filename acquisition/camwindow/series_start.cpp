@@ -1,8 +1,6 @@
 // The start buttons of the "Serien" and "Mosaik" tabs and the "Repeat"
 // button: the kind of the run, the checks, the multi-series run over the
 // settings' table and the steps after a run.
-#include <QLabel>
-#include <QWidget>
 #include <memory>
 
 #include "acquisition/campoll/cam_poll.h"
@@ -14,15 +12,15 @@
 #include "acquisition/progress/frm_msg.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "core/camtable/camtable.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
 #include "core/waits/wait.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "frame/math/math_state.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/key_state.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
@@ -56,12 +54,8 @@ void clearStopChannel()
 // The progress window's caption (its title and its caption line).
 void showInProgressCaption(const std::string& text)
 {
-    auto* window = dynamic_cast<QWidget*>(commonState().objMsgForm);
-    if (!window)
-        return;
-    window->setWindowTitle(QString::fromStdString(text));
-    if (auto* caption = window->findChild<QLabel*>("lblFrmCaption"))
-        caption->setText(QString::fromStdString(text));
+    if (auto* window = commonState().objMsgForm)
+        window->setCaption(text);
 }
 
 bool askGoOn(const std::string& text)
@@ -76,7 +70,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
 {
     if (index < 0 || index > 2)
         return;
-    if (!w_.korr.CheckDark())
+    if (!w_.correction.CheckDark())
         return;
     keyState().forgetPresses(); // an Escape from before must not stop the run
     const auto button = static_cast<size_t>(index);
@@ -169,7 +163,7 @@ void SeriesTab::cmdStartSerie_Click(int index)
         w_.MenueVisible(false);
         cmdStartSerie[button] = kStopCaption;
         w_.setFormCaption();
-        w_.vorschau.setSysprobPosition();
+        w_.preview.setSysprobPosition();
         w_.busyPointer = true;
         if (newProgressWindow) {
             auto window = newProgressWindow();
@@ -270,8 +264,8 @@ void SeriesTab::runMultiSeries(const std::string& dir)
         }
         s.SerienAnzahl = row.Anz;
         w_.cboBinning_Click(row.Binning);
-        w_.aufnahme.cboIntegration = CStr(row.Zeit);
-        w_.aufnahme.cboIntegration_LostFocus();
+        w_.exposure.cboIntegration = CStr(row.Zeit);
+        w_.exposure.cboIntegration_LostFocus();
         acq.NoShutterAc = row.Dark;
         const KameraInfo* cam = cameraTables().current();
         const float target = -static_cast<float>(row.Temp);
@@ -332,8 +326,8 @@ void SeriesTab::closeRun(int16_t anzahl, int16_t interval)
     w_.busyPointer = false;
     try {
         w_.RefreshPicture(false);
-        w_.vorschau.RefreshAusschnitt();
-        w_.vorschau.NewFocusFrame();
+        w_.preview.RefreshAusschnitt();
+        w_.preview.NewFocusFrame();
     } catch (...) {
     }
     w_.MenueVisible(true);

@@ -3,15 +3,11 @@
 // strings and Qt, object names, and showing a logic field in a box without
 // disturbing what the user is typing.
 #include <QLineEdit>
-#include <QString>
 #include <string>
 
-namespace kov {
+#include "platform/qt/qt_text.h"
 
-inline QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+namespace kov {
 
 template <class T> T* named(T* w, const QString& name)
 {

@@ -21,14 +21,37 @@ std::string last70(const std::string& s)
     return s.size() > 70 ? s.substr(s.size() - 70) : s;
 }
 
-// The size test of a correction frame; the caller's message when it does not fit.
-bool fits(CamWindow& w, CCDFrame& picture, const CCDFrame& correction, const std::string& message)
+// One correction step (dark or flat) and what differs between the two.
+struct CorrectionStep {
+    CCDFrame CamWindow::*frame;    // the correction file's frame
+    CCDFrame CamWindow::*subFrame; // its cut-out for a sub-frame picture
+    int32_t operation;             // CCDFramesOperation: 12 subtract, 16 divide
+    int32_t expFlag;               // ExpFlags bit of the picture
+    const char* name;              // "Dark", "Flat"
+};
+constexpr CorrectionStep kDarkStep{&CamWindow::objDarkFrame, &CamWindow::objDarkFrameSub, 12, 16, "Dark"};
+constexpr CorrectionStep kFlatStep{&CamWindow::objFlatFrame, &CamWindow::objFlatFrameSub, 16, 32, "Flat"};
+
+// Applies a correction frame (cut to the sub-frame when one is taken); false,
+// with the message, when it does not fit the picture.
+bool applyStep(CamWindow& w, CCDFrame& picture, const CorrectionStep& step, bool sub, int32_t x1, int32_t x2,
+               int32_t y1, int32_t y2)
 {
-    if (CheckPicSize(picture, correction))
-        return true;
-    w.showCapMsg(message, true, false);
-    picture.ValidMarker = {};
-    return false;
+    CCDFrame& full = w.*step.frame;
+    if (sub)
+        w.*step.subFrame = getSubPic(full, x1, x2, y1, y2);
+    const CCDFrame& correction = sub ? w.*step.subFrame : full;
+    if (!CheckPicSize(picture, correction)) {
+        w.showCapMsg(std::string(sub ? "Ausschnitt-" : "") + step.name + "frame kann nicht verwendet werden",
+                     true, false);
+        picture.ValidMarker = {};
+        return false;
+    }
+    float factor = 0;
+    CCDFramesOperation(picture, correction, step.operation, factor, false);
+    picture.ExpFlags += step.expFlag;
+    AddComment(picture, std::string(step.name) + "File: " + last70(full.FileName));
+    return true;
 }
 } // namespace
 
@@ -39,17 +62,8 @@ bool applyCorrections(CamWindow& w, CCDFrame& picture, const CCDFrame& previous,
     const bool sub = st.Ausschnitt;
     auto& s = settings();
     if (st.DFCheck) {
-        if (sub)
-            w.objDarkFrameSub = getSubPic(w.objDarkFrame, x1, x2, y1, y2);
-        const CCDFrame& dark = sub ? w.objDarkFrameSub : w.objDarkFrame;
-        if (!fits(w, picture, dark,
-                  sub ? "Ausschnitt-Darkframe kann nicht verwendet werden"
-                      : "Darkframe kann nicht verwendet werden"))
+        if (!applyStep(w, picture, kDarkStep, sub, x1, x2, y1, y2))
             return false;
-        float factor = 0;
-        CCDFramesOperation(picture, dark, 12, factor, false);
-        picture.ExpFlags += 16;
-        AddComment(picture, "DarkFile: " + last70(w.objDarkFrame.FileName));
         if (s.DFNoNegValues) {
             if (s.DFNoNegOffset != 0)
                 AddComment(picture, "Offset nach Dunkelbildkorrektur von:  " + CStrSingle(s.DFNoNegOffset));
@@ -60,17 +74,8 @@ bool applyCorrections(CamWindow& w, CCDFrame& picture, const CCDFrame& previous,
         setMaxMin(picture);
     }
     if (st.FFCheck) {
-        if (sub)
-            w.objFlatFrameSub = getSubPic(w.objFlatFrame, x1, x2, y1, y2);
-        const CCDFrame& flat = sub ? w.objFlatFrameSub : w.objFlatFrame;
-        if (!fits(w, picture, flat,
-                  sub ? "Ausschnitt-Flatframe kann nicht verwendet werden"
-                      : "Flatframe kann nicht verwendet werden"))
+        if (!applyStep(w, picture, kFlatStep, sub, x1, x2, y1, y2))
             return false;
-        float factor = 0;
-        CCDFramesOperation(picture, flat, 16, factor, false);
-        picture.ExpFlags += 32;
-        AddComment(picture, "FlatFile: " + last70(w.objFlatFrame.FileName));
         setMaxMin(picture);
     }
     auto& m = mathState();

@@ -9,18 +9,18 @@
 #include "acquisition/readout/acquisition_state.h"
 #include "acquisition/readout/readout.h"
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
 #include "core/waits/wait.h"
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -68,7 +68,7 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
     if (st.ExposureRunning)
         return false;
     try {
-        if (!w.korr.CheckDark() || !w.korr.setAutoKorr())
+        if (!w.correction.CheckDark() || !w.correction.setAutoKorr())
             return false;
         ExposureRunningScope running;
         auto& acq = acquisitionState();
@@ -81,7 +81,7 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
                          false, false);
         StartLock lock(w);
         w.setFormCaption();
-        w.vorschau.setSysprobPosition();
+        w.preview.setSysprobPosition();
         std::unique_ptr<ScopedMsgForm> progress;
         if (acq.IntTime >= 5.0f)
             progress = std::make_unique<ScopedMsgForm>();
@@ -100,11 +100,11 @@ bool cmdPicStart_Click(CamWindow& w, int16_t index)
         const CCDFrame& shown = index == 0 ? w.objCCDFrame : w.lastPicture;
         if ((index == 0 || index == 1) && settings().CenterfromMaxPosi && shown.holdsPicture()) {
             int32_t x = shown.MaxX, y = shown.MaxY;
-            w.vorschau.setFocusCenter(false, x, y, true);
+            w.preview.setFocusCenter(false, x, y, true);
         }
         w.StatusBar1[2] = maxValueLine(shown);
-        w.vorschau.RefreshAusschnitt();
-        w.vorschau.NewFocusFrame();
+        w.preview.RefreshAusschnitt();
+        w.preview.NewFocusFrame();
         return true;
     } catch (...) {
         return true; // errors of the start itself end it without a message
@@ -191,7 +191,7 @@ void EinzelBild(CamWindow& w, bool blnWithDoc, bool blnCorrections, bool blnGuid
         }
         if ((st.FocusX == 0 || st.FocusY == 0) && !sub) {
             int32_t x = 0, y = 0;
-            w.vorschau.setFocusCenter(true, x, y, true);
+            w.preview.setFocusCenter(true, x, y, true);
         }
     } catch (const KovError& e) {
         if (e.number() != 364)

@@ -4,7 +4,7 @@
 // switch that makes the camera poll skip its work.
 #include <cstdint>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

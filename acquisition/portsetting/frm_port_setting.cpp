@@ -16,22 +16,13 @@
 
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
-}
 
 QCheckBox* checkBox(const char* name, const char* caption, QWidget* parent)
 {

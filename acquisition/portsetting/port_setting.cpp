@@ -8,11 +8,11 @@
 #include "core/camtable/camtable.h"
 #include "core/dialogs/dialog_state.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "platform/ascom/driver_chooser.h"
 #include "platform/ascom/driver_factory.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "telescope/command/scope_state.h"
 

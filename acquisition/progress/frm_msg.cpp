@@ -11,14 +11,15 @@
 
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/readout/acquisition_state.h"
-#include "core/ini/form_position.h"
 #include "core/ini/ini_access.h"
-#include "core/ini/widget_window.h"
 #include "core/numtext/numtext.h"
+#include "core/place/form_position.h"
 #include "core/place/window_place.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
+#include "core/widgets/widget_window.h"
 #include "platform/event_pump.h"
+#include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -32,11 +33,6 @@ int px(int twips)
 void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 std::optional<int> storedTwips(const char* key, const std::string& fallback)
@@ -172,7 +168,7 @@ std::string FrmMsg::lblMsg() const
 
 void FrmMsg::setLblMsg(const std::string& text)
 {
-    lblMsg_->setText(qs(text));
+    lblMsg_->setText(q(text));
     // A step text wider than the window widens it, so that it is never cut.
     const int needed = lblMsg_->sizeHint().width() + 2 * px(120);
     if (needed > width()) {
@@ -191,7 +187,7 @@ std::string FrmMsg::lblMsgTime() const
 
 void FrmMsg::setLblMsgTime(const std::string& text)
 {
-    lblMsgTime_->setText(qs(text));
+    lblMsgTime_->setText(q(text));
     changeForm();
 }
 
@@ -202,7 +198,13 @@ std::string FrmMsg::lblEvent() const
 
 void FrmMsg::setLblEvent(const std::string& text)
 {
-    lblEvent_->setText(qs(text));
+    lblEvent_->setText(q(text));
+}
+
+void FrmMsg::setCaption(const std::string& text)
+{
+    setWindowTitle(q(text));
+    lblFrmCaption_->setText(q(text));
 }
 
 void FrmMsg::cmdButton_Click(int index)

@@ -27,6 +27,7 @@ public:
     void setLblMsgTime(const std::string& text) override;
     std::string lblEvent() const override;
     void setLblEvent(const std::string& text) override;
+    void setCaption(const std::string& text) override;
 
     // The creator's unload: saves the position and closes the window.
     void unload();

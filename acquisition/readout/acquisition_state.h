@@ -7,8 +7,8 @@
 
 #include "camera/talvo/talvo.h"
 #include "core/partner/partner.h"
-#include "core/program.h"
 #include "core/waits/perf_time.h"
+#include "platform/program.h"
 
 namespace kov {
 

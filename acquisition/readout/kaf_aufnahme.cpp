@@ -16,7 +16,6 @@
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
@@ -27,6 +26,7 @@
 #include "core/waits/wait.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
 #include "platform/timer.h"
@@ -52,7 +52,8 @@ void dropPartner(const std::string& why)
     acquisitionState().objGuiderPartner.reset();
     settings().GClientRole.clear();
     SetMainCaption();
-    writeTraceFile("KafAufnahme: der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt: " + why);
+    writeTraceFile("KafAufnahme: der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt: " +
+                   why);
 }
 
 // One step of the exposer on its partner, only while it is the exposer.

@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 
 #include "core/entry/trace.h"
-#include "core/error.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/program_library.h"
 #include "platform/services.h"
 

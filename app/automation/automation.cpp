@@ -11,8 +11,8 @@
 
 #include "acquisition/automation/ext_control.h"
 #include "core/entry/trace.h"
-#include "display/mainwindow/main_link.h"
 #include "display/mainwindow/startup_sequence.h"
+#include "display/model/main_link.h"
 #include "platform/bus/bus_server.h"
 #include "platform/services.h"
 #include "telescope/automation/own_driver_bus.h"

@@ -11,9 +11,9 @@
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/time/ast_time.h"
 #include "platform/process_launcher.h"
 #include "platform/services.h"
-#include "telescope/astro/ast_time.h"
 
 namespace kov {
 

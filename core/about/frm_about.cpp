@@ -15,19 +15,14 @@
 #include "core/settings/settings.h"
 #include "core/startscreen/frm_splash.h"
 #include "core/startscreen/splash.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
 namespace {
-QString qs(const std::string& s)
-{
-    QString t = QString::fromStdString(s);
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
 QLabel* label(QWidget* parent, const char* name, const std::string& text)
 {
-    auto* l = new QLabel(qs(text), parent);
+    auto* l = new QLabel(qLines(text), parent);
     l->setObjectName(name);
     l->setWordWrap(true);
     return l;
@@ -101,7 +96,7 @@ FrmRemember::FrmRemember(QWidget* parent) : QDialog(parent)
     options_ = new QButtonGroup(this);
     const std::string texts[] = {kRememberOption0, rememberOption1Text(period), kRememberOption2};
     for (int i = 0; i < 3; ++i) {
-        auto* o = new QRadioButton(qs(texts[i]), group);
+        auto* o = new QRadioButton(qLines(texts[i]), group);
         o->setObjectName(QString("optAntwort_%1").arg(i));
         options_->addButton(o, i);
         gv->addWidget(o);

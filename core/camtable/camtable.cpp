@@ -5,11 +5,11 @@
 
 #include "core/camtable/talvoreg_binding.h"
 #include "core/entry/command_line.h"
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/camtable/camera_link.h"
 #include "core/camtable/pixkorr_set.h"
-#include "core/settings/camera_link.h"
 
 namespace kov {
 

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 
-#include "core/error.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/program_library.h"
 
 namespace kov {

@@ -1,6 +1,6 @@
 #pragma once
 // Program-wide result of the last modal settings dialog.
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

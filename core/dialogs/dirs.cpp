@@ -2,8 +2,8 @@
 
 #include "core/entry/trace.h"
 #include "core/paths/paths.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "platform/services.h"
 
 namespace kov {

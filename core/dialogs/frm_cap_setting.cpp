@@ -1,5 +1,5 @@
 #include "core/dialogs/frm_cap_setting.h"
-#include "core/dialogs/dialog_text.h"
+#include "platform/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +14,8 @@
 
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/error.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
+#include "platform/error.h"
 
 namespace kov {
 

@@ -1,5 +1,5 @@
 #include "core/dialogs/frm_dirs.h"
-#include "core/dialogs/dialog_text.h"
+#include "platform/qt/qt_text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
 #include "core/settings/settings.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 

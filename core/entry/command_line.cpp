@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

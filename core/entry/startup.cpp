@@ -6,7 +6,7 @@
 #include "core/entry/trace.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/program.h"
 #include "platform/services.h"
 
 namespace kov {

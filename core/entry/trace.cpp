@@ -8,7 +8,7 @@
 
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/program.h"
 #include "platform/services.h"
 
 namespace kov {

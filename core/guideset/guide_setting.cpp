@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

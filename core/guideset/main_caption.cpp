@@ -1,7 +1,7 @@
 #include "core/guideset/main_caption.h"
 
-#include "core/program.h"
 #include "core/settings/settings.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -1,10 +1,10 @@
 #include "core/ini/ini_access.h"
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
 #include "platform/ini/profile.h"
 #include "platform/ini/text_encoding.h"
+#include "platform/program.h"
 
 namespace kov {
 

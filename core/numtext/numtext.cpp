@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/error.h"
 #include "core/numtext/numtext_detail.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -10,7 +10,7 @@
 // a case under both separators. Texts shown to the user and read from the user
 // use it; Val and the settings files always use '.'.
 //
-// Errors are KovError (core/error.h): 13 type mismatch (a text that is not a
+// Errors are KovError (platform/error.h): 13 type mismatch (a text that is not a
 // number), 6 overflow (a value that does not fit the target type).
 #include <concepts>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/program.h"
 #include "core/waits/perf_time.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <type_traits>
 
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/key_table.h"
-#include "core/settings/load_settings.h"
+#include "core/settings/settings_paths.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

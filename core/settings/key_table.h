@@ -7,12 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 
 #include "core/entry/trace.h"
 #include "core/settings/settings.h"
-#include "frame/record/frame_globals.h"
 
 namespace kov {
 
@@ -39,6 +37,15 @@ enum class Rule : uint8_t {
     FromOne,    // a list position: counted from 1 in the file, from 0 in the field
 };
 
+// The flags of a key as the tables write them, in the order of SettingKey's
+// zeroDefault, decimal and saved.
+namespace keyflag {
+inline constexpr bool ZeroDefault = true; // a stored "0" or an empty text gives the default
+inline constexpr bool Decimal = true;     // read with decimal conversion
+inline constexpr bool Saved = true;       // WriteDefaults writes it back
+inline constexpr bool no = false;
+} // namespace keyflag
+
 // The live field of a key: a function returning a reference to it.
 using FieldRef = std::variant<uint8_t& (*)(), int16_t& (*)(), int32_t& (*)(), bool& (*)(), float& (*)(),
                               double& (*)(), std::string& (*)(), DarkSet& (*)()>;
@@ -57,15 +64,15 @@ struct SettingKey {
 
 // ---- Field references -----------------------------------------------------------
 namespace keyfield {
-template <class Owner> Owner& owner()
-{
-    if constexpr (std::is_same_v<Owner, Settings>)
-        return settings();
-    else if constexpr (std::is_same_v<Owner, CCDFrame>)
-        return frameGlobals().objCCDDefaultFrame;
-    else
-        return traceState();
-}
+// The live record of a key's owner type; a layer that keeps further keys of the
+// file (the header template of the pictures) adds its own specialisation.
+template <class Owner> struct OwnerOf;
+template <> struct OwnerOf<Settings> {
+    static Settings& get() { return settings(); }
+};
+template <> struct OwnerOf<TraceState> {
+    static TraceState& get() { return traceState(); }
+};
 template <class> struct MemberTraits;
 template <class T, class Owner> struct MemberTraits<T Owner::*> {
     using type = T;
@@ -73,23 +80,21 @@ template <class T, class Owner> struct MemberTraits<T Owner::*> {
 };
 } // namespace keyfield
 
-// FieldRef of a member of Settings, of the header template or of the trace state.
+// FieldRef of a member of Settings, of the trace state or of a record with an OwnerOf.
 template <auto Member> typename keyfield::MemberTraits<decltype(Member)>::type& field()
 {
-    return keyfield::owner<typename keyfield::MemberTraits<decltype(Member)>::owner>().*Member;
+    return keyfield::OwnerOf<typename keyfield::MemberTraits<decltype(Member)>::owner>::get().*Member;
 }
 
 // ---- The table --------------------------------------------------------------------
-// Every key, in the order LoadSettings reads them. The camera sections and the
-// [Capture] "PixKorr" switches belong to the camera tables and are not listed.
-std::span<const SettingKey> settingKeys();
-
-// Pieces of the table, by section groups (each file keeps one group).
+// Pieces of the table, by section groups (each file keeps one group), in the
+// order LoadSettings reads them; the [Header] group of the header template is
+// frame/settingsfile's. The camera sections and the [Capture] "PixKorr"
+// switches belong to the camera tables and are not listed.
 std::span<const SettingKey> windowSystemKeys(); // [WindowSize] [Colors] [System] [Display] [Directories]
 std::span<const SettingKey> captureKeys();      // [Capture] [Fokus]
 std::span<const SettingKey> scopeGuideKeys();   // [Optik] [Teleskop] [Guide]
 std::span<const SettingKey> tablesKeys();       // [QuickSetting] [DarkSets] [TalvoKameras]
-std::span<const SettingKey> headerKeys();       // [Header]
 
 // ---- Reading and writing one key ------------------------------------------------
 // Reads the key from IniFile() (written back with its default when missing) into its field.

@@ -6,20 +6,17 @@
 namespace kov {
 
 namespace {
-constexpr bool Z = true; // "0" or empty gives the default
-constexpr bool D = true; // decimal conversion
-constexpr bool Saved = true;
-constexpr bool no = false;
+using namespace keyflag;
 using S = Settings;
 } // namespace
 
 std::span<const SettingKey> windowSystemKeys()
 {
     static const std::vector<SettingKey> keys = {
-        {"WindowSize", "Main_Left", ReadAs::Int16, "10", Z, no, Saved, &field<&S::Main_Left>},
-        {"WindowSize", "Main_Top", ReadAs::Int16, "10", Z, no, Saved, &field<&S::Main_Top>},
-        {"WindowSize", "Main_Height", ReadAs::Int16, "8980", Z, no, Saved, &field<&S::Main_Height>},
-        {"WindowSize", "Main_Width", ReadAs::Int16, "11980", Z, no, Saved, &field<&S::Main_Width>},
+        {"WindowSize", "Main_Left", ReadAs::Int16, "10", ZeroDefault, no, Saved, &field<&S::Main_Left>},
+        {"WindowSize", "Main_Top", ReadAs::Int16, "10", ZeroDefault, no, Saved, &field<&S::Main_Top>},
+        {"WindowSize", "Main_Height", ReadAs::Int16, "8980", ZeroDefault, no, Saved, &field<&S::Main_Height>},
+        {"WindowSize", "Main_Width", ReadAs::Int16, "11980", ZeroDefault, no, Saved, &field<&S::Main_Width>},
 
         {"Colors", "GuideFrame", ReadAs::Int32, "16576", no, no, Saved, &field<&S::GuideFrame>},
         {"Colors", "XLine", ReadAs::Int32, "16711680", no, no, Saved, &field<&S::XLine>},
@@ -31,36 +28,41 @@ std::span<const SettingKey> windowSystemKeys()
 
         {"System", "ScopeEnable", ReadAs::SwitchOne, "1", no, no, Saved, &field<&S::ScopeEnable>},
         {"System", "ScopeType", ReadAs::Int32, "0", no, no, Saved, &field<&S::ScopeType>},
-        {"System", "NextRememberPeriod", ReadAs::Int32, "30", Z, no, no, &field<&S::NextRememberPeriod>},
-        {"System", "NextRemember", ReadAs::Int32, "0", Z, no, no, &field<&S::NextRemember>},
+        {"System", "NextRememberPeriod", ReadAs::Int32, "30", ZeroDefault, no, no,
+         &field<&S::NextRememberPeriod>},
+        {"System", "NextRemember", ReadAs::Int32, "0", ZeroDefault, no, no, &field<&S::NextRemember>},
         {"System", "ScopeStandortName", ReadAs::Text, "", no, no, Saved, &field<&S::ScopeStandortName>},
         {"System", "Sound", ReadAs::Byte, "0", no, no, Saved, &field<&S::Sound>},
         {"System", "AscomScopeName", ReadAs::Text, "", no, no, Saved, &field<&S::AscomScopeName>},
         // The park position is kept as a double but read with single precision.
-        {"System", "AscomParkAlt", ReadAs::Single, "10", no, D, Saved, &field<&S::AscomParkAlt>},
-        {"System", "AscomParkAtz", ReadAs::Single, "180", no, D, Saved, &field<&S::AscomParkAtz>},
+        {"System", "AscomParkAlt", ReadAs::Single, "10", no, Decimal, Saved, &field<&S::AscomParkAlt>},
+        {"System", "AscomParkAtz", ReadAs::Single, "180", no, Decimal, Saved, &field<&S::AscomParkAtz>},
         {"System", "ShutdownMode", ReadAs::Byte, "0", no, no, Saved, &field<&S::ShutdownMode>},
         {"System", "ProgName", ReadAs::Text, "Kovalo", no, no, no, &field<&S::ProgName>},
 
-        {"Display", "ColTable", ReadAs::Text, "S", Z, no, Saved, &field<&S::ColTable>, Rule::ColTableBW},
+        {"Display", "ColTable", ReadAs::Text, "S", ZeroDefault, no, Saved, &field<&S::ColTable>,
+         Rule::ColTableBW},
         {"Display", "Inverse", ReadAs::Switch, "0", no, no, Saved, &field<&S::Inverse>},
         {"Display", "FlipSaveModus", ReadAs::Int32, "-1", no, no, Saved, &field<&S::FlipSaveModus>},
-        {"Display", "GruenFaktor", ReadAs::Single, "1", Z, D, Saved, &field<&S::GruenFaktor>},
-        {"Display", "RotFaktor", ReadAs::Single, "1", Z, D, Saved, &field<&S::RotFaktor>},
-        {"Display", "BlauFaktor", ReadAs::Single, "1", Z, D, Saved, &field<&S::BlauFaktor>},
-        {"Display", "CutMinValue", ReadAs::Single, "0.1", Z, D, Saved, &field<&S::CutMinValue>},
-        {"Display", "CutMaxValue", ReadAs::Single, "0.2", Z, D, Saved, &field<&S::CutMaxValue>},
-        {"Display", "ExpTestLimit", ReadAs::Single, "65535", Z, D, Saved, &field<&S::ExpTestLimit>},
+        {"Display", "GruenFaktor", ReadAs::Single, "1", ZeroDefault, Decimal, Saved, &field<&S::GruenFaktor>},
+        {"Display", "RotFaktor", ReadAs::Single, "1", ZeroDefault, Decimal, Saved, &field<&S::RotFaktor>},
+        {"Display", "BlauFaktor", ReadAs::Single, "1", ZeroDefault, Decimal, Saved, &field<&S::BlauFaktor>},
+        {"Display", "CutMinValue", ReadAs::Single, "0.1", ZeroDefault, Decimal, Saved,
+         &field<&S::CutMinValue>},
+        {"Display", "CutMaxValue", ReadAs::Single, "0.2", ZeroDefault, Decimal, Saved,
+         &field<&S::CutMaxValue>},
+        {"Display", "ExpTestLimit", ReadAs::Single, "65535", ZeroDefault, Decimal, Saved,
+         &field<&S::ExpTestLimit>},
 
-        {"Directories", "NewPictures", ReadAs::Text, "", Z, no, Saved, &field<&S::NewPictures>,
+        {"Directories", "NewPictures", ReadAs::Text, "", ZeroDefault, no, Saved, &field<&S::NewPictures>,
          Rule::Directory},
-        {"Directories", "SerienPictures", ReadAs::Text, "", Z, no, Saved, &field<&S::SerienPictures>,
+        {"Directories", "SerienPictures", ReadAs::Text, "", ZeroDefault, no, Saved,
+         &field<&S::SerienPictures>, Rule::Directory},
+        {"Directories", "SystemPictures", ReadAs::Text, "", ZeroDefault, no, Saved,
+         &field<&S::SystemPictures>, Rule::Directory},
+        {"Directories", "Protocols", ReadAs::Text, "", ZeroDefault, no, Saved, &field<&TraceState::Protocols>,
          Rule::Directory},
-        {"Directories", "SystemPictures", ReadAs::Text, "", Z, no, Saved, &field<&S::SystemPictures>,
-         Rule::Directory},
-        {"Directories", "Protocols", ReadAs::Text, "", Z, no, Saved, &field<&TraceState::Protocols>,
-         Rule::Directory},
-        {"Directories", "FilePrefix", ReadAs::Text, "New#", Z, no, Saved, &field<&S::FilePrefix>},
+        {"Directories", "FilePrefix", ReadAs::Text, "New#", ZeroDefault, no, Saved, &field<&S::FilePrefix>},
         {"Directories", "SetDirsAfterUse", ReadAs::Switch, "0", no, no, Saved, &field<&S::SetDirsAfterUse>},
     };
     return keys;

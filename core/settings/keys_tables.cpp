@@ -7,10 +7,7 @@
 namespace kov {
 
 namespace {
-[[maybe_unused]] constexpr bool Z = true;
-constexpr bool D = true;
-constexpr bool Saved = true;
-constexpr bool no = false;
+using namespace keyflag;
 using S = Settings;
 
 template <int Slot> float& quickIntegration()
@@ -68,7 +65,7 @@ const std::string& darkSubDirDefault(int row)
 template <int... Slot> void addQuick(std::vector<SettingKey>& keys, std::integer_sequence<int, Slot...>)
 {
     (keys.insert(keys.end(), {{"QuickSetting", "Integration" + std::to_string(Slot), ReadAs::Single,
-                               quickIntegrationDefault(Slot), no, D, Saved, &quickIntegration<Slot>},
+                               quickIntegrationDefault(Slot), no, Decimal, Saved, &quickIntegration<Slot>},
                               {"QuickSetting", "Binning" + std::to_string(Slot), ReadAs::Byte, "0", no, no,
                                Saved, &quickBinning<Slot>},
                               {"QuickSetting", "ToolTippText" + std::to_string(Slot), ReadAs::Text,
@@ -100,8 +97,8 @@ std::span<const SettingKey> tablesKeys()
         k.push_back({"TalvoKameras", "RegelIntervallMs", ReadAs::Int16, "333", no, no, no,
                      &field<&S::RegelIntervallMs>});
         // Read with decimal conversion like every other real, so "11.5" reads under any separator.
-        k.push_back(
-            {"TalvoKameras", "LowPowerValue", ReadAs::Double, "11.5", no, D, no, &field<&S::LowPowerValue>});
+        k.push_back({"TalvoKameras", "LowPowerValue", ReadAs::Double, "11.5", no, Decimal, no,
+                     &field<&S::LowPowerValue>});
         return k;
     }();
     return keys;

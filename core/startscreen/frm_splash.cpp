@@ -13,16 +13,11 @@
 
 #include "core/entry/entry.h"
 #include "core/startscreen/splash.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
 namespace {
-QString qs(const std::string& s)
-{
-    QString t = QString::fromStdString(s);
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
 constexpr int kDesignWidth = 700; // pixels
 const char* kOrange = "color: rgb(255,128,0); background: black;";
 } // namespace
@@ -49,10 +44,10 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 
     v->addWidget(addLabel("lblProductName", kSplashProductName, 21.75, true));
     v->addWidget(addLabel("lblPlatform", kSplashPlatform, 15.75, true));
-    v->addWidget(addLabel("lblVersion", qs(splashVersionLine(dll)), 12, true));
+    v->addWidget(addLabel("lblVersion", qLines(splashVersionLine(dll)), 12, true));
     auto* label2 = addLabel("Label2", "Benutzung erfolgt ohne Gewährleistung!", 9.75, false);
     v->addWidget(label2);
-    v->addWidget(addLabel("lblCompany", qs(splashCompanyText()), 8.25, false));
+    v->addWidget(addLabel("lblCompany", qLines(splashCompanyText()), 8.25, false));
 
     chk_ = new QCheckBox("Diesen Dialog automatisch ausblenden", this);
     chk_->setObjectName("chkNoSplash");
@@ -76,7 +71,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     auto* history = makeButton("cmdHistory", "&History", layout.disclaimerButtons);
     auto* readme = makeButton("cmdReadme", "&Readme", layout.disclaimerButtons);
     auto* cancel = makeButton("cmdCancel", "&Abbrechen", layout.disclaimerButtons);
-    auto* ok = makeButton("cmdOK", qs(layout.okText), layout.okVisible);
+    auto* ok = makeButton("cmdOK", qLines(layout.okText), layout.okVisible);
     auto* start = addLabel("lblStarttext", "Programm wird gestartet ...", 18, false);
     start->setVisible(layout.startTextVisible);
     row->addWidget(start);
@@ -86,7 +81,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    warning_ = addLabel("lblWarning", qs(splashWarningText()), 11, false);
+    warning_ = addLabel("lblWarning", qLines(splashWarningText()), 11, false);
     v->addWidget(warning_);
     v->addSpacing(20); // 300 twips below the warning
 

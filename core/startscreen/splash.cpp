@@ -5,25 +5,45 @@
 #include "core/guideset/main_caption.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
+#include "platform/program.h"
 #include "platform/services.h"
 
 namespace kov {
 
 namespace {
 
+// The camera library as the start screen binds it for its version export:
+// once per program, released with the program's state.
+struct SplashLibrary {
+    using Fn = int32_t (*)();
+    bool bound = false;
+    void* handle = nullptr;
+    Fn version = nullptr;
+    SplashLibrary() = default;
+    SplashLibrary(const SplashLibrary&) = delete;
+    SplashLibrary& operator=(const SplashLibrary&) = delete;
+    ~SplashLibrary()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+};
+
 // The version export of libtalvo.so, bound once by name; a missing library or
 // export gives 0.
 int32_t boundDllVersion()
 {
-    using Fn = int32_t (*)();
-    static Fn fn = [] {
+    auto& lib = program().get<SplashLibrary>();
+    if (!lib.bound) {
+        lib.bound = true;
         const std::string path = programDir() + "/libtalvo.so";
-        void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            lib = dlopen("libtalvo.so", RTLD_NOW | RTLD_LOCAL);
-        return lib ? reinterpret_cast<Fn>(dlsym(lib, "USB_GetDllVersion")) : Fn{};
-    }();
-    return fn ? fn() : 0;
+        lib.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib.handle)
+            lib.handle = dlopen("libtalvo.so", RTLD_NOW | RTLD_LOCAL);
+        if (lib.handle)
+            lib.version = reinterpret_cast<SplashLibrary::Fn>(dlsym(lib.handle, "USB_GetDllVersion"));
+    }
+    return lib.version ? lib.version() : 0;
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

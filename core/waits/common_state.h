@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 
@@ -23,6 +23,8 @@ public:
     virtual void setLblMsgTime(const std::string& text) = 0;
     virtual std::string lblEvent() const = 0;
     virtual void setLblEvent(const std::string& text) = 0;
+    // The window's title and its caption line (a multi-series names its series there).
+    virtual void setCaption(const std::string& text) = 0;
 };
 
 // The labels as plain texts: the least a run needs before its window exists,
@@ -43,11 +45,13 @@ public:
     }
     std::string lblEvent() const override { return event_; }
     void setLblEvent(const std::string& text) override { event_ = text; }
+    void setCaption(const std::string& text) override { caption_ = text; }
+    const std::string& caption() const { return caption_; }
     int msgWrites() const { return msgWrites_; }
     int timeWrites() const { return timeWrites_; }
 
 private:
-    std::string msg_, time_, event_;
+    std::string msg_, time_, event_, caption_;
     int msgWrites_ = 0;
     int timeWrites_ = 0;
 };

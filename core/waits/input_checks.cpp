@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

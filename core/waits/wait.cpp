@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-#include "core/error.h"
 #include "core/waits/common_state.h"
+#include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/key_state.h"
 #include "platform/services.h"

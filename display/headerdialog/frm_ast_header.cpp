@@ -13,19 +13,14 @@
 #include <initializer_list>
 
 #include "core/dialogs/dialog_state.h"
-#include "core/dialogs/dialog_text.h"
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 #include "display/headerdialog/header_comments.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 namespace {
-
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string text(const QLineEdit* box)
 {
@@ -64,7 +59,7 @@ QGridLayout* group(QVBoxLayout* into, const char* caption)
 void put(const std::array<QLineEdit*, 3>& boxes, const Triple& texts)
 {
     for (int i = 0; i < 3; ++i)
-        boxes[i]->setText(qs(texts[i]));
+        boxes[i]->setText(q(texts[i]));
 }
 
 Triple get(const std::array<QLineEdit*, 3>& boxes)
@@ -78,7 +73,7 @@ FrmAstHeader::FrmAstHeader(const HeaderFields& f, const std::string& title, QWid
     : QDialog(parent), comments_(f.lstComments)
 {
     setObjectName("frmAstHeader");
-    setWindowTitle(qs(title));
+    setWindowTitle(q(title));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* top = new QHBoxLayout(this);
@@ -190,35 +185,35 @@ FrmAstHeader::FrmAstHeader(const HeaderFields& f, const std::string& title, QWid
     connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    lblMaximum_->setText(qs(f.lblMaximum));
-    lblMinimum_->setText(qs(f.lblMinimum));
-    lblType_->setText(qs(f.lblType));
-    lbldX_->setText(qs(f.lbldX));
-    lbldY_->setText(qs(f.lbldY));
-    txtInstrument_->setText(qs(f.txtInstrument));
+    lblMaximum_->setText(q(f.lblMaximum));
+    lblMinimum_->setText(q(f.lblMinimum));
+    lblType_->setText(q(f.lblType));
+    lbldX_->setText(q(f.lbldX));
+    lbldY_->setText(q(f.lbldY));
+    txtInstrument_->setText(q(f.txtInstrument));
     cmbKelvin_->setCurrentIndex(f.cmbKelvin);
     put(txtIntegration_, f.txtIntegration);
     put(txtTransfer_, f.txtTransfer);
-    txtTemperatur_->setText(qs(f.txtTemperatur));
-    txtObject_->setText(qs(f.txtObject));
+    txtTemperatur_->setText(q(f.txtTemperatur));
+    txtObject_->setText(q(f.txtObject));
     put(txtRektas_, f.txtRektas);
     put(txtDeklin_, f.txtDeklin);
     put(txtImagRot_, f.txtImagRot);
     put(txtPxWidth_, f.txtPxWidth);
-    lblPxRtDiv_->setText(qs(f.lblPxRtDiv));
-    lblPxRtDis_->setText(qs(f.lblPxRtDis));
+    lblPxRtDiv_->setText(q(f.lblPxRtDiv));
+    lblPxRtDis_->setText(q(f.lblPxRtDis));
     put(txtYeMoDa_, f.txtYeMoDa);
     put(txtHoMiSe_, f.txtHoMiSe);
-    lblStarTime_->setText(qs(f.lblStarTime));
-    lblJulDate_->setText(qs(f.lblJulDate));
-    txtElevation_->setText(qs(f.txtElevation));
+    lblStarTime_->setText(q(f.lblStarTime));
+    lblJulDate_->setText(q(f.lblJulDate));
+    txtElevation_->setText(q(f.txtElevation));
     put(txtLongitude_, f.txtLongitude);
     put(txtLatitude_, f.txtLatitude);
-    txtTeleskop_->setText(qs(f.txtTeleskop));
-    txtDiameter_->setText(qs(f.txtDiameter));
-    txtFocalLen_->setText(qs(f.txtFocalLen));
-    txtOrigin_->setText(qs(f.txtOrigin));
-    txtObserver_->setText(qs(f.txtObserver));
+    txtTeleskop_->setText(q(f.txtTeleskop));
+    txtDiameter_->setText(q(f.txtDiameter));
+    txtFocalLen_->setText(q(f.txtFocalLen));
+    txtOrigin_->setText(q(f.txtOrigin));
+    txtObserver_->setText(q(f.txtObserver));
     showComments(-1);
 
     installChecks();
@@ -270,7 +265,7 @@ void FrmAstHeader::showComments(int selected)
 {
     lstComments_->clear();
     for (const std::string& line : comments_)
-        lstComments_->addItem(qs(line));
+        lstComments_->addItem(q(line));
     lstComments_->setCurrentRow(selected);
 }
 

@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dialogs/dialog_text.h"
 #include "core/entry/entry.h"
 #include "display/headerdialog/fit_lines.h"
+#include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
 namespace kov {

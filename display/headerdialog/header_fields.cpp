@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "core/time/time_text.h"
 #include "frame/ast/ast_format.h"
 #include "frame/fits/fits_header.h"
-#include "frame/time/frame_time.h"
+#include "platform/error.h"
 
 namespace kov {
 namespace {

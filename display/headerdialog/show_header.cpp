@@ -6,11 +6,6 @@
 
 namespace kov {
 
-std::string headerTitle(const CCDFrame& frame)
-{
-    return "Header von: " + frame.FileName;
-}
-
 void ShowHeader(CCDFrame& frame, const std::string& title, bool blnFIT)
 {
     if (blnFIT) {

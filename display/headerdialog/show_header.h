@@ -3,12 +3,10 @@
 // window): the window hands over its current frame and its title.
 #include <string>
 
+#include "display/model/picture_views.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
-
-// "Header von: " + the frame's file name: the title the windows pass.
-std::string headerTitle(const CCDFrame& frame);
 
 // blnFIT true: the FITS cards read-only (built first when the frame has none).
 // blnFIT false: the header-group flags are set, then the header dialog edits

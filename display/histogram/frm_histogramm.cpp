@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "core/ini/form_position.h"
-#include "display/mainwindow/main_link.h"
+#include "core/place/form_position.h"
+#include "display/model/main_link.h"
+#include "display/model/picture_views.h"
 #include "display/render/render.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -28,11 +30,6 @@ int px(float twips)
 QRect pxRect(const TwipRect& r)
 {
     return {px(r.left), px(r.top), std::max(px(r.width), 0), std::max(px(r.height), 0)};
-}
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
@@ -249,6 +246,11 @@ FrmHistogramm* openHistogramWindow(const std::string& caption)
     w->logic().ShowHistogramm();
     w->refresh();
     return w;
+}
+
+void installHistogramWindow()
+{
+    pictureViews().openHistogramWindow = [](const std::string& caption) { openHistogramWindow(caption); };
 }
 
 } // namespace kov

@@ -76,4 +76,7 @@ private:
 // none) and draws it.
 FrmHistogramm* openHistogramWindow(const std::string& caption);
 
+// Makes ShowHistForm open its windows through openHistogramWindow.
+void installHistogramWindow();
+
 } // namespace kov

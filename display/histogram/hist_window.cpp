@@ -10,8 +10,8 @@
 #include "core/entry/trace.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
-#include "display/histogram/chart_render.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
+#include "display/render/chart_render.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {

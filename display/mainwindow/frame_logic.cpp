@@ -6,11 +6,11 @@
 #include "core/camtable/camtable.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
 #include "core/shutdown/shutdown.h"
 #include "core/waits/common_state.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
+#include "frame/settingsfile/load_settings.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 

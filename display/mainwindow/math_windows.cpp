@@ -6,21 +6,18 @@
 #include <vector>
 
 #include "core/paths/pic_windows.h"
-#include "core/program.h"
+#include "display/model/picture_views.h"
 #include "frame/mathdialog/frm_math.h"
 #include "frame/mathdialog/math_dialog.h"
+#include "platform/program.h"
 
 namespace kov {
 
 namespace {
 
-struct MathFrameSources {
-    std::vector<std::function<const CCDFrame*(PicForm*)>> sources;
-};
-
 const CCDFrame* extraFrameOf(PicForm* f)
 {
-    for (const auto& source : program().get<MathFrameSources>().sources)
+    for (const auto& source : pictureViews().mathFrameSources)
         if (const CCDFrame* frame = source ? source(f) : nullptr)
             return frame;
     return nullptr;
@@ -97,11 +94,6 @@ void installMathWindows(std::function<const CCDFrame*(PicForm*)> frameOf)
     auto windows = std::make_shared<MathWindows>(std::move(frameOf));
     mathWindowsLink() = {[windows] { return windows->openPictures(); },
                          [windows] { return windows->activePicture(); }};
-}
-
-void addMathFrameSource(std::function<const CCDFrame*(PicForm*)> frameOf)
-{
-    program().get<MathFrameSources>().sources.push_back(std::move(frameOf));
 }
 
 void clearMathWindows()

@@ -12,11 +12,9 @@ class PicForm;
 
 // Installs the arithmetic dialogs and fills their window link from the main window's open
 // windows; frameOf gives a window's frame, or null for a window the dialog
-// does not offer.
+// does not offer (then the mathFrameSources of display/model/picture_views.h
+// are asked).
 void installMathWindows(std::function<const CCDFrame*(PicForm*)> frameOf);
-// A further kind of window whose frame the dialog offers (the camera window
-// registers itself when it opens); asked after the frameOf of the install.
-void addMathFrameSource(std::function<const CCDFrame*(PicForm*)> frameOf);
 void clearMathWindows();
 
 // Shows the two-picture arithmetic dialog modally.

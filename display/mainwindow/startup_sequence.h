@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/entry/command_line.h"
-#include "core/error.h"
+#include "platform/error.h"
 
 namespace kov {
 

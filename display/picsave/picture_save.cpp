@@ -3,11 +3,11 @@
 #include <QIODevice>
 #include <QString>
 
-#include "core/error.h"
 #include "display/render/render.h"
 #include "frame/dib/dib_section.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/jpeg/jpeg_files.h"
+#include "platform/error.h"
 #include "platform/files/atomic_file.h"
 #include "platform/services.h"
 

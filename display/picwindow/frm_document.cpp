@@ -14,7 +14,10 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
-#include "core/ini/form_position.h"
+#include "core/place/form_position.h"
+#include "display/headerdialog/show_header.h"
+#include "display/histogram/frm_histogramm.h"
+#include "display/model/picture_views.h"
 #include "display/picwindow/file_commands.h"
 #include "display/render/color_table.h"
 #include "frame/ops/new_picture.h"
@@ -327,6 +330,11 @@ void installPictureWindows()
     hooks.BuildColorTable = [] { BuildColorTable(); };
     hooks.SetColMenuFlag = [](const std::string& letter) { SetColMenuFlag(letter); };
     hooks.SetZoom = [](const std::string& item) { SetZoom(item); };
+    installHistogramWindow();
+    pictureViews().showHeader = [](CCDFrame& frame, const std::string& title, bool blnFIT) {
+        ShowHeader(frame, title, blnFIT);
+    };
+    renderHooks().printer = makeQtPrinter();
 }
 
 } // namespace kov

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/paths/pic_windows.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "display/picwindow/picture_document.h"
 #include "display/zoom/zoom_paint.h"
 
@@ -96,8 +96,13 @@ private:
 };
 
 // Makes picture windows open in the main window's multi-document area
-// (mainLink().pictureWindows, newPictureLink().showNewPicWindow) and fills the
-// main window's display hooks (palette, colour letter, zoom item).
+// (mainLink().pictureWindows, newPictureLink().showNewPicWindow), fills the
+// main window's display hooks (palette, colour letter, zoom item), and installs
+// the display's windows that other parts open (histogram, header dialogs) and
+// the Qt printer.
 void installPictureWindows();
+
+// The printer through Qt's print dialog.
+std::shared_ptr<PrinterPort> makeQtPrinter();
 
 } // namespace kov

@@ -1,12 +1,11 @@
 #include "display/picwindow/picture_document.h"
 
 #include "display/headerdialog/show_header.h"
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
 
 #include <filesystem>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -16,14 +15,10 @@
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {
-
-PictureWindowState& pictureWindowState()
-{
-    return program().get<PictureWindowState>();
-}
 
 PictureDocument::PictureDocument(DocumentView& view) : view_(view) {}
 

@@ -5,8 +5,9 @@
 // implements DocumentView.
 #include <string>
 
+#include "display/model/pic_protocol.h"
+#include "display/model/picture_views.h"
 #include "display/picwindow/document_rules.h"
-#include "display/picwindow/pic_protocol.h"
 #include "display/render/render.h"
 #include "frame/record/ccd_frame.h"
 
@@ -24,12 +25,6 @@ public:
     // The window as the other windows know it (the histogram names its source by it).
     virtual const PicForm& form() const = 0;
 };
-
-// Program-wide state of the picture windows.
-struct PictureWindowState {
-    int32_t QuicksaveCounter = 0;
-};
-PictureWindowState& pictureWindowState();
 
 class PictureDocument : public PicWindow {
 public:

@@ -4,18 +4,19 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include <QCursor>
 #include <QGuiApplication>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
 #include "display/render/colour_render.h"
 #include "display/render/grey_render.h"
 #include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 
 namespace kov {
 namespace {
@@ -208,9 +209,9 @@ void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2
         previous = QImage();
         target.setRenderedPicture(image, bImage2);
         if (bPrint) {
-            auto printer = renderHooks().printer;
+            const auto& printer = renderHooks().printer;
             if (!printer)
-                printer = makeQtPrinter();
+                throw std::runtime_error("Es ist kein Drucker eingerichtet.");
             printer->printPicture(target.renderedPicture());
         }
     } catch (const std::exception& e) {

@@ -10,8 +10,8 @@
 
 #include <QImage>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 
 namespace kov {
 
@@ -35,9 +35,6 @@ public:
     virtual void printPicture(const QImage& image) = 0;
 };
 
-// The printer through Qt's print dialog.
-std::shared_ptr<PrinterPort> makeQtPrinter();
-
 // Where the picture goes on a page of the given printable width (millimetres):
 // left and top margin 10 % of the width, 80 % of the width wide, as high as
 // the picture's proportions need.
@@ -47,7 +44,8 @@ struct PrintRect {
 PrintRect printLayout(double pageWidthMm, int pictureWidth, int pictureHeight);
 
 // What a rendering needs of the main window: the text of status panel 1 and
-// the printer. Unset: no status text, the Qt printer.
+// the printer (the picture windows install the Qt printer). Unset: no status
+// text, and printing ends in the error box.
 struct RenderHooks {
     std::function<std::string()> statusText;
     std::function<void(const std::string&)> setStatusText;

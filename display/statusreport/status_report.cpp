@@ -7,8 +7,8 @@
 #include "core/entry/trace.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/time/time_text.h"
 #include "frame/record/frame_globals.h"
-#include "frame/time/frame_time.h"
 
 namespace kov {
 

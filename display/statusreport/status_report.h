@@ -5,39 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "display/model/status_sources.h"
 
 class QWidget;
 
 namespace kov {
-
-// Values of the report whose owners (camera window, display panel, guiding,
-// comet tracking) keep them here until they have their own state; they write
-// them as they change.
-struct StatusReportSources {
-    bool Ausschnitt = false; // the camera window's sub-frame mode
-    float IntTime = 0;       // exposure time of the next exposure, seconds
-    bool DFCheck = false;    // dark frame subtraction on
-    std::string DFFile;      // dark frame file
-    bool FFCheck = false;    // flat field on
-    std::string FFFile;      // flat field file
-    bool NoShutterAction = false;
-    bool OnlyPreview = false;
-    uint8_t Version = 0;       // the camera's firmware version byte
-    int32_t DisplayRange = 0;  // display range of the active picture
-    double DEDriftDegPerH = 0; // comet drift rates
-    double PixelDriftX = 0;
-    double PixelDriftY = 0;
-    double RADriftDegPerH = 0;
-    double DEC = 0;        // guide: declination of the guide star, degrees
-    int16_t FieldSize = 0; // guide: search field size
-    bool MustMove = false; // guide: correct only after a move
-};
-
-inline StatusReportSources& statusReportSources()
-{
-    return program().get<StatusReportSources>();
-}
 
 // "Camera :  " + "AktTyp     :" + value: label cut to 11 characters and filled to 11, then ":".
 std::string statusLine(const std::string& prefix, const std::string& label, const std::string& value);

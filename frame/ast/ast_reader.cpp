@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "frame/ast/ast_format.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 #include "platform/services.h"
 

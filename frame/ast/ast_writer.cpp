@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/ast/ast_format.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/kernels/kernels.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

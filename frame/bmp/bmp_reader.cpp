@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "frame/bmp/bmp_format.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

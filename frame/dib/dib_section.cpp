@@ -12,7 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "core/error.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/header/header_text.h"
+#include "platform/error.h"
 
 namespace kov {
 

@@ -1,7 +1,7 @@
 #include "frame/fits/fits_flip.h"
 
-#include "core/error.h"
 #include "frame/ops/frame_ops.h"
+#include "platform/error.h"
 
 namespace kov {
 

@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/time/ast_time.h"
+#include "core/time/time_text.h"
 #include "frame/fits/fits_card.h"
-#include "frame/time/frame_time.h"
-#include "telescope/astro/ast_time.h"
+#include "platform/error.h"
 
 namespace kov {
 

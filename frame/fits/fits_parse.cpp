@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "core/numtext/numtext.h"
+#include "core/time/time_text.h"
 #include "frame/fits/fits_card.h"
 #include "frame/header/comment_lines.h"
 #include "frame/header/header_text.h"
-#include "frame/time/frame_time.h"
 
 namespace kov {
 

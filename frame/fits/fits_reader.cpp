@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/fits/fits_card.h"
 #include "frame/fits/fits_flip.h"
@@ -17,6 +16,7 @@
 #include "frame/header/header_text.h"
 #include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 
 namespace kov {

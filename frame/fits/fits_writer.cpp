@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "core/time/time_text.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/fits/fits_card.h"
 #include "frame/fits/fits_flip.h"
 #include "frame/fits/fits_header.h"
 #include "frame/header/comment_lines.h"
-#include "frame/io/file_bytes.h"
 #include "frame/kernels/kernels.h"
-#include "frame/time/frame_time.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

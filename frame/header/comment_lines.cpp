@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/header/header_text.h"
+#include "platform/error.h"
 
 namespace kov {
 

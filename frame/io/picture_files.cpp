@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/error.h"
-#include "core/paths/demo_picture.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
 #include "frame/ast/ast_format.h"
 #include "frame/bmp/bmp_format.h"
+#include "frame/demo/demo_picture.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
-#include "frame/io/file_bytes.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

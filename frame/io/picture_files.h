@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 
 namespace kov {
 

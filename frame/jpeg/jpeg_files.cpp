@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/error.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/jpeg/jpeg_codec.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/math/frame_math.h"
 #include "frame/math/math_state.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

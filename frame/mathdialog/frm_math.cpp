@@ -9,17 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 #include "frame/math/math_state.h"
+#include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
 namespace kov {
 namespace {
-
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text)
 {

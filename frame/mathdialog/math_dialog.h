@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 
 namespace kov {
 

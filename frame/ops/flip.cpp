@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 
 namespace kov {
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/camtable/camtable.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "frame/header/comment_lines.h"
 #include "frame/pixkorr/pixkorr_edit.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

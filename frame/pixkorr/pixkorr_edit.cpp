@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/numtext/numtext.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "platform/ini/text_encoding.h"
 
 namespace kov {

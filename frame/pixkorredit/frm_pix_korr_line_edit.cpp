@@ -10,7 +10,7 @@
 
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
 #include "frame/pixkorredit/editor_widgets.h"
 
 namespace kov {

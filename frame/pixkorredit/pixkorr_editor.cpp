@@ -7,7 +7,6 @@
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -15,6 +14,7 @@
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/pixkorr/pixkorr_edit.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 
 namespace kov {
 

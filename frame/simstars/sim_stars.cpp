@@ -6,10 +6,10 @@
 #include <exception>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
+#include "platform/program.h"
 
 namespace kov {
 

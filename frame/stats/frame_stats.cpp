@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
 #include "frame/kernels/kernels.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

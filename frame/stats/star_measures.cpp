@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/error.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/error.h"
 
 namespace kov {
 

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <limits>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/header/comment_lines.h"
-#include "frame/io/file_bytes.h"
 #include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 #include "platform/services.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/kernels/kernels.h"
 #include "frame/tiff/tiff_format.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "frame/time/frame_time.h"
+#include "core/time/ast_time.h"
+#include "core/time/time_text.h"
 #include "platform/clock.h"
 #include "platform/services.h"
-#include "telescope/astro/ast_time.h"
 
 namespace kov {
 

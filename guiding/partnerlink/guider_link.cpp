@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/guideset/main_caption.h"
 #include "core/settings/settings.h"
 #include "core/waits/perf_time.h"
+#include "platform/error.h"
 
 namespace kov {
 namespace {

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "core/error.h"
+#include "platform/error.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 

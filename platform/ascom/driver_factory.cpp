@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/bus_telescope.h"
 #include "platform/ascom/driver_profile.h"
@@ -10,6 +9,7 @@
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/bus/bus_proxy.h"
+#include "platform/program.h"
 
 namespace kov::ascom {
 

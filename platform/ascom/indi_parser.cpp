@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "core/error.h"
 #include "platform/ascom/driver_util.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 
 namespace kov::ascom {

@@ -8,8 +8,8 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 
-#include "core/error.h"
 #include "platform/bus/bus_server.h"
+#include "platform/error.h"
 
 namespace kov::bus {
 namespace {

@@ -12,7 +12,7 @@
 #include <exception>
 #include <set>
 
-#include "core/error.h"
+#include "platform/error.h"
 
 namespace kov::bus {
 namespace {

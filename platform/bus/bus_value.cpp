@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/error.h"
+#include "platform/error.h"
 
 namespace kov::bus {
 namespace {

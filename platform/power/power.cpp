@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/program.h"
 #include "platform/power/logind_power.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {

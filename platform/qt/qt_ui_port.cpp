@@ -9,15 +9,11 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
 namespace kov {
 namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 QString caption(const std::string& c)
 {

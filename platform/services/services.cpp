@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/program.h"
 #include "platform/event_pump.h"
 #include "platform/key_state.h"
 #include "platform/process_launcher.h"
-#include "platform/qt/qt_event_pump.h"
-#include "platform/qt/qt_timer.h"
+#include "platform/program.h"
 #include "platform/system/process_launchers.h"
 #include "platform/system/program_info.h"
+#include "platform/system/qt_event_pump.h"
+#include "platform/system/qt_timer.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/system_clock.h"
 #include "platform/timer.h"

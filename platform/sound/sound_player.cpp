@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/program.h"
-#include "platform/sound/qt_sound_player.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {
@@ -19,23 +18,19 @@ public:
     void playFile(const std::string&) override {}
 };
 
-bool underTest()
+} // namespace
+
+bool soundsSilenced()
 {
     const char* v = std::getenv("KOV_TEST");
     return v && *v;
 }
 
-} // namespace
-
 SoundPlayer& soundPlayer()
 {
     auto& s = program().get<SoundService>();
-    if (!s.player) {
-        if (underTest())
-            s.player = std::make_shared<SilentPlayer>();
-        else
-            s.player = std::make_shared<QtSoundPlayer>();
-    }
+    if (!s.player)
+        s.player = std::make_shared<SilentPlayer>();
     return *s.player;
 }
 

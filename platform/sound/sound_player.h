@@ -1,9 +1,9 @@
 #pragma once
-// Sounds of the program: the system beep and .wav files. The program plays
-// them through Qt Multimedia (qt_sound_player.h); tests install
+// Sounds of the program: the system beep and .wav files. The program installs
+// the Qt Multimedia player (platform/qt/qt_sound_player.h) with its production
+// services, unless the environment variable KOV_TEST is set; tests install
 // RecordingSoundPlayer, which only notes what would have sounded. When nothing
-// is installed, the Qt player is used, except when the environment variable
-// KOV_TEST is set: then nothing sounds.
+// is installed, nothing sounds.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +19,8 @@ public:
 };
 
 SoundPlayer& soundPlayer();
+// KOV_TEST is set: nothing may sound, whatever the program installs.
+bool soundsSilenced();
 // Installs a player into the current program (null: back to the default).
 void setSoundPlayer(std::shared_ptr<SoundPlayer> player);
 

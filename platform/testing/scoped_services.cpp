@@ -1,6 +1,6 @@
 #include "platform/testing/scoped_services.h"
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/error.h"
+#include "platform/error.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"
 

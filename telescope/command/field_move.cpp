@@ -8,7 +8,7 @@
 #include "core/camtable/camtable.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "frame/time/frame_time.h"
+#include "core/time/time_text.h"
 
 namespace kov {
 

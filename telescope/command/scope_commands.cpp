@@ -6,9 +6,9 @@
 
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "frame/time/site_time.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
-#include "telescope/astro/ast_time.h"
 #include "telescope/command/scope_guard.h"
 #include "telescope/command/scope_state.h"
 

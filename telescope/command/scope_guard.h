@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "core/error.h"
 #include "platform/ascom/telescope.h"
+#include "platform/error.h"
 #include "telescope/command/scope_commands.h"
 
 namespace kov::scope_detail {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "core/program.h"
 #include "platform/ascom/driver_util.h"
 #include "platform/ascom/telescope.h"
+#include "platform/program.h"
 
 namespace kov {
 

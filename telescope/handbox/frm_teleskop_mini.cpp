@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/ini/form_position.h"
+#include "core/place/form_position.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -28,16 +29,6 @@ struct OpenWindow {
 QPointer<FrmTeleskopMini>& openWindow()
 {
     return program().get<OpenWindow>().window;
-}
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QString indexed(const char* name, int i)
-{
-    return QString("%1(%2)").arg(name).arg(i);
 }
 
 QLineEdit* positionBox(const char* name, QWidget* parent)
@@ -278,29 +269,29 @@ void FrmTeleskopMini::refreshControls()
 {
     refreshing_ = true;
     const HandBox& b = box_;
-    lblFrmCaption_->setText(qs(b.caption));
-    setWindowTitle(qs(b.caption));
+    lblFrmCaption_->setText(q(b.caption));
+    setWindowTitle(q(b.caption));
     chkHeaderUpdate_->setChecked(b.chkHeaderUpdate);
     if (b.optSpeed >= 0 && b.optSpeed < 4)
         optSpeed_[static_cast<size_t>(b.optSpeed)]->setChecked(true);
     for (size_t i = 0; i < 4; ++i)
-        direction_[i]->setText(qs(b.direction[i]));
+        direction_[i]->setText(q(b.direction[i]));
     if (cboMoveArt_->currentIndex() != b.cboMoveArt)
         cboMoveArt_->setCurrentIndex(b.cboMoveArt);
-    if (cboMoveTime_->currentText() != qs(b.cboMoveTime))
-        cboMoveTime_->setEditText(qs(b.cboMoveTime));
+    if (cboMoveTime_->currentText() != q(b.cboMoveTime))
+        cboMoveTime_->setEditText(q(b.cboMoveTime));
     chkMirrorNS_->setChecked(b.chkMirrorNS);
     chkMirrorEW_->setChecked(b.chkMirrorEW);
     if (!b.EditingDE)
-        txtObjektDE_->setText(qs(b.txtObjektDE));
+        txtObjektDE_->setText(q(b.txtObjektDE));
     if (!b.EditingRA)
-        txtObjektRA_->setText(qs(b.txtObjektRA));
-    txtSidTime_->setText(qs(b.txtSidTime));
-    txtAtz_->setText(qs(b.txtAtz));
-    txtAlt_->setText(qs(b.txtAlt));
-    txtObjName_->setText(qs(b.txtObjName));
-    txtRA_->setText(qs(b.txtRA));
-    txtDE_->setText(qs(b.txtDE));
+        txtObjektRA_->setText(q(b.txtObjektRA));
+    txtSidTime_->setText(q(b.txtSidTime));
+    txtAtz_->setText(q(b.txtAtz));
+    txtAlt_->setText(q(b.txtAlt));
+    txtObjName_->setText(q(b.txtObjName));
+    txtRA_->setText(q(b.txtRA));
+    txtDE_->setText(q(b.txtDE));
     refreshing_ = false;
 }
 
@@ -314,7 +305,7 @@ void FrmTeleskopMini::place(const HandBoxPlacement& p)
     const int height = std::max(p.height / kTwipsPerPixel, least.height());
     const int right = (p.left + p.width) / kTwipsPerPixel;
     frame->setGeometry(right - width, p.top / kTwipsPerPixel, width, height);
-    setWindowTitle(qs(p.caption));
+    setWindowTitle(q(p.caption));
 }
 
 void FrmTeleskopMini::closeEvent(QCloseEvent* event)

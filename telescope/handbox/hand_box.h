@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 

@@ -4,15 +4,15 @@
 
 #include "core/camtable/camtable.h"
 #include "core/entry/entry.h"
-#include "core/error.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/time/ast_time.h"
+#include "core/time/time_text.h"
 #include "core/waits/input_checks.h"
-#include "frame/header/scope_info.h"
 #include "frame/record/frame_globals.h"
-#include "frame/time/frame_time.h"
+#include "platform/error.h"
 #include "platform/services.h"
-#include "telescope/astro/ast_time.h"
+#include "telescope/scopeinfo/scope_info.h"
 
 namespace kov {
 

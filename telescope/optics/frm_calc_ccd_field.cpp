@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dialogs/dialog_text.h"
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 

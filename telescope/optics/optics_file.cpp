@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
+#include "platform/error.h"
 #include "platform/ini/profile.h"
 #include "platform/services.h"
 

@@ -6,14 +6,14 @@
 
 #include "core/entry/entry.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/time/time_text.h"
 #include "core/waits/input_checks.h"
-#include "frame/io/file_bytes.h"
+#include "frame/filebytes/file_bytes.h"
 #include "frame/record/frame_globals.h"
-#include "frame/time/frame_time.h"
+#include "platform/error.h"
 #include "platform/ini/text_encoding.h"
 #include "platform/services.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/paths/pic_windows.h"
-#include "core/settings/load_settings.h"
-#include "display/mainwindow/main_link.h"
+#include "core/settings/settings_paths.h"
 #include "display/mainwindow/picture_menus.h"
+#include "display/model/main_link.h"
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/frame_globals.h"

@@ -9,7 +9,7 @@
 
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace {
 

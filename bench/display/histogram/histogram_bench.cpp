@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/program.h"
-#include "display/histogram/histogram.h"
+#include "display/model/histogram.h"
+#include "platform/program.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include <QPainter>
 
 #include "bench/support/bench_pictures.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
 #include "display/render/render.h"
 #include "display/zoom/zoom_paint.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/io/picture_files.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/testing/fixed_answer_ui.h"
 

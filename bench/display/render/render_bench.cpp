@@ -12,13 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_pictures.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
 #include "display/render/render.h"
 #include "display/zoom/zoom_paint.h"
 #include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 
 #include "bench/support/bench_pictures.h"
 #include "bench/support/bench_references.h"
-#include "core/program.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/testing/fixed_answer_ui.h"
 

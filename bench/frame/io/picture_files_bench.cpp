@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "bench/support/bench_pictures.h"
-#include "core/program.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/testing/fixed_answer_ui.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <random>
 
-#include "core/program.h"
 #include "frame/math/frame_math.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <random>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "bench/support/bench_pictures.h"
 #include "bench/support/bench_references.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 
 namespace {
 

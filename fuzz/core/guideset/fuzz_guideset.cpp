@@ -13,11 +13,11 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "core/error.h"
 #include "core/guideset/guide_setting.h"
 #include "core/ini/ini_access.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/services.h"
 
 namespace {

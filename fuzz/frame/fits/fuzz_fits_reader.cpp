@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/program.h"
 #include "frame/fits/fits_header.h"
 #include "frame/fits/fits_reader.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/testing/fixed_answer_ui.h"
 

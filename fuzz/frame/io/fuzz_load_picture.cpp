@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/program.h"
 #include "frame/io/picture_files.h"
+#include "platform/program.h"
 #include "platform/services.h"
 #include "platform/testing/fixed_answer_ui.h"
 

@@ -10,12 +10,12 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/progress/progress_logic.h"
-#include "core/error.h"
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
 #include "core/partner/partner.h"
 #include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
@@ -60,7 +60,7 @@ TEST_F(ExtControlTest, StartExpTakesAPreviewAndSavesItUnderTheClientsName)
     EXPECT_EQ(name, at("m31.fit"));
     EXPECT_TRUE(fs::exists(name));
     EXPECT_FLOAT_EQ(acquisitionState().IntTime, 0.5f);
-    EXPECT_EQ(w.aufnahme.cboIntegration, CStrSingle(0.5f));
+    EXPECT_EQ(w.exposure.cboIntegration, CStrSingle(0.5f));
     EXPECT_EQ(w.objCCDFrame.FileName, "m31.fit");
 
     t = 12345;

@@ -2,6 +2,9 @@
 // camera that stops answering, demo mode, the set-point box and the
 // after-series countdown.
 #include "acquisition/campoll/cam_poll.h"
+
+#include <set>
+
 #include "acquisition/portsetting/camera_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
@@ -100,6 +103,23 @@ TEST_F(CamPollTest, DemoModeMakesUpItsValuesWithoutTheCamera)
         EXPECT_LE(u, 12.4);
     }
     EXPECT_TRUE(cam.setpoints.empty());
+}
+
+TEST_F(CamPollTest, DemoVoltagesRepeatUnderTheSameSeed)
+{
+    setDemo(true);
+    auto run = [this] {
+        demoVoltageRandom().engine.seed(7);
+        std::vector<std::string> shown;
+        for (int i = 0; i < 6; ++i) {
+            poll.TalvoControl();
+            shown.push_back(view.panel3);
+        }
+        return shown;
+    };
+    const auto first = run();
+    EXPECT_EQ(run(), first);
+    EXPECT_NE(std::set<std::string>(first.begin(), first.end()).size(), 1u); // the value moves
 }
 
 TEST_F(CamPollTest, SwitchedOffPollTouchesNothing)

@@ -14,7 +14,7 @@
 #include "acquisition/exposure/exposure.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/statusreport/status_report.h"
+#include "display/model/status_sources.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/record/frame_globals.h"
@@ -72,7 +72,7 @@ protected:
 
     TempDir home;
     CamWindow w;
-    CorrectionTab& k = w.korr;
+    CorrectionTab& k = w.correction;
     bool shutterClosed = false;
     bool subFrame = true;
 };

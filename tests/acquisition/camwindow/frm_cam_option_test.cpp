@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "core/settings/settings.h"
+#include "display/model/main_link.h"
 #include "frame/record/frame_globals.h"
 #include "platform/system/escape_key_state.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
@@ -68,6 +69,21 @@ TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
     QCloseEvent close2;
     QApplication::sendEvent(&w, &close2);
     EXPECT_TRUE(close2.isAccepted());
+}
+
+TEST_F(FrmCamOptionTest, OneOpenCameraWindowReachedThroughTheProgramState)
+{
+    setDemo(true);
+    installCameraWindow();
+    EXPECT_EQ(openCameraWindow(), nullptr);
+    mainLink().hooks.showCameraWindow();
+    FrmCamOption* first = openCameraWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->logic().loaded());
+    mainLink().hooks.showCameraWindow(); // a second call brings the same window forward
+    EXPECT_EQ(openCameraWindow(), first);
+    delete first;
+    EXPECT_EQ(openCameraWindow(), nullptr);
 }
 
 // The program's own Escape tracking: an Escape that closed a menu before

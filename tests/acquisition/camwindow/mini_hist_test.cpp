@@ -103,7 +103,7 @@ protected:
 
 TEST_F(MiniHist, RendersInBlackAndWhiteAndRestoresTheDisplaySettings)
 {
-    w.preview = &preview;
+    w.surface = &preview;
     PaintMiniHist(w);
     ASSERT_EQ(preview.charts.size(), 1u);
     EXPECT_EQ(bar(preview.charts[0], 99), 64);
@@ -113,7 +113,7 @@ TEST_F(MiniHist, RendersInBlackAndWhiteAndRestoresTheDisplaySettings)
     expectSettingsBack();
 
     // Headless: nothing to draw into, nothing changed.
-    w.preview = nullptr;
+    w.surface = nullptr;
     PaintMiniHist(w);
     expectSettingsBack();
 }
@@ -121,7 +121,7 @@ TEST_F(MiniHist, RendersInBlackAndWhiteAndRestoresTheDisplaySettings)
 TEST_F(MiniHist, ARenderingErrorShowsTheErrorBoxAndStillRestores)
 {
     preview.fail = true;
-    w.preview = &preview;
+    w.surface = &preview;
     services.ui().expectMsgBoxContaining("PaintMiniHist", MsgResult::Ok);
     PaintMiniHist(w);
     expectSettingsBack();

@@ -9,7 +9,7 @@
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/exposure/exposure.h"
 #include "acquisition/talvolink/talvo_link.h"
-#include "core/settings/load_settings.h"
+#include "core/settings/settings_paths.h"
 #include "frame/pixkorredit/pixkorr_editor.h"
 #include "frame/record/frame_globals.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
@@ -74,8 +74,8 @@ TEST_F(EditorOnCamera, TheDarkIsTakenWithTheShutterShutAndGoesToTheCameraWindow)
     EXPECT_TRUE(std::filesystem::exists(path + ".fit"));
     // The camera window subtracts that dark from now on.
     EXPECT_TRUE(camWindowState().DFCheck);
-    EXPECT_TRUE(w.korr.chkDF);
-    EXPECT_EQ(w.korr.txtDarkFrame, path + ".fit");
+    EXPECT_TRUE(w.correction.chkDF);
+    EXPECT_EQ(w.correction.txtDarkFrame, path + ".fit");
     EXPECT_EQ(w.objDarkFrame.Width, 1536);
     EXPECT_FALSE(camWindowState().ExposureRunning);
 }

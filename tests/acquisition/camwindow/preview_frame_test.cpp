@@ -13,17 +13,17 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/camwindow/frame_page.h"
 #include "acquisition/camwindow/preview_image.h"
-#include "acquisition/camwindow/rahmen_page.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
-#include "frame/header/scope_info.h"
+#include "display/model/main_link.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/testing/fakes.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/hand_box.h"
+#include "telescope/scopeinfo/scope_info.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
@@ -55,7 +55,7 @@ protected:
     std::vector<std::string> boxes() { return services.ui().messages(); }
 
     CamWindow w;
-    PreviewFrame& v = w.vorschau;
+    PreviewFrame& v = w.preview;
     int redraws = 0;
 };
 
@@ -528,7 +528,7 @@ TEST_F(PreviewFrameTest, ThePreviewWidgetReportsItsAreaAndPassesTheMouseOn)
 TEST_F(PreviewFrameTest, ThePageRunsTheBoxRulesArrowsAndSwitches)
 {
     w.txtX1 = "1", w.txtY1 = "1", w.txtX2 = "201", w.txtY2 = "101", w.txtFX = "100", w.txtFY = "50";
-    RahmenPage page(w);
+    FramePage page(w);
     auto* x2 = page.findChild<QLineEdit*>("txtX2");
     ASSERT_NE(x2, nullptr);
     EXPECT_EQ(x2->text(), "201");

@@ -7,10 +7,10 @@
 
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/dark_serie_dialog.h"
-#include "acquisition/camwindow/dark_serie_table.h"
+#include "acquisition/camwindow/dark_series_table.h"
+#include "acquisition/camwindow/mosaic_page.h"
 #include "acquisition/camwindow/mosaic_run.h"
-#include "acquisition/camwindow/mosaik_page.h"
-#include "acquisition/camwindow/serien_page.h"
+#include "acquisition/camwindow/series_page.h"
 #include "core/dialogs/dialog_state.h"
 #include "core/settings/settings.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
@@ -18,9 +18,9 @@
 namespace kov::test {
 namespace {
 
-class DarkSerieTest : public CamTest {
+class DarkSeriesTest : public CamTest {
 protected:
-    DarkSerieTest()
+    DarkSeriesTest()
     {
         auto& sets = settings().DarkSets;
         for (int i = 0; i < kDarkSetCount; ++i)
@@ -28,10 +28,10 @@ protected:
         settings().WaitTime = 180;
         t.Form_Load();
     }
-    DarkSerieTable t;
+    DarkSeriesTable t;
 };
 
-TEST_F(DarkSerieTest, TakingOverOrdersRowsByTheirPositionsAndNumbersThemAgain)
+TEST_F(DarkSeriesTest, TakingOverOrdersRowsByTheirPositionsAndNumbersThemAgain)
 {
     const char* posi[] = {"3", "1", "2", "1"};
     for (size_t i = 0; i < t.rows.size(); ++i)
@@ -51,7 +51,7 @@ TEST_F(DarkSerieTest, TakingOverOrdersRowsByTheirPositionsAndNumbersThemAgain)
     EXPECT_EQ(settings().WaitTime, 60);
 }
 
-TEST_F(DarkSerieTest, DefaultNamesFromARowsOwnValues)
+TEST_F(DarkSeriesTest, DefaultNamesFromARowsOwnValues)
 {
     auto& r = t.rows[2];
     r.chkMitteln = true;
@@ -69,7 +69,7 @@ TEST_F(DarkSerieTest, DefaultNamesFromARowsOwnValues)
     EXPECT_EQ(t.rows[2].txtSubDir, "d0300s20c2b015x");
 }
 
-TEST_F(DarkSerieTest, OkAloneAcceptsAndOnlyTakingOverChangesTheSettings)
+TEST_F(DarkSeriesTest, OkAloneAcceptsAndOnlyTakingOverChangesTheSettings)
 {
     t.rows[0].chkAktiv = true;
     t.rows[0].txtAnz = "7";
@@ -81,7 +81,7 @@ TEST_F(DarkSerieTest, OkAloneAcceptsAndOnlyTakingOverChangesTheSettings)
     EXPECT_EQ(settings().DarkSets[0].Anz, 7);
 }
 
-TEST_F(DarkSerieTest, DialogCancelTakesNothingOver)
+TEST_F(DarkSeriesTest, DialogCancelTakesNothingOver)
 {
     FrmDarkSerie dialog;
     auto* anz = dialog.findChild<QLineEdit*>("txtAnz_0");
@@ -101,26 +101,26 @@ TEST_F(DarkSerieTest, DialogCancelTakesNothingOver)
 TEST_F(CamTest, PagesShowTheStopButtonOfTheRunningRunOnly)
 {
     CamWindow w;
-    SerienPage serien(w);
-    MosaikPage mosaik(w);
-    auto* start = serien.findChild<QPushButton*>("cmdStartSerie_0");
-    auto* mosaicStart = mosaik.findChild<QPushButton*>("cmdStartSerie_1");
+    SeriesPage series(w);
+    MosaicPage mosaic(w);
+    auto* start = series.findChild<QPushButton*>("cmdStartSerie_0");
+    auto* mosaicStart = mosaic.findChild<QPushButton*>("cmdStartSerie_1");
     ASSERT_TRUE(start && mosaicStart);
     EXPECT_EQ(start->text(), "Start Serie");
     EXPECT_EQ(mosaicStart->text(), "Start Mosaik");
     // A run of the series button: start buttons locked, its own reads "Stop".
     w.startButtonsEnabled = false;
-    w.serien.cmdStartSerie[0] = "Stop";
-    serien.refresh();
-    mosaik.refresh();
+    w.series.cmdStartSerie[0] = "Stop";
+    series.refresh();
+    mosaic.refresh();
     EXPECT_EQ(start->text(), "Stop");
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FALSE(mosaicStart->isEnabled());
     // Typing a letter into a mosaic box puts its default in at once.
-    auto* overlap = mosaik.findChild<QComboBox*>("cboMosaikUeberlappung");
+    auto* overlap = mosaic.findChild<QComboBox*>("cboMosaikUeberlappung");
     ASSERT_TRUE(overlap);
     overlap->setEditText("x");
-    EXPECT_EQ(w.serien.mosaikTab().cboMosaikUeberlappung, "0");
+    EXPECT_EQ(w.series.mosaicTab().cboMosaikUeberlappung, "0");
     EXPECT_EQ(overlap->currentText(), "0");
 }
 

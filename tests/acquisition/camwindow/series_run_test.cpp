@@ -15,14 +15,14 @@
 #include "acquisition/exposure/exposure.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "core/time/time_text.h"
 #include "core/waits/wait.h"
-#include "display/mainwindow/main_link.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/main_link.h"
+#include "display/model/pic_protocol.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/math_state.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
-#include "frame/time/frame_time.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/sim_telescope.h"
@@ -81,9 +81,9 @@ protected:
         acquisitionState().IntTime = 1;
         // The window's picture size and binning list, without opening a camera.
         w.fillBinnings();
-        w.serien.loadFromSettings();
-        w.serien.txtSubDir = "m31";
-        w.serien.newProgressWindow = [this] {
+        w.series.loadFromSettings();
+        w.series.txtSubDir = "m31";
+        w.series.newProgressWindow = [this] {
             auto p = std::make_shared<PlainProgressWindow>();
             progress = p.get();
             return p;
@@ -91,9 +91,9 @@ protected:
         // Every preview picture passes here once it is in the window.
         mainWindowLink().RefreshValues = [this](PicForm*) {
             ++pictures;
-            enabledDuringRun = w.serien.startSerieEnabled(0);
-            otherEnabledDuringRun = w.serien.startSerieEnabled(1);
-            stopCaption = w.serien.cmdStartSerie[0];
+            enabledDuringRun = w.series.startSerieEnabled(0);
+            otherEnabledDuringRun = w.series.startSerieEnabled(1);
+            stopCaption = w.series.cmdStartSerie[0];
             if (during)
                 during();
         };
@@ -141,8 +141,8 @@ TEST_F(SeriesRunTest, PlainSeriesContinuesTheNumberingAndRestoresTheWindow)
     fs::create_directories(dir / "m31");
     writeFile(dir / "m31" / "00000004.FIT", "x");
     services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::Yes);
-    w.serien.chkShutdown_Click(true);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.chkShutdown_Click(true);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31"),
               (std::vector<std::string>{"00000004.FIT", "00000005.FIT", "00000006.FIT", "00000007.FIT"}));
     EXPECT_TRUE(hasMsg("Serienbild 3/3"));
@@ -153,7 +153,7 @@ TEST_F(SeriesRunTest, PlainSeriesContinuesTheNumberingAndRestoresTheWindow)
     EXPECT_EQ(stopCaption, "Stop");
     EXPECT_TRUE(enabledDuringRun);
     EXPECT_FALSE(otherEnabledDuringRun);
-    EXPECT_EQ(w.serien.cmdStartSerie, (std::array<std::string, 3>{"Start Serie", "Mosaik Serie", "Repeat"}));
+    EXPECT_EQ(w.series.cmdStartSerie, (std::array<std::string, 3>{"Start Serie", "Mosaik Serie", "Repeat"}));
     EXPECT_TRUE(w.startButtonsEnabled);
     EXPECT_EQ(commonState().objMsgForm, nullptr);
     EXPECT_TRUE(mainLink().ShutdownNachSerie);
@@ -163,10 +163,10 @@ TEST_F(SeriesRunTest, PlainSeriesContinuesTheNumberingAndRestoresTheWindow)
 
 TEST_F(SeriesRunTest, DarkSeriesKeepsTheShutterClosedAndNotesItInEveryPicture)
 {
-    w.serien.cboMathFunktion = 5;
+    w.series.cboMathFunktion = 5;
     services.ui().expectMsgBoxContaining("Hinweis: Falls die Kamera einen Schutter besitzt", MsgResult::Ok);
     settings().SerienAnzahl = 2;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_TRUE(acquisitionState().NoShutterAc);
     ASSERT_EQ(filesIn("m31").size(), 2u);
     const CCDFrame f = LoadCCDFrame((dir / "m31" / "00000002.FIT").string());
@@ -180,7 +180,7 @@ TEST_F(SeriesRunTest, IntervalPausesBetweenPicturesOnly)
 {
     settings().SerienAnzahl = 2;
     settings().SerienInterval = 60;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(countMsg("Intervalpause!"), 1);
     EXPECT_EQ(filesIn("m31").size(), 2u);
     EXPECT_EQ(settings().SerienInterval, 60);
@@ -190,8 +190,8 @@ TEST_F(SeriesRunTest, EscapeDuringAnIntervalPauseEndsTheSeriesAtOnce)
 {
     settings().SerienInterval = 60;
     during = [&] { services.keys().pressEscapeInNextWait(); };
-    w.serien.chkShutdown = true;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.chkShutdown = true;
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31").size(), 1u);
     EXPECT_FALSE(hasMsg("Serienaufnahme gestoppt!"));
     EXPECT_FALSE(hasMsg("Serienaufnahme fertig!"));
@@ -206,11 +206,11 @@ TEST_F(SeriesRunTest, StopPressEndsTheSeriesAfterThePictureUnderWay)
         if (presses++ == 0) {
             services.ui().expectMsgBoxContaining("Serie wird nach Ende des nächsten Bildes beendet!",
                                                  MsgResult::Ok);
-            w.serien.cmdStartSerie_Click(0);
+            w.series.cmdStartSerie_Click(0);
         }
     };
-    w.serien.chkShutdown = true;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.chkShutdown = true;
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31").size(), 1u);
     EXPECT_TRUE(hasMsg("Serienaufnahme gestoppt!"));
     EXPECT_EQ(acquisitionState().SerienRest, 2); // the pictures not taken
@@ -222,11 +222,11 @@ TEST_F(SeriesRunTest, AnotherStartDuringARunIsRefused)
     bool single = true;
     during = [&] {
         if (pictures == 1) {
-            w.serien.cmdStartSerie_Click(2); // no question, no second run
+            w.series.cmdStartSerie_Click(2); // no question, no second run
             single = cmdPicStart_Click(w, 0);
         }
     };
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_FALSE(single);
     EXPECT_EQ(pictures, 3);
     EXPECT_FALSE(camWindowState().ExposureRunning);
@@ -236,23 +236,23 @@ TEST_F(SeriesRunTest, AnotherStartDuringARunIsRefused)
 TEST_F(SeriesRunTest, InputsThatStopTheStartBeforeAnything)
 {
     // No sub-directory for a file series.
-    w.serien.txtSubDir.clear();
+    w.series.txtSubDir.clear();
     services.ui().expectMsgBoxContaining("Das Feld 'SubDir' in der Registerkarte 'Serien' ist leer!",
                                          MsgResult::Ok);
-    w.serien.cmdStartSerie_Click(0);
-    EXPECT_EQ(w.serien.focusRequest, "txtSubDir");
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(w.series.focusRequest, "txtSubDir");
     // Fewer than two pictures.
-    w.serien.txtSubDir = "m31";
+    w.series.txtSubDir = "m31";
     settings().SerienAnzahl = 1;
     services.ui().expectMsgBoxContaining("SerienAnzahl muß mindestens auf 2 stehen!", MsgResult::Ok);
-    w.serien.cmdStartSerie_Click(0);
-    EXPECT_EQ(w.serien.cboSAnzahl, "2");
-    EXPECT_EQ(w.serien.focusRequest, "cboSAnzahl");
+    w.series.cmdStartSerie_Click(0);
+    EXPECT_EQ(w.series.cboSAnzahl, "2");
+    EXPECT_EQ(w.series.focusRequest, "cboSAnzahl");
     // The sub-frame hint refused.
-    w.serien.cboMathFunktion = 7;
+    w.series.cboMathFunktion = 7;
     services.ui().expectMsgBoxContaining("Hinweis : Es wird nur der definierte Ausschnitt",
                                          MsgResult::Cancel);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(pictures + windows, 0);
     EXPECT_EQ(camWindowState().ExpCounter, 0);
 }
@@ -260,23 +260,23 @@ TEST_F(SeriesRunTest, InputsThatStopTheStartBeforeAnything)
 TEST_F(SeriesRunTest, DecliningAnExistingDirectorySkipsTheAfterRunSteps)
 {
     fs::create_directories(dir / "m31");
-    w.serien.chkShutdown_Click(true);
+    w.series.chkShutdown_Click(true);
     w.chkTalvoCooling = true;
     services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::No);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(pictures, 0);
     EXPECT_FALSE(mainLink().ShutdownNachSerie);
     EXPECT_TRUE(w.chkTalvoCooling);
-    EXPECT_EQ(w.serien.cmdStartSerie[0], "Start Serie");
+    EXPECT_EQ(w.series.cmdStartSerie[0], "Start Serie");
     EXPECT_TRUE(w.startButtonsEnabled);
 }
 
 TEST_F(SeriesRunTest, CombiningSeriesWritesNoFilesAndOpensTheResult)
 {
-    w.serien.cboMathFunktion = 1; // add
-    w.serien.txtSubDir.clear();   // not needed without files
+    w.series.cboMathFunktion = 1; // add
+    w.series.txtSubDir.clear();   // not needed without files
     settings().SerienAnzahl = 3;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(pictures, 3);
     EXPECT_FALSE(fs::exists(dir / "m31"));
     EXPECT_EQ(windows, 1); // the sum in its own picture window
@@ -291,7 +291,7 @@ TEST_F(SeriesRunTest, RepeatRunsUntilTheStopChannelSpeaks)
         if (pictures == 3)
             progress->setLblEvent(kExposureAborted);
     };
-    w.serien.cmdStartSerie_Click(2);
+    w.series.cmdStartSerie_Click(2);
     EXPECT_EQ(pictures, 3);
     EXPECT_TRUE(hasMsg("Wiederholung Nr.:  3 (Demo!)")); // no " von: " in a repeat run
     EXPECT_TRUE(hasMsg("Repeat-Aufnahme abgebrochen (siehe Statuszeile!)"));
@@ -306,13 +306,13 @@ TEST_F(SeriesRunTest, StopPressOfARepeatCanBeCancelled)
         ++seen;
         if (seen == 1) {
             services.ui().expectMsgBoxContaining("Wiederholung wird nach Ende", MsgResult::Cancel);
-            w.serien.cmdStartSerie_Click(2);
+            w.series.cmdStartSerie_Click(2);
         } else if (seen == 2) {
             services.ui().expectMsgBoxContaining("Wiederholung wird nach Ende", MsgResult::Ok);
-            w.serien.cmdStartSerie_Click(2);
+            w.series.cmdStartSerie_Click(2);
         }
     };
-    w.serien.cmdStartSerie_Click(2);
+    w.series.cmdStartSerie_Click(2);
     EXPECT_EQ(pictures, 2);
 }
 
@@ -347,15 +347,15 @@ TEST_F(SeriesRunTest, SubFrameSeriesSavesThroughEachNewWindowAndHidesThePrevious
             forms.push_back(f.get());
         return forms;
     };
-    w.serien.hidePicWindow = [](PicForm* f) { static_cast<FakePicWindow*>(f)->hidden = true; };
-    w.serien.placeOverPreview = [](PicForm* f) { static_cast<FakePicWindow*>(f)->placed = true; };
+    w.series.hidePicWindow = [](PicForm* f) { static_cast<FakePicWindow*>(f)->hidden = true; };
+    w.series.placeOverPreview = [](PicForm* f) { static_cast<FakePicWindow*>(f)->placed = true; };
     w.txtX1 = "51";
     w.txtX2 = "150";
     w.txtY1 = "1";
     w.txtY2 = "80";
-    w.serien.cboMathFunktion = 6;
+    w.series.cboMathFunktion = 6;
     services.ui().expectMsgBoxContaining("Hinweis : Es wird nur der definierte Ausschnitt", MsgResult::Ok);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     mainWindowLink().openForms = nullptr;
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0]->written, std::vector<std::string>{"00000001.FIT"});
@@ -372,8 +372,8 @@ class MultiSeriesTest : public SeriesRunTest {
 protected:
     MultiSeriesTest()
     {
-        w.serien.chkMSerie = true;
-        w.serien.showDarkSerie = [this] { return dialogOk; };
+        w.series.chkMSerie = true;
+        w.series.showDarkSerie = [this] { return dialogOk; };
         auto& s = settings();
         s.WaitTime = 30;
         auto& rows = s.DarkSets;
@@ -395,9 +395,9 @@ TEST_F(MultiSeriesTest, RowsRunInTableOrderWithTheirOwnSettings)
         shutterClosed.push_back(acquisitionState().NoShutterAc);
         times.push_back(acquisitionState().IntTime);
     };
-    w.serien.chkCooloff = true;
+    w.series.chkCooloff = true;
     w.chkTalvoCooling = true;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31/a").size(), 2u);
     EXPECT_EQ(filesIn("m31/b").size(), 2u);
     EXPECT_EQ(filesIn("m31/c").size(), 0u); // made, then skipped
@@ -422,7 +422,7 @@ TEST_F(MultiSeriesTest, ANewSetPointWaitsOnceAndReachesTheModel)
     rows[6].Ask = false;
     rows[6].Temp = 10; // all three at -10 °C
     cameraTables().CamTable[0].TempSoll = 0;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(countMsg("Pause für Temperaturanassung!"), 1);
     EXPECT_FLOAT_EQ(cameraTables().CamTable[0].TempSoll, -10);
     EXPECT_EQ(w.txtCCDTemp, "-10");
@@ -439,9 +439,9 @@ TEST_F(MultiSeriesTest, AbortedRowAsksWhetherToGoOn)
         if (pictures == 1)
             progress->setLblEvent(kExposureAborted);
     };
-    w.serien.chkShutdown = true;
+    w.series.chkShutdown = true;
     services.ui().expectMsgBoxContaining("Sie haben die Serie 'erste' abgebrochen!", MsgResult::No);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(filesIn("m31/a").size(), 1u);
     EXPECT_EQ(filesIn("m31/b").size(), 0u);
     EXPECT_FALSE(mainLink().ShutdownNachSerie); // error ending: no shut-down
@@ -450,8 +450,8 @@ TEST_F(MultiSeriesTest, AbortedRowAsksWhetherToGoOn)
 TEST_F(MultiSeriesTest, CancelledTableRunsNoSeriesButTheAfterRunSteps)
 {
     dialogOk = false;
-    w.serien.chkShutdown = true;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.chkShutdown = true;
+    w.series.cmdStartSerie_Click(0);
     EXPECT_EQ(pictures, 0);
     EXPECT_TRUE(mainLink().ShutdownNachSerie);
     // No active row: message, and the run ends without them.
@@ -460,25 +460,25 @@ TEST_F(MultiSeriesTest, CancelledTableRunsNoSeriesButTheAfterRunSteps)
     for (auto& r : settings().DarkSets)
         r.Aktiv = false;
     services.ui().expectMsgBoxContaining("Sie haben keine Mehrfach-Serie aktiviert!", MsgResult::Ok);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     EXPECT_FALSE(mainLink().ShutdownNachSerie);
 }
 
 TEST_F(SeriesRunTest, AfterRunBoxesKeepEachOtherConsistent)
 {
-    w.serien.chkShutdown_Click(true);
-    EXPECT_TRUE(w.serien.chkCooloff);
-    w.serien.chkCooloff_Click(false);
-    EXPECT_FALSE(w.serien.chkShutdown);
+    w.series.chkShutdown_Click(true);
+    EXPECT_TRUE(w.series.chkCooloff);
+    w.series.chkCooloff_Click(false);
+    EXPECT_FALSE(w.series.chkShutdown);
     EXPECT_TRUE(hasMsg("Shutdown nach Serie : Aus"));
-    w.serien.cboShutdown_Click(2);
+    w.series.cboShutdown_Click(2);
     EXPECT_EQ(settings().ShutdownMode, 2);
-    w.serien.cboSAnzahl = "40000";
+    w.series.cboSAnzahl = "40000";
     services.ui().expectMsgBoxContaining("Nur Werte von : 0 bis : 32767 erlaubt!", MsgResult::Ok);
-    w.serien.cboSAnzahl_LostFocus();
+    w.series.cboSAnzahl_LostFocus();
     EXPECT_EQ(settings().SerienAnzahl, 0);
-    w.serien.cboSerienInterval = "15";
-    w.serien.cboSerienInterval_Click();
+    w.series.cboSerienInterval = "15";
+    w.series.cboSerienInterval_Click();
     EXPECT_EQ(settings().SerienInterval, 15);
 }
 
@@ -506,7 +506,7 @@ protected:
         };
         HandBoxWriter::open(); // the hand box open, without a telescope the mosaic may move
     }
-    MosaikTab& m = w.serien.mosaikTab();
+    MosaicTab& m = w.series.mosaicTab();
     std::string moves;
     std::vector<double> fractions;
 };
@@ -540,7 +540,7 @@ TEST_F(MosaicTest, RunTakesTheGridWithItsCommentAndWaitsAfterMoves)
     m.cboMosaikUeberlappung = "0";
     m.cboMosaikWaitAfterMove = "2";
     const auto before = services.clock().tickCount();
-    w.serien.cmdStartSerie_Click(1);
+    w.series.cmdStartSerie_Click(1);
     EXPECT_EQ(moves, "WW"); // before pictures 1 and 2; the third field is the first again
     EXPECT_DOUBLE_EQ(fractions.at(0), 1.0);
     ASSERT_EQ(filesIn("m31").size(), 3u);
@@ -550,18 +550,18 @@ TEST_F(MosaicTest, RunTakesTheGridWithItsCommentAndWaitsAfterMoves)
         noted |= line == "Mosaik(NSEW X:3 Y:1 Anz:1 Rep:1 Ü%:0)";
     EXPECT_TRUE(noted);
     EXPECT_TRUE(hasMsg("Mosaik: Ende!"));
-    EXPECT_EQ(w.serien.cmdStartSerie[1], "Mosaik Serie");
+    EXPECT_EQ(w.series.cmdStartSerie[1], "Mosaik Serie");
 }
 
 TEST_F(MosaicTest, MosaicAllowsOnlyThePlainKindAndRunsWithOpenShutter)
 {
-    w.serien.cboMathFunktion = 5;
+    w.series.cboMathFunktion = 5;
     m.cboMosaikX = "2";
     services.ui().expectMsgBoxContaining("Hier ist nur die normale Serienaufnahme erlaubt.", MsgResult::Ok);
     std::vector<bool> closed;
     during = [&] { closed.push_back(acquisitionState().NoShutterAc); };
-    w.serien.cmdStartSerie_Click(1);
-    EXPECT_EQ(w.serien.cboMathFunktion, 0);
+    w.series.cmdStartSerie_Click(1);
+    EXPECT_EQ(w.series.cboMathFunktion, 0);
     EXPECT_EQ(closed, (std::vector<bool>{false, false}));
     EXPECT_EQ(filesIn("m31").size(), 2u);
 }
@@ -599,7 +599,7 @@ TEST_F(MosaicTest, ChecksBeforeTheFirstPicture)
     m.cboMosaikY = "1";
     m.cboMosaikRepeats = "1";
     services.ui().expectMsgBoxContaining("Die Mosaikaufnahme beinhaltet nur ein Bild", MsgResult::Ok);
-    w.serien.cmdStartSerie_Click(1);
+    w.series.cmdStartSerie_Click(1);
     EXPECT_EQ(filesIn("m31").size(), 1u);
 }
 
@@ -645,7 +645,7 @@ protected:
 
 TEST_F(ScopeRunTest, MosaicWalksTheGridOnTheTelescopeAndEndsAtTheStart)
 {
-    MosaikTab& m = w.serien.mosaikTab();
+    MosaicTab& m = w.series.mosaicTab();
     m.cboMosaikX = "2";
     m.cboMosaikY = "2";
     m.cboMosaikAnzahl = "2";
@@ -660,7 +660,7 @@ TEST_F(ScopeRunTest, MosaicWalksTheGridOnTheTelescopeAndEndsAtTheStart)
                         std::round((scope->peekDE() - 30.0) / fieldDE * 100) / 100);
     };
     scope->clearLog();
-    w.serien.cmdStartSerie_Click(1);
+    w.series.cmdStartSerie_Click(1);
     ASSERT_EQ(at.size(), 16u);
     // S, W and N before pictures 2, 4 and 6, back to the start before picture 8; the same in pass two.
     const std::vector<std::pair<double, double>> expected = {
@@ -679,10 +679,10 @@ TEST_F(ScopeRunTest, MosaicWalksTheGridOnTheTelescopeAndEndsAtTheStart)
 
 TEST_F(ScopeRunTest, AMosaicStepWithoutTelescopeEndsTheRun)
 {
-    MosaikTab& m = w.serien.mosaikTab();
+    MosaicTab& m = w.series.mosaicTab();
     m.cboMosaikY = "3";
     during = [&] { scope->setConnected(false); }; // the mount goes after the first picture
-    w.serien.cmdStartSerie_Click(1);
+    w.series.cmdStartSerie_Click(1);
     EXPECT_EQ(filesIn("m31").size(), 1u);
     EXPECT_TRUE(hasMsg("Mosaik: Teleskopbewegung S nicht möglich! Teleksop nicht verbunden!"));
     EXPECT_FALSE(hasMsg("Mosaik-Offset: Ende!")); // the error path makes no end step
@@ -691,8 +691,8 @@ TEST_F(ScopeRunTest, AMosaicStepWithoutTelescopeEndsTheRun)
 
 TEST_F(ScopeRunTest, ParkAfterTheSeriesParksOrSaysWhyNotAndGoesOn)
 {
-    w.serien.chkParkScope = true;
-    w.serien.cmdStartSerie_Click(0);
+    w.series.chkParkScope = true;
+    w.series.cmdStartSerie_Click(0);
     EXPECT_TRUE(hasMsg("Teleskop wird geparkt"));
     EXPECT_DOUBLE_EQ(scope->peekDE(), -30.0); // on the meridian, 10 degrees above the southern horizon
 
@@ -700,9 +700,9 @@ TEST_F(ScopeRunTest, ParkAfterTheSeriesParksOrSaysWhyNotAndGoesOn)
         if (e == "SlewToCoordinates")
             throw ascom::AscomError(ascom::code::InvalidWhileParked, "Montierung steht in Parkposition");
     });
-    w.serien.chkCooloff = true;
-    w.serien.txtSubDir = "m32";
-    w.serien.cmdStartSerie_Click(0);
+    w.series.chkCooloff = true;
+    w.series.txtSubDir = "m32";
+    w.series.cmdStartSerie_Click(0);
     EXPECT_TRUE(hasMsg("Teleskop konnte nicht geparkt werden: Montierung steht in Parkposition"));
     EXPECT_TRUE(hasMsg("Kühlung nach Serie ausgeschaltet!"));
     EXPECT_TRUE(services.ui().messages().empty());
@@ -712,11 +712,11 @@ TEST_F(ScopeRunTest, PicturesCarryTheTelescopePositionWhenTheHandBoxSaysSo)
 {
     settings().HeaderUpdate = true;
     box.chkHeaderUpdate_Click(true);
-    w.serien.cmdStartSerie_Click(0);
+    w.series.cmdStartSerie_Click(0);
     box.chkHeaderUpdate_Click(false);
     scope->SyncToCoordinates(6.0, 31.0);
-    w.serien.txtSubDir = "m32";
-    w.serien.cmdStartSerie_Click(0);
+    w.series.txtSubDir = "m32";
+    w.series.cmdStartSerie_Click(0);
     const auto files = filesIn("m31");
     ASSERT_EQ(files.size(), 3u);
     ASSERT_EQ(filesIn("m32").size(), 3u);

@@ -8,10 +8,10 @@
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/waits/perf_time.h"
 #include "core/waits/wait.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {
@@ -313,11 +313,12 @@ TEST_F(CameraReadout, APartnerThatHasGoneIsDroppedAndThePictureStillReadOut)
     after(1000, [&] { partner->gone = true; });
     const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
     EXPECT_TRUE(f.holdsPicture());
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter", "kaf_readout(0)",
-                                                 "GetWaitCycle"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter",
+                                                 "kaf_readout(0)", "GetWaitCycle"}));
     EXPECT_EQ(settings().GClientRole, "");
     EXPECT_FALSE(acquisitionState().objGuiderPartner);
-    EXPECT_NE(readFile(currentTraceFilePath()).find("Nachführpartner ist nicht erreichbar"), std::string::npos);
+    EXPECT_NE(readFile(currentTraceFilePath()).find("Nachführpartner ist nicht erreichbar"),
+              std::string::npos);
     expectRestored();
 }
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "acquisition/talvolink/talvo_link.h"
-#include "core/error.h"
-#include "core/program.h"
+#include "platform/error.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
+#include "platform/program.h"
 #include "tests/support/test_support.h"
 
 namespace kov::test {

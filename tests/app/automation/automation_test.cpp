@@ -8,9 +8,9 @@
 
 #include "app/automation/automation.h"
 #include "core/entry/trace.h"
-#include "core/program.h"
 #include "platform/bus/bus_proxy.h"
 #include "platform/bus/bus_server.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/platform/bus/bus_test_util.h"
 

@@ -11,7 +11,7 @@
 
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "display/mainwindow/frm_main.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/main_link.h"
 #include "display/picwindow/frm_document.h"
 #include "tests/app/picture_session.h"
 

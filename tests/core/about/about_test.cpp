@@ -6,9 +6,9 @@
 #include "core/about/frm_about.h"
 #include "core/entry/trace.h"
 #include "core/ini/ini_access.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "platform/ini/profile.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

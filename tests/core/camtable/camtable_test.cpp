@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/camtable/talvoreg_binding.h"
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "tests/support/test_support.h"
 
 namespace kov {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
+#include "platform/error.h"
 #include "platform/ini/profile.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

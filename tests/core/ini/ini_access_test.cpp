@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "tests/support/test_support.h"
 
 namespace kov {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {

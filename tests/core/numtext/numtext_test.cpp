@@ -3,8 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "core/error.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {

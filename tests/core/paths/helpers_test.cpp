@@ -1,16 +1,11 @@
-#include <QComboBox>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "core/camtable/camtable.h"
 #include "core/numtext/numtext.h"
-#include "core/paths/demo_picture.h"
 #include "core/paths/event_sound.h"
-#include "core/paths/integration_combo.h"
 #include "core/paths/pic_windows.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
-#include "frame/record/frame_globals.h"
+#include "platform/program.h"
 #include "platform/sound/sound_player.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
@@ -96,59 +91,6 @@ TEST_F(HelpersTest, ActivateOtherPicWindowChoosesTheLastPictureThenTheCamera)
     link.ActivePicForm = &camera;
     EXPECT_NO_THROW(ActivateOtherPicWindow("x"));
     EXPECT_EQ(link.ActivePicForm, nullptr);
-}
-
-TEST_F(HelpersTest, DemoPictureOnLoadsTheModelsFileOffEmptiesIt)
-{
-    auto& tables = cameraTables();
-    tables.CamTable.resize(2);
-    tables.CamTable[1].Name = "TALVO261";
-    tables.LastCamTyp = FirstCameraNumber + 1;
-    tables.AktTyp = FirstCameraNumber + 1;
-    std::vector<std::string> loads;
-    setPictureLoader([&](const std::string& path, int flag) {
-        loads.push_back(path + " " + std::to_string(flag));
-        CCDFrame f;
-        f.resizePicture(4, 3);
-        return f;
-    });
-    auto& demo = frameGlobals().objCCDDemoFrame;
-    mainWindowLink().mnuDemoChecked = true;
-
-    LoadDemoPicture(); // no file yet: nothing happens
-    EXPECT_TRUE(loads.empty());
-    EXPECT_EQ(demo.Width, 0);
-
-    test::writeFile(home / "TALVO261_demo.fit", "SIMPLE");
-    LoadDemoPicture();
-    EXPECT_EQ(loads, std::vector<std::string>{home.str() + "/TALVO261_demo.fit 1"});
-    EXPECT_EQ(demo.Width, 4);
-    EXPECT_EQ(demo.Height, 3);
-
-    mainWindowLink().mnuDemoChecked = false;
-    LoadDemoPicture();
-    EXPECT_EQ(demo.Width, 0);
-    EXPECT_EQ(demo.Height, 0);
-    EXPECT_EQ(demo.Pixels.size(), 1u);
-}
-
-TEST(FillIntegrationCombo, ThePresetsInOrder)
-{
-    ScopedDecimalChar dec(',');
-    QWidget window;
-    auto* combo = new QComboBox(&window);
-    combo->setObjectName("cboIntegration");
-    combo->addItem("old");
-    FillIntegrationCombo(&window);
-    ASSERT_EQ(combo->count(), 38);
-    EXPECT_EQ(combo->itemText(0), "0,5");
-    EXPECT_EQ(combo->itemText(1), "1");
-    EXPECT_EQ(combo->itemText(16), "90");
-    EXPECT_EQ(combo->itemText(37), "7200");
-    ScopedDecimalChar dot('.');
-    EXPECT_EQ(integrationPresets().front(), "0.5");
-    QWidget without;
-    EXPECT_NO_THROW(FillIntegrationCombo(&without));
 }
 
 } // namespace

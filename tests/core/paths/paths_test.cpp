@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/paths/paths.h"
-#include "core/program.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

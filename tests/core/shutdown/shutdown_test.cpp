@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "core/shutdown/shutdown.h"
 #include "core/waits/common_state.h"
 #include "platform/power/power.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

@@ -5,10 +5,10 @@
 
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/startscreen/frm_splash.h"
 #include "core/startscreen/splash.h"
 #include "platform/ini/profile.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/waits/input_checks.h"
-#include "core/waits/qt_controls.h"
+#include "core/widgets/qt_controls.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "core/waits/common_state.h"
 #include "core/waits/perf_time.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

@@ -1,10 +1,10 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include "core/error.h"
-#include "core/program.h"
 #include "core/waits/common_state.h"
 #include "core/waits/wait.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

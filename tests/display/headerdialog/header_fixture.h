@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "frame/header/comment_lines.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov::test {

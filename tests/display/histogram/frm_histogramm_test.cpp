@@ -6,8 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "display/histogram/frm_histogramm.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

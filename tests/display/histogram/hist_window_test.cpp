@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "display/histogram/hist_window.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
 #include "frame/io/picture_files.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "display/histogram/frm_histogramm.h"
-#include "display/histogram/hist_count.h"
-#include "display/histogram/histogram.h"
-#include "display/mainwindow/main_link.h"
+#include "display/model/hist_count.h"
+#include "display/model/histogram.h"
+#include "display/model/main_link.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {
@@ -55,6 +55,7 @@ void closeHistogramWindows()
 
 class Histogram : public ::testing::Test {
 protected:
+    Histogram() { installHistogramWindow(); }
     ~Histogram() override { closeHistogramWindows(); }
     ScopedProgram program;
     ScopedServices services;

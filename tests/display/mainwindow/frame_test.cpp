@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <map>
 
-#include "core/error.h"
+#include "platform/error.h"
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
 #include "display/mainwindow/frame_logic.h"
-#include "display/mainwindow/main_link.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_link.h"
+#include "display/model/main_menus.h"
 #include "frame/record/frame_globals.h"
 #include "platform/power/power.h"
 #include "platform/timer.h"

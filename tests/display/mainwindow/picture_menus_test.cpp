@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "core/paths/pic_windows.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include <QImage>
 
 #include "display/jpegimport/jpeg_import.h"

@@ -11,10 +11,10 @@
 #include "core/entry/command_line.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/startscreen/splash.h"
 #include "display/mainwindow/startup_sequence.h"
 #include "platform/ini/profile.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -4,10 +4,10 @@
 #include "core/about/about.h"
 #include "core/camtable/talvoreg_binding.h"
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_menus.h"
+#include "display/model/main_menus.h"
 #include "frame/record/frame_globals.h"
+#include "platform/error.h"
 #include "tests/display/mainwindow/startup_fixture.h"
 
 namespace kov {

@@ -5,9 +5,9 @@
 
 #include <QImage>
 
-#include "core/error.h"
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
+#include "platform/error.h"
 #include "tests/frame/jpeg/magick_util.h"
 
 namespace kov::test {

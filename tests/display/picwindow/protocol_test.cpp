@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/error.h"
-#include "display/picwindow/pic_protocol.h"
+#include "display/model/pic_protocol.h"
+#include "platform/error.h"
 
 namespace kov {
 namespace {

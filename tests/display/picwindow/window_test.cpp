@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "core/paths/pic_windows.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
-#include "display/mainwindow/main_link.h"
+#include "core/settings/settings_paths.h"
+#include "display/model/main_link.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
 #include "display/render/color_table.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
+#include "platform/program.h"
 
 namespace kov {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
 #include "display/render/colour_render.h"
@@ -12,6 +11,7 @@
 #include "display/render/render.h"
 #include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "core/camtable/camtable.h"
-#include "core/error.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
 #include "display/statusreport/status_report.h"
 #include "frame/record/frame_globals.h"
+#include "frame/settingsfile/load_settings.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QMimeData>
 
-#include "core/error.h"
-#include "core/program.h"
 #include "frame/dib/dib_section.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
+#include "core/time/time_text.h"
 #include "frame/record/ccd_frame.h"
-#include "frame/time/frame_time.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/error.h"
 #include "core/settings/settings.h"
 #include "frame/io/picture_files.h"
+#include "platform/error.h"
 #include "tests/frame/io/picture_test_util.h"
 
 namespace kov::test {

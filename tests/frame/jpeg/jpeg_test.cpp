@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/error.h"
 #include "frame/jpeg/jpeg_files.h"
+#include "platform/error.h"
 #include "tests/frame/jpeg/magick_util.h"
 
 namespace kov::test {

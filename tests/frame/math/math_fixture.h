@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov::test {

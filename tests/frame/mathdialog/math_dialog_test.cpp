@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "frame/math/frame_math.h"
 #include "frame/math/math_state.h"
 #include "frame/mathdialog/frm_math.h"
 #include "frame/mathdialog/math_dialog.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 using namespace kov;

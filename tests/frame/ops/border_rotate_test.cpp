@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "frame/ops/frame_ops.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/kernels/kernels.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
 

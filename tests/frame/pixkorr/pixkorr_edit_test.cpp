@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "core/error.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "tests/support/test_support.h"
 
 namespace kov {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/camtable/camtable.h"
-#include "core/error.h"
-#include "core/program.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/camtable/camtable.h"
-#include "core/program.h"
 #include "frame/pixkorredit/frm_pix_korr_edit.h"
 #include "frame/pixkorredit/frm_pix_korr_line_edit.h"
 #include "frame/pixkorredit/pixkorr_line_editor.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "core/camtable/camtable.h"
-#include "core/program.h"
-#include "core/settings/load_settings.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/record/frame_globals.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

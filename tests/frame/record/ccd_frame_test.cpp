@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "frame/record/ccd_frame.h"
 #include "frame/record/frame_globals.h"
+#include "platform/program.h"
 
 using namespace kov;
 

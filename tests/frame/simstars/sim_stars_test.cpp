@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "core/program.h"
 #include "frame/simstars/sim_stars.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
 

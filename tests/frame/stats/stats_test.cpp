@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
 

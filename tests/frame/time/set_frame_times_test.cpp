@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "core/time/ast_time.h"
+#include "core/time/time_text.h"
 #include "frame/record/ccd_frame.h"
-#include "frame/time/frame_time.h"
 #include "frame/time/set_frame_times.h"
+#include "platform/program.h"
 #include "platform/testing/fake_clock.h"
-#include "telescope/astro/ast_time.h"
 
 using namespace kov;
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/entry/trace.h"
-#include "core/error.h"
 #include "core/guideset/main_caption.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "core/waits/perf_time.h"
 #include "guiding/partnerlink/guider_link.h"
+#include "platform/error.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/bus_telescope.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/platform/bus/bus_test_util.h"
 

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/chooser_dialog.h"
 #include "platform/ascom/driver_chooser.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 

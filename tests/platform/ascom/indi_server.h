@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "core/program.h"
-#include "platform/qt/qt_event_pump.h"
+#include "platform/program.h"
 #include "platform/services.h"
+#include "platform/system/qt_event_pump.h"
 #include "platform/system/system_clock.h"
 #include "platform/testing/scoped_services.h"
 

@@ -5,10 +5,10 @@
 #include <QStandardPaths>
 #include <cmath>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/indi_telescope.h"
-#include "platform/qt/qt_event_pump.h"
+#include "platform/program.h"
+#include "platform/system/qt_event_pump.h"
 #include "platform/system/system_clock.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/platform/ascom/indi_server.h"

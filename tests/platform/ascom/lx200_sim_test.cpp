@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/lx200_sim.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
 namespace kov::ascom {

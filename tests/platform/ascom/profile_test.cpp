@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/program.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/indi_telescope.h"
 #include "platform/ascom/lx200_sim.h"
+#include "platform/program.h"
 #include "tests/support/test_support.h"
 
 namespace kov::ascom {

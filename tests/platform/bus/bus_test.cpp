@@ -9,9 +9,9 @@
 #include <cmath>
 #include <unistd.h>
 
-#include "core/error.h"
 #include "platform/bus/bus_proxy.h"
 #include "platform/bus/bus_server.h"
+#include "platform/error.h"
 #include "tests/platform/bus/bus_test_util.h"
 
 namespace kov::bus {

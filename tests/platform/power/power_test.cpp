@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "core/program.h"
 #include "platform/power/logind_power.h"
 #include "platform/power/power.h"
+#include "platform/program.h"
 #include "tests/platform/power/fake_logind.h"
 
 namespace kov {

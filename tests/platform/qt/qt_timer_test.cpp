@@ -1,9 +1,9 @@
-#include "platform/qt/qt_timer.h"
+#include "platform/system/qt_timer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/qt/qt_event_pump.h"
+#include "platform/system/qt_event_pump.h"
 
 namespace kov {
 namespace {

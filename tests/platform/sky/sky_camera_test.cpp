@@ -11,9 +11,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/program.h"
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/program.h"
 #include "platform/sky/mount_errors.h"
 #include "platform/sky/sky.h"
 #include "platform/testing/scoped_services.h"

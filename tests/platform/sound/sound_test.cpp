@@ -2,8 +2,8 @@
 #include <QSoundEffect>
 #include <gtest/gtest.h>
 
-#include "core/program.h"
-#include "platform/sound/qt_sound_player.h"
+#include "platform/program.h"
+#include "platform/qt/qt_sound_player.h"
 #include "platform/sound/sound_player.h"
 #include "tests/support/test_support.h"
 

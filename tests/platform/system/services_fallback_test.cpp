@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "core/program.h"
 #include "platform/key_state.h"
 #include "platform/process_launcher.h"
+#include "platform/program.h"
+#include "platform/qt/production_services.h"
 #include "platform/qt/qt_ui_port.h"
 #include "platform/system/process_launchers.h"
-#include "platform/system/production_services.h"
 #include "platform/system/system_clock.h"
 #include "platform/timer.h"
 

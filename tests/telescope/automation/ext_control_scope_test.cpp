@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/error.h"
+#include "platform/error.h"
 #include "telescope/automation/ext_control_scope.h"
 #include "tests/telescope/command/scope_fixture.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "frame/time/site_time.h"
 #include "platform/ascom/ascom_error.h"
 #include "scope_fixture.h"
-#include "telescope/astro/ast_time.h"
 
 namespace kov::test {
 namespace {

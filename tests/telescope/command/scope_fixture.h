@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "core/program.h"
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"

@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/driver_util.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/frm_teleskop_mini.h"

@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "core/camtable/camtable.h"
-#include "core/ini/form_position.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
+#include "core/place/form_position.h"
 #include "core/settings/settings.h"
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/driver_util.h"
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"

@@ -180,7 +180,7 @@ TEST_F(Fields, ChoosingAnOpticTakesEffectAtOnceItsValuesOnlyWithFertig)
     EXPECT_EQ(s.Aktiveoptic, 2);
     EXPECT_EQ(s.OptikName, "Alt");
     EXPECT_EQ(s.BrennweiteEff, 999.0f);
-    for (const SettingKey& k : settingKeys()) {
+    for (const SettingKey& k : scopeGuideKeys()) {
         if (k.key == "Aktiveoptic") {
             EXPECT_EQ(keyText(k), "3"); // what the settings file gets at the end
         }

@@ -4,9 +4,9 @@
 
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
-#include "core/program.h"
 #include "core/settings/settings.h"
 #include "frame/record/frame_globals.h"
+#include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 #include "tests/telescope/support/write_limit.h"

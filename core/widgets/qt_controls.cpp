@@ -1,0 +1,108 @@
+#include "core/widgets/qt_controls.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "core/paths/integration_presets.h"
+
+namespace kov {
+namespace {
+
+// Types the replaced character into the box the event was meant for.
+void insertText(QObject* target, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->insert(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
+        if (combo->lineEdit())
+            combo->lineEdit()->insert(text);
+    }
+}
+
+} // namespace
+
+std::string LineEditControl::text() const
+{
+    return box_->text().toStdString();
+}
+
+void LineEditControl::setText(const std::string& text)
+{
+    box_->setText(QString::fromStdString(text));
+}
+
+void LineEditControl::setFocus()
+{
+    box_->setFocus();
+}
+
+std::string ComboBoxControl::text() const
+{
+    return box_->currentText().toStdString();
+}
+
+void ComboBoxControl::setText(const std::string& text)
+{
+    if (box_->isEditable())
+        box_->setEditText(QString::fromStdString(text));
+    else
+        box_->setCurrentText(QString::fromStdString(text));
+}
+
+void ComboBoxControl::setFocus()
+{
+    box_->setFocus();
+}
+
+KeyPressFilter::KeyPressFilter(QObject* widget, Filter filter) : QObject(widget), filter_(std::move(filter))
+{
+    widget->installEventFilter(this);
+}
+
+bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    int code = 0;
+    if (key->key() == Qt::Key_Backspace)
+        code = 8;
+    else if (key->text().size() == 1 && key->text().at(0).unicode() >= 32)
+        code = key->text().at(0).unicode();
+    else
+        return false; // no character: navigation, Delete, shortcuts
+    const int result = filter_(code);
+    if (result == code)
+        return false;
+    if (result != 0)
+        insertText(watched, QString(QChar(result)));
+    return true;
+}
+
+void installNumKeyFilter(QLineEdit* box, bool noMinus, bool noDecimal)
+{
+    new KeyPressFilter(box, [noMinus, noDecimal](int key) { return NumKeyFilter(key, noMinus, noDecimal); });
+}
+
+void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal)
+{
+    // The typed characters reach the combo box's own line edit.
+    QObject* target = box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box;
+    new KeyPressFilter(target,
+                       [noMinus, noDecimal](int key) { return NumKeyFilter(key, noMinus, noDecimal); });
+}
+
+void installFileNameKeyFilter(QLineEdit* box, bool allowColon)
+{
+    new KeyPressFilter(box, [allowColon](int key) { return FileNameKeyFilter(key, allowColon); });
+}
+
+void FillIntegrationCombo(QComboBox* box)
+{
+    box->clear();
+    for (const auto& text : integrationPresets())
+        box->addItem(QString::fromStdString(text));
+}
+
+} // namespace kov

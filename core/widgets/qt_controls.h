@@ -1,0 +1,61 @@
+#pragma once
+// The input checks on Qt widgets: text and combo boxes as TextControl, and a
+// key filter that runs NumKeyFilter or FileNameKeyFilter on every typed
+// character of a box.
+#include <QObject>
+#include <functional>
+
+#include "core/waits/input_checks.h"
+
+class QLineEdit;
+class QComboBox;
+
+namespace kov {
+
+class LineEditControl : public TextControl {
+public:
+    explicit LineEditControl(QLineEdit* box) : box_(box) {}
+    std::string text() const override;
+    void setText(const std::string& text) override;
+    void setFocus() override;
+
+private:
+    QLineEdit* box_;
+};
+
+// An editable combo box: its edit text.
+class ComboBoxControl : public TextControl {
+public:
+    explicit ComboBoxControl(QComboBox* box) : box_(box) {}
+    std::string text() const override;
+    void setText(const std::string& text) override;
+    void setFocus() override;
+
+private:
+    QComboBox* box_;
+};
+
+// Filters the characters typed into a widget: the filter gets the character
+// code and gives the code to insert, or 0 to swallow it. Keys without text
+// (arrows, Delete, shortcuts) pass untouched. Owned by the widget.
+class KeyPressFilter : public QObject {
+public:
+    using Filter = std::function<int(int)>;
+    KeyPressFilter(QObject* widget, Filter filter);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Filter filter_;
+};
+
+// Installs NumKeyFilter / FileNameKeyFilter on a text or combo box.
+void installNumKeyFilter(QLineEdit* box, bool noMinus, bool noDecimal);
+void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal);
+void installFileNameKeyFilter(QLineEdit* box, bool allowColon);
+
+// Clears the exposure-time box and adds the presets (integrationPresets) in order.
+void FillIntegrationCombo(QComboBox* box);
+
+} // namespace kov

@@ -1,0 +1,95 @@
+#include "core/widgets/widget_window.h"
+
+#include <QMdiSubWindow>
+
+namespace kov {
+
+namespace {
+int toPixels(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+} // namespace
+
+WidgetWindow::WidgetWindow(QWidget* widget)
+    // Inside the main window a window's place is that of its inner window frame.
+    : widget_(widget),
+      frame_(widget && qobject_cast<QMdiSubWindow*>(widget->parentWidget()) ? widget->parentWidget() : widget)
+{
+}
+
+std::string WidgetWindow::windowName() const
+{
+    return widget_ ? widget_->objectName().toStdString() : std::string();
+}
+
+int WidgetWindow::top() const
+{
+    return frame_ ? frame_->frameGeometry().top() * kTwipsPerPixel : 0;
+}
+
+int WidgetWindow::left() const
+{
+    return frame_ ? frame_->frameGeometry().left() * kTwipsPerPixel : 0;
+}
+
+int WidgetWindow::height() const
+{
+    return frame_ ? frame_->frameGeometry().height() * kTwipsPerPixel : 0;
+}
+
+int WidgetWindow::width() const
+{
+    return frame_ ? frame_->frameGeometry().width() * kTwipsPerPixel : 0;
+}
+
+bool WidgetWindow::movable() const
+{
+    return frame_ && !frame_->isMinimized() && !frame_->isMaximized();
+}
+
+bool WidgetWindow::setTop(int twips)
+{
+    if (!movable())
+        return false;
+    frame_->move(frame_->frameGeometry().left(), toPixels(twips));
+    return true;
+}
+
+bool WidgetWindow::setLeft(int twips)
+{
+    if (!movable())
+        return false;
+    frame_->move(toPixels(twips), frame_->frameGeometry().top());
+    return true;
+}
+
+bool WidgetWindow::setHeight(int twips)
+{
+    if (!movable())
+        return false;
+    const int frame = frame_->frameGeometry().height() - frame_->height();
+    frame_->resize(frame_->width(), std::max(0, toPixels(twips) - frame));
+    return true;
+}
+
+bool WidgetWindow::setWidth(int twips)
+{
+    if (!movable())
+        return false;
+    const int frame = frame_->frameGeometry().width() - frame_->width();
+    frame_->resize(std::max(0, toPixels(twips) - frame), frame_->height());
+    return true;
+}
+
+int WidgetMainFrame::widthTwips() const
+{
+    return main_ ? main_->frameGeometry().width() * kTwipsPerPixel : 0;
+}
+
+int WidgetMainFrame::heightTwips() const
+{
+    return main_ ? main_->frameGeometry().height() * kTwipsPerPixel : 0;
+}
+
+} // namespace kov

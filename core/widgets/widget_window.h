@@ -1,0 +1,47 @@
+#pragma once
+// PositionedWindow and MainFrameInfo over real widgets: outer (frame) position
+// and size, pixels × 15 = twips.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "core/place/form_position.h"
+
+namespace kov {
+
+class WidgetWindow : public PositionedWindow {
+public:
+    // A widget inside the main window is placed through its inner window frame.
+    explicit WidgetWindow(QWidget* widget);
+    std::string windowName() const override;
+    int top() const override;
+    int left() const override;
+    int height() const override;
+    int width() const override;
+    bool setTop(int twips) override;
+    bool setLeft(int twips) override;
+    bool setHeight(int twips) override;
+    bool setWidth(int twips) override;
+
+private:
+    bool movable() const;
+    QPointer<QWidget> widget_;
+    QPointer<QWidget> frame_; // what moves: the widget, or the inner window frame around it
+};
+
+class WidgetMainFrame : public MainFrameInfo {
+public:
+    WidgetMainFrame(QWidget* mainWindow, std::function<bool()> telescopeChecked)
+        : main_(mainWindow), telescopeChecked_(std::move(telescopeChecked))
+    {
+    }
+    int widthTwips() const override;
+    int heightTwips() const override;
+    bool telescopeMenuChecked() const override { return telescopeChecked_ && telescopeChecked_(); }
+
+private:
+    QPointer<QWidget> main_;
+    std::function<bool()> telescopeChecked_;
+};
+
+} // namespace kov

@@ -1,0 +1,33 @@
+#pragma once
+// Texts between the program's UTF-8 strings and Qt, and the object names of
+// control arrays: the one set of helpers every window uses.
+#include <QString>
+#include <string>
+
+namespace kov {
+
+inline QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+inline QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A text whose lines are broken with "\r", as the message texts are: as Qt lines.
+inline QString qLines(const std::string& text)
+{
+    QString t = QString::fromStdString(text);
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+// The object name of one element of a control array: "name(index)".
+inline QString indexed(const char* name, int i)
+{
+    return QString("%1(%2)").arg(name).arg(i);
+}
+
+} // namespace kov

@@ -1,0 +1,325 @@
+#include "frame/settingsfile/load_settings.h"
+
+#include <filesystem>
+
+#include "core/camtable/camera_link.h"
+#include "core/entry/trace.h"
+#include "core/settings/settings_paths.h"
+#include "frame/record/frame_globals.h"
+#include "tests/frame/settingsfile/settings_fixture.h"
+
+namespace kov {
+namespace {
+
+using test::separatorName;
+using test::writeFile;
+
+class LoadSettingsTest : public test::SettingsFixture {};
+INSTANTIATE_TEST_SUITE_P(Separators, LoadSettingsTest, testing::Values(',', '.'), separatorName);
+
+// The default as the file holds it after a first start.
+std::string expectedDefault(const SettingKey& k)
+{
+    return k.rule == Rule::Directory ? programDir() : std::string(k.defaultValue);
+}
+
+TEST_P(LoadSettingsTest, FirstStartWritesEveryKeyWithItsDefaultAndASecondStartChangesNothing)
+{
+    // The start-up has written NoSplash before the load.
+    WriteIni("System", "NoSplash", "0");
+    ASSERT_TRUE(LoadSettings());
+    for (const SettingKey& k : settingKeys())
+        EXPECT_EQ(stored(k.section, k.key), expectedDefault(k)) << k.section << " " << k.key;
+    EXPECT_EQ(stored("WindowSize", "Main_Width"), "11980");
+    EXPECT_EQ(stored("Display", "CutMinValue"), "0.1");
+    EXPECT_EQ(stored("DarkSets", "Setting14"), "0;0090;0020;15;0;0;0");
+    EXPECT_EQ(stored("QuickSetting", "ToolTippText2"), "C-Taste Bitte Beschreibung eingeben");
+    EXPECT_EQ(stored("DarkSets", "Bemerkung3"), "subdir3");
+    EXPECT_EQ(stored("System", "NoSplash"), "0");
+    EXPECT_EQ(fileText().find("[System]\nNoSplash=0\n"), 0u); // earlier keys stay first
+    // The camera tables are read between [Fokus] and [Optik].
+    EXPECT_LT(fileText().find("[Fokus]"), fileText().find("[Kamera]"));
+    EXPECT_LT(fileText().find("[Kamera25]"), fileText().find("[Optik]"));
+
+    const Settings& s = settings();
+    EXPECT_EQ(s.Main_Width, 11980);
+    EXPECT_FLOAT_EQ(s.CutMinValue, 0.1f);
+    EXPECT_EQ(s.FlipSaveModus, -1);
+    EXPECT_EQ(s.NewPictures, programDir() + "/");
+    EXPECT_EQ(traceState().Protocols, programDir() + "/");
+    EXPECT_EQ(s.FileExt[4], "TIF");
+    EXPECT_EQ(s.QuickSetting.Integration[5], 1024.0f);
+    EXPECT_EQ(s.DarkSets[14], (DarkSet{false, 90, 20, 15, "subdir14", 0, false, false, "subdir14"}));
+    const CCDFrame& h = frameGlobals().objCCDDefaultFrame;
+    EXPECT_EQ(h.PicType, 32);
+    EXPECT_EQ(h.Max, 65536.0f);
+    EXPECT_EQ(h.Telescop, "Me Scope");
+    EXPECT_EQ(h.Longitude, -38820.0); // 10°47' east of Greenwich
+    EXPECT_EQ(s.Aktiveoptic, 0);      // the file's first optic
+    EXPECT_GT(h.Latitude, 0);
+    EXPECT_EQ(h.EQUINOX, 2000.0);
+
+    // A second start reads it back unchanged.
+    const std::string first = fileText();
+    restart();
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(fileText(), first);
+    // Saving writes the held forms (directories with their slash, rows with
+    // their closing ";"); from then on every start and save keeps the text.
+    WriteDefaults();
+    EXPECT_EQ(stored("Directories", "Protocols"), programDir() + "/");
+    EXPECT_EQ(stored("DarkSets", "Setting14"), "0;0090;0020;15;0;0;0;");
+    const std::string saved = fileText();
+    restart();
+    ASSERT_TRUE(LoadSettings());
+    WriteDefaults();
+    EXPECT_EQ(fileText(), saved);
+}
+
+// Values the user changed while the program ran survive saving and a new start,
+// also when the next start runs under the other decimal separator.
+TEST_P(LoadSettingsTest, EveryValueSurvivesSaveAndNewStartUnderBothSeparators)
+{
+    writeCompleteFile();
+    ASSERT_TRUE(LoadSettings());
+    Settings& s = settings();
+    s.Main_Left = -120;
+    s.GuideFrame = 0x00FFEEDD;
+    s.ScopeEnable = false;
+    s.AscomParkAlt = 12.25;
+    s.ColTable = "G";
+    s.CutMinValue = 1.0f / 3.0f;   // needs more than seven digits to read back exactly
+    s.ExpTestLimit = 123456789.0f; // beyond the plain notation
+    s.DFNoNegOffset = 2.5f;
+    s.SetDirsAfterUse = true;
+    s.Integrationszeit = 0.001f;
+    s.CapRange = 3;
+    s.FollowStar = true;
+    s.OptikName = "Refraktor 80/600";
+    s.MoveTime = 7;
+    s.GuideArt = 0;
+    s.QuickSetting.Integration[3] = 2.75f;
+    s.QuickSetting.ToolTippText[3] = "D: Mond";
+    s.WaitTime = 40000; // the dialog keeps it in 32 bits
+    s.DarkSets[3] = {true, 10000, 5, 20, "lang", 2, true, false, "zehntausend Sekunden"};
+    s.Standort = "Sternwarte Süd";
+    CCDFrame& h = frameGlobals().objCCDDefaultFrame;
+    h.Telescop = "C11";
+    h.Rektas = 45296.123456789;
+    h.Deklin = -0.1;
+    h.Elevation = 1234.5f;
+
+    std::vector<std::string> before;
+    for (const SettingKey& k : settingKeys())
+        before.push_back(keyText(k));
+    WriteDefaults();
+    EXPECT_EQ(stored("Display", "CutMinValue").find(','), std::string::npos);
+
+    restart();
+    ScopedDecimalChar other(GetParam() == ',' ? '.' : ',');
+    ASSERT_TRUE(LoadSettings());
+    size_t i = 0;
+    for (const SettingKey& k : settingKeys()) {
+        if (k.saved) {
+            EXPECT_EQ(keyText(k), before[i]) << k.section << " " << k.key;
+        }
+        ++i;
+    }
+    EXPECT_EQ(settings().CutMinValue, 1.0f / 3.0f);
+    EXPECT_EQ(settings().DarkSets[3].Zeit, 10000);
+    EXPECT_EQ(frameGlobals().objCCDDefaultFrame.Rektas, 45296.123456789);
+}
+
+std::string text(const char* section, const char* key)
+{
+    for (const SettingKey& k : settingKeys())
+        if (k.section == section && k.key == key)
+            return keyText(k);
+    return "<no key>";
+}
+
+TEST_P(LoadSettingsTest, ReadRulesOfSingleKeys)
+{
+    const struct {
+        const char* section;
+        const char* key;
+        const char* stored;
+        const char* loaded;
+    } cases[] = {
+        {"Display", "ColTable", "W", "S"},
+        {"Display", "ColTable", "B", "S"},
+        {"Capture", "ColTable", "W", "W"},
+        {"System", "ScopeEnable", "2", "0"},
+        {"System", "ScopeEnable", "1", "1"},
+        {"Capture", "AutoCooling", "2", "1"},
+        {"Capture", "AutoCooling", "", "1"},
+        {"Capture", "DFNoNegValues", "0", "0"},
+        {"Guide", "GuideArt", "7", "1"},
+        {"Capture", "Range", "0", "1"},
+        {"Capture", "Range", "2.6", "3"},
+        {"Teleskop", "MoveTime", "2.6", "3"},
+        {"Teleskop", "MoveTime", "2.5", "2"}, // halves to even
+        {"WindowSize", "Main_Left", "0", "10"},
+        {"Colors", "PELTLine", "0", "0"},
+        {"System", "NextRememberPeriod", "", "30"},
+        {"Guide", "GuideTimeMin", "0", "100"},
+        {"Guide", "SN", "0", "0"},
+        {"Capture", "IntTimeMinimum", "0.25", "0.25"},
+        {"Header", "EQUINOX", "0", "2000"},
+        {"TalvoKameras", "LowPowerValue", "11.5", "11.5"},
+        {"QuickSetting", "Integration2", "0.5", "0.5"},
+        {"Optik", "Aktiveoptic", "0", "1"},
+    };
+    for (const auto& c : cases) {
+        writeCompleteFile();
+        setStored(c.section, c.key, c.stored);
+        ScopedProgram fresh;
+        ScopedServices freshServices;
+        freshServices.setProgramDir(dir_.str());
+        IniFile() = file();
+        ASSERT_TRUE(LoadSettings()) << c.key << "=" << c.stored;
+        EXPECT_EQ(text(c.section, c.key), c.loaded) << c.section << " " << c.key << "=" << c.stored;
+    }
+}
+
+// The file counts the active optic from 1, the program from 0.
+TEST_P(LoadSettingsTest, ActiveOpticIsAPositionFromZeroInMemory)
+{
+    writeCompleteFile();
+    setStored("Optik", "Aktiveoptic", "3");
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(settings().Aktiveoptic, 2);
+    settings().Aktiveoptic = 4;
+    WriteDefaults();
+    EXPECT_EQ(stored("Optik", "Aktiveoptic"), "5");
+}
+
+TEST_P(LoadSettingsTest, KeysTheLoaderOnlyReadsKeepWhatTheFileHolds)
+{
+    writeCompleteFile();
+    setStored("Capture", "IntTimeMinimum", "0.25");
+    setStored("System", "ProgName", "Mein Kovalo");
+    ASSERT_TRUE(LoadSettings());
+    settings().IntTimer = 12;
+    settings().IntTimeMinimum = 3;
+    settings().ProgName = "Anders";
+    WriteDefaults();
+    EXPECT_EQ(stored("Capture", "IntTimer"), "0");
+    EXPECT_EQ(stored("Capture", "IntTimeMinimum"), "0.25");
+    EXPECT_EQ(stored("System", "ProgName"), "Mein Kovalo");
+}
+
+TEST_P(LoadSettingsTest, MultiSeriesRowsReadAndWriteTheirFixedForm)
+{
+    writeCompleteFile();
+    setStored("DarkSets", "Setting3", "1;0300;0005;20;2;1;0;");
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(settings().DarkSets[3], (DarkSet{true, 300, 5, 20, "subdir3", 2, true, false, "subdir3"}));
+    WriteDefaults();
+    EXPECT_EQ(stored("DarkSets", "Setting3"), "1;0300;0005;20;2;1;0;");
+    EXPECT_EQ(stored("DarkSets", "Setting0"), "0;0090;0020;15;0;0;0;");
+    // A switch is on only for the digit 1.
+    DarkSet row;
+    parseDarkSet("2;0001;0001;01;0;1;3", row);
+    EXPECT_FALSE(row.Aktiv);
+    EXPECT_TRUE(row.Ask);
+    EXPECT_FALSE(row.Dark);
+}
+
+TEST_P(LoadSettingsTest, CameraKeysAreSavedWithTheirSections)
+{
+    writeCompleteFile();
+    setStored("Kamera", "Num", "22");
+    setStored("Capture", "PixKorr3", "1");
+    ASSERT_TRUE(LoadSettings());
+    WriteDefaults();
+    EXPECT_EQ(stored("Capture", "PixKorr3"), "1");
+    EXPECT_EQ(stored("Capture", "PixKorr6"), "0"); // camera 22 has seven modes
+    EXPECT_EQ(stored("Kamera", "Num"), "22");
+}
+
+TEST_P(LoadSettingsTest, BadValueEndsTheLoadWithTheMessageNamingItsSection)
+{
+    const struct {
+        const char* section;
+        const char* key;
+        const char* stored;
+        const char* description;
+    } cases[] = {
+        {"Capture", "SerienAnzahl", "abc", "Typen unverträglich"},
+        {"Capture", "SerienAnzahl", "40000", "Überlauf"},
+        {"WindowSize", "Main_Top", "x", "Typen unverträglich"},
+        {"System", "Sound", "256", "Überlauf"},
+        {"DarkSets", "Setting2", "1;03x0;0005;20;2;1;0;", "Typen unverträglich"},
+        {"DarkSets", "Setting2", "1;0300", "Typen unverträglich"},
+        {"Header", "Latitude", "Nord", "Typen unverträglich"},
+        {"TalvoKameras", "RegelIntervallMs", "", "Typen unverträglich"},
+        {"Kamera22", "CCD_TempSoll", "kalt", "Typen unverträglich"}, // read by the camera tables
+    };
+    for (const auto& c : cases) {
+        writeCompleteFile();
+        setStored(c.section, c.key, c.stored);
+        ScopedProgram fresh;
+        ScopedServices freshServices;
+        freshServices.setProgramDir(dir_.str());
+        IniFile() = file();
+        freshServices.ui().expectMsgBox(MsgResult::Ok);
+        EXPECT_FALSE(LoadSettings()) << c.key << "=" << c.stored;
+        ASSERT_EQ(freshServices.ui().messages().size(), 1u);
+        const std::string section = std::string_view(c.section).starts_with("Kamera") ? "Fokus" : c.section;
+        EXPECT_EQ(freshServices.ui().messages()[0], std::string("Fehler beim lesen der IniDatei Section '") +
+                                                        section + "'\rFehlerbeschreibung: " + c.description +
+                                                        "\rProgramm wird beendet!");
+        EXPECT_EQ(freshServices.ui().transcript()[0].buttons, MsgButtons::Ok);
+    }
+}
+
+TEST_P(LoadSettingsTest, FieldsReadBeforeAFailureKeepTheirValues)
+{
+    writeCompleteFile();
+    setStored("WindowSize", "Main_Left", "77");
+    setStored("Guide", "MaxXScale", "zwei");
+    ui().expectMsgBox(MsgResult::Ok);
+    EXPECT_FALSE(LoadSettings());
+    EXPECT_EQ(settings().Main_Left, 77);
+    EXPECT_EQ(settings().SerienAnzahl, 4); // before [Guide]
+    EXPECT_EQ(settings().GuideTimeMax, 0); // after the failure: still the start value
+}
+
+TEST_P(LoadSettingsTest, DirectoriesGetASlashOrFallBackToTheProgramDirectory)
+{
+    const auto pictures = dir_ / "Bilder";
+    std::filesystem::create_directory(pictures);
+    writeCompleteFile();
+    setStored("Directories", "NewPictures", pictures.string());
+    setStored("Directories", "SerienPictures", pictures.string() + "/");
+    setStored("Directories", "Protocols", (dir_ / "fehlt").string());
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(settings().NewPictures, pictures.string() + "/");
+    EXPECT_EQ(settings().SerienPictures, pictures.string() + "/");
+    EXPECT_EQ(traceState().Protocols, programDir() + "/");
+    EXPECT_EQ(DirWithSlash(""), programDir() + "/");
+    // Saved as held, with the slash.
+    WriteDefaults();
+    EXPECT_EQ(stored("Directories", "NewPictures"), pictures.string() + "/");
+}
+
+TEST_P(LoadSettingsTest, UnwritableFileGivesOneBoxPerValueAndOneForTheHeader)
+{
+    writeCompleteFile();
+    ASSERT_TRUE(LoadSettings());
+    IniFile() = (dir_ / "fehlt" / "Kovex_setting.ini").string();
+    ui().autoAcknowledge(true);
+    WriteDefaults();
+    size_t saved = cameraSettingsToSave().size() + pixKorrSettingsToSave().size();
+    for (const SettingKey& k : settingKeys())
+        saved += k.saved && k.section != "Header";
+    const auto messages = ui().messages();
+    ASSERT_EQ(messages.size(), saved + 1);
+    EXPECT_NE(messages.front().find("Fehler im Modul: WriteDefaults"), std::string::npos);
+    EXPECT_NE(messages.back().find("Fehler im Modul: SaveHeaderSettings"), std::string::npos);
+    EXPECT_NE(messages.back().find("Fehler beim schreiben in Datei"), std::string::npos);
+}
+
+} // namespace
+} // namespace kov
