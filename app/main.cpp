@@ -2,6 +2,7 @@
 // window's start-up, and keeps running while the main window is open.
 #include <QAction>
 #include <QApplication>
+#include <cstring>
 #include <memory>
 
 #include "acquisition/camtest/frm_camtest.h"
@@ -9,6 +10,7 @@
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
 #include "acquisition/portsetting/restart.h"
+#include "app/automation/automation.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
 #include "display/jpegimport/jpeg_import.h"
@@ -29,6 +31,14 @@
 
 int main(int argc, char** argv)
 {
+    // Started for an automation client (bus activation): the client is told
+    // to start the program first, and this copy ends. No window, no settings.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-Embedding") == 0) {
+            QCoreApplication automationStart(argc, argv);
+            return kov::refuseAutomationStart();
+        }
+    }
     QApplication app(argc, argv);
     kov::keepFrameMemory();
     // The program ends when its main window closes, not when the last dialog of the start does.
@@ -54,6 +64,7 @@ int main(int argc, char** argv)
     kov::installCameraWindow();
     kov::installCamTest();
     kov::installJpegImport();
+    kov::installAutomation();
     // A frame saved as BMP or JPEG is written as displayed.
     kov::pictureDisplayLink().SaveAsBMP = [](kov::CCDFrame& f, const std::string& p) {
         kov::SaveFrameAsBMP(f, p);
@@ -87,11 +98,15 @@ int main(int argc, char** argv)
     }
     if (mainWindow)
         mainWindow->setOnUnloaded([&app] { app.quit(); });
+    std::unique_ptr<kov::AutomationServer> automation;
     switch (end) {
     case kov::StartEnd::Done:
+        // Outside programs reach the running copy from here on.
+        automation = std::make_unique<kov::AutomationServer>();
+        kov::registerAutomationActivation(kov::startedProgramPath());
         break;
     case kov::StartEnd::Embedding:
-        // Started for an automation client: the window stays hidden until an inner window shows.
+        // Not reached: a copy started for an automation client ends above.
         break;
     default:
         // Refused disclaimer, no camera, or a start that failed (already shown): the program

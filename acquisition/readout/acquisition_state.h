@@ -6,22 +6,13 @@
 #include <memory>
 
 #include "camera/talvo/talvo.h"
+#include "core/partner/partner.h"
 #include "core/waits/perf_time.h"
 #include "platform/program.h"
 
 namespace kov {
 
 class TimerSeam;
-
-// The guiding partner program's automation object as the exposer uses it: two
-// members set by name. A partner that has gone away raises KovError.
-class GuidingPartner {
-public:
-    virtual ~GuidingPartner() = default;
-    // The time on the performance clock from which the guider pauses.
-    virtual void setGClientBreakTime(PerfSeconds time) = 0;
-    virtual void setGClientBreak(bool on) = 0;
-};
 
 struct AcquisitionState {
     float IntTime = 0;        // exposure time of the next picture, seconds

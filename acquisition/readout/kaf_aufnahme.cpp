@@ -6,7 +6,8 @@
 //
 // Every way out leaves the camera and the program as they were before: the
 // shutter closed, the partner's break cleared and the camera poll running
-// again, also when a library call, the partner or the readout fails.
+// again, also when a library call or the readout fails. A guiding partner
+// that has gone away is dropped and the picture is still read out.
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/trace.h"
+#include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/event_sound.h"
 #include "core/paths/pic_windows.h"
@@ -43,12 +45,37 @@ bool isExposer()
     return settings().GClientRole == "Exposer";
 }
 
-GuidingPartner& partner()
+// The partner has gone (or refuses): it is dropped, the role cleared and the
+// caption refreshed; the exposure goes on without it.
+void dropPartner(const std::string& why)
 {
-    auto& p = acquisitionState().objGuiderPartner;
-    if (!p)
-        throw KovError(91, "Objektvariable oder With-Blockvariable nicht festgelegt", "KafAufnahme");
-    return *p;
+    acquisitionState().objGuiderPartner.reset();
+    settings().GClientRole.clear();
+    SetMainCaption();
+    writeTraceFile("KafAufnahme: der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt: " +
+                   why);
+}
+
+// One step of the exposer on its partner, only while it is the exposer.
+template <typename F> void toPartner(F step)
+{
+    if (!isExposer())
+        return;
+    auto partner = acquisitionState().objGuiderPartner;
+    if (!partner) {
+        dropPartner("kein Partnerobjekt");
+        return;
+    }
+    try {
+        step(*partner);
+    } catch (const KovError& e) {
+        dropPartner(e.description());
+    }
+}
+
+void clearPartnerBreak()
+{
+    toPartner([](GuidingPartner& p) { p.setGClientBreak(false); });
 }
 
 // What is still to be undone when the sequence leaves early. The normal road
@@ -65,7 +92,7 @@ public:
         if (closeShutter)
             attempt([] { talvo::USB_CloseShutter(); });
         if (clearBreak)
-            attempt([] { partner().setGClientBreak(false); });
+            attempt([] { clearPartnerBreak(); });
         if (restorePoll) {
             if (auto* t = acquisitionState().CamTimer1)
                 t->setEnabled(pollWasOn);
@@ -209,8 +236,10 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear)
         cleanup.clearBreak = true;
         if (bFullClear && lMs >= a.GClientGuideTime * 1000.0) {
             const int64_t guide = std::llround(a.GClientGuideTime * 10000.0);
-            partner().setGClientBreakTime(PerfSeconds{tEnd.tenThousandths - guide});
-            partner().setGClientBreak(true);
+            toPartner([&](GuidingPartner& p) {
+                p.setGClientBreakTime(PerfSeconds{tEnd.tenThousandths - guide});
+                p.setGClientBreak(true);
+            });
         }
     }
 
@@ -219,8 +248,7 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear)
         if (stop.empty())
             stop = kExposureAborted; // without a progress window only Escape stops a wait
         if (stop.find("abgebrochen") != std::string::npos) {
-            if (isExposer())
-                partner().setGClientBreak(false);
+            clearPartnerBreak();
             cleanup.clearBreak = false;
             if (!demo)
                 talvo::USB_CloseShutter();
@@ -235,8 +263,7 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear)
         }
     }
 
-    if (isExposer())
-        partner().setGClientBreak(false);
+    clearPartnerBreak();
     cleanup.clearBreak = false;
     if (lMs >= 2000)
         PlayEventSound("Int_start");

@@ -92,6 +92,11 @@ void initPanelAndMenus(StartupWindows& w)
 
 } // namespace
 
+KovError startByAutomationError()
+{
+    return KovError(kErrStartByAutomation, "Starten sie zuerst '" + programTitle() + "'!", programTitle());
+}
+
 void checkCommandLine(const CommandLine& cmd, StartupWindows& w)
 {
     w.setBusyPointer(true);
@@ -116,7 +121,7 @@ void checkCommandLine(const CommandLine& cmd, StartupWindows& w)
 StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedByAutomation)
 {
     if (startedByAutomation)
-        throw KovError(kErrStartByAutomation, "Starten sie zuerst '" + programTitle() + "'!", programTitle());
+        throw startByAutomationError();
     if (cmd.embedding)
         return StartEnd::Embedding;
     NewSettingsFile newFile;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/entry/command_line.h"
+#include "platform/error.h"
 
 namespace kov {
 
@@ -43,6 +44,8 @@ enum class StartEnd {
 
 // The title-based error of a start by an automation client (error 425).
 inline constexpr int32_t kErrStartByAutomation = 425;
+// That error: "Starten sie zuerst '<title>'!", source the program title.
+KovError startByAutomationError();
 
 // Runs the start-up. startedByAutomation: raised as error 425 before anything
 // else. Every way that ends the program leaves the settings unsaved; on a first

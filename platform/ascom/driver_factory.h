@@ -1,8 +1,10 @@
 #pragma once
 // Creating a telescope driver by its ProgID, as the hand box does: the
-// built-in simulators, INDI devices ("indi://host:port/device"), and drivers a
-// later part of the program adds (the program's own driver class). An unknown
-// ProgID fails with code::CannotCreate, as an uninstalled driver does.
+// built-in simulators, INDI devices ("indi://host:port/device"), drivers a
+// later part of the program adds (the program's own driver class), and the
+// telescope class another program serves on the session bus under the ProgID
+// (another copy's own driver). An unknown ProgID fails with
+// code::CannotCreate, as an uninstalled driver does.
 #include <functional>
 #include <memory>
 #include <string>

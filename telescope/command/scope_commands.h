@@ -24,6 +24,7 @@ enum class ScopeShow { Box, Quiet };
 struct ScopeStatus {
     bool ok = true;
     std::string error;
+    int32_t number = 0; // the failure's error number; 0 when it had none
     explicit operator bool() const { return ok; }
 };
 

@@ -38,6 +38,12 @@ std::string failureText(const std::exception& e, Show show)
     return k ? k->description() : std::string(e.what());
 }
 
+int32_t failureNumber(const std::exception& e)
+{
+    const auto* k = dynamic_cast<const KovError*>(&e);
+    return k ? k->number() : 0;
+}
+
 void fail(ScopeStatus& status, const std::string& text, Show show, ScopeShow mode)
 {
     status.ok = false;

@@ -25,6 +25,8 @@ enum class Show { Box, Box91, Silent };
 
 // The text of a failure as the display asks (Box91's replacement included).
 std::string failureText(const std::exception& e, Show show);
+// The failure's error number (0 when it is not one of the program's errors).
+int32_t failureNumber(const std::exception& e);
 // Marks the status failed with the text and shows it unless quiet or silent.
 void fail(ScopeStatus& status, const std::string& text, Show show, ScopeShow mode);
 
@@ -37,6 +39,7 @@ template <class T, class F> ScopeResult<T> guarded(Show show, ScopeShow mode, F&
         r.value = f();
     } catch (const std::exception& e) {
         r.value = T{};
+        r.number = failureNumber(e);
         fail(r, failureText(e, show), show, mode);
     }
     return r;
@@ -48,6 +51,7 @@ template <class F> ScopeStatus guardedVoid(Show show, ScopeShow mode, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
+        r.number = failureNumber(e);
         fail(r, failureText(e, show), show, mode);
     }
     return r;

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace kov::test {
@@ -18,6 +19,19 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Sets an environment variable for the object's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 std::string readFile(const std::filesystem::path& p);

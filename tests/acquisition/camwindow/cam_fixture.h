@@ -7,6 +7,8 @@
 
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
+#include "core/settings/settings.h"
+#include "frame/record/frame_globals.h"
 #include "tests/acquisition/readout/readout_fixture.h"
 
 namespace kov::test {
@@ -79,6 +81,17 @@ public:
         l.USB_GetTemperature = nullptr;
         l.USB_GetAkkuSpannung = nullptr;
         g_cam = nullptr;
+    }
+    // Demo mode with the picture file types and a demo sky of one bright star
+    // at column 100, row 50.
+    void useDemoSky()
+    {
+        setDemo(true);
+        settings().FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
+        CCDFrame& demo = frameGlobals().objCCDDemoFrame;
+        demo.resizePicture(3072, 2048);
+        demo.mutablePixels()[50 * 3072 + 100] = 5000;
+        demo.markValid();
     }
     FakeCamera cam;
 };

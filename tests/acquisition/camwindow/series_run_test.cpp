@@ -73,18 +73,13 @@ class SeriesRunTest : public CamTest {
 protected:
     SeriesRunTest()
     {
-        setDemo(true);
+        useDemoSky();
         auto& s = settings();
-        s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
         s.SerienFileFormat = 1;
         s.SerienAnzahl = 3;
         s.SerienInterval = 0;
         s.SerienPictures = dir.str();
         acquisitionState().IntTime = 1;
-        CCDFrame& demo = frameGlobals().objCCDDemoFrame;
-        demo.resizePicture(3072, 2048);
-        demo.mutablePixels()[50 * 3072 + 100] = 5000;
-        demo.markValid();
         // The window's picture size and binning list, without opening a camera.
         w.fillBinnings();
         w.series.loadFromSettings();

@@ -19,17 +19,11 @@ class ExposureTest : public CamTest {
 protected:
     ExposureTest()
     {
-        setDemo(true);
+        useDemoSky();
         auto& s = settings();
-        s.FileExt = {"AST", "FIT", "BMP", "JPG", "TIF"};
         s.SerienFileFormat = 1;
         s.IntTimer = 1;
         acquisitionState().IntTime = 1;
-        // A demo sky with one bright star at column 100, row 50.
-        CCDFrame& demo = frameGlobals().objCCDDemoFrame;
-        demo.resizePicture(3072, 2048);
-        demo.mutablePixels()[50 * 3072 + 100] = 5000;
-        demo.markValid();
         w.Form_Load();
         newPictureLink().showNewPicWindow = [this] {
             ++windows;

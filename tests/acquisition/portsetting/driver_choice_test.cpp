@@ -118,21 +118,11 @@ class ChooserWindow : public PortSettingTest {
 protected:
     ChooserWindow()
     {
-        const char* old = std::getenv("KOVALO_HOME");
-        oldHome_ = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("KOVALO_HOME", home.str().c_str(), 1);
         writeFile(home / "telescope_drivers.txt",
                   "indi://localhost:7624/Telescope Simulator\tINDI: Telescope Simulator (localhost:7624)\n");
         portSettingLinks().createOwnDriver = nullptr; // the real attempt, which finds no such driver yet
     }
-    ~ChooserWindow() override
-    {
-        if (oldHome_)
-            setenv("KOVALO_HOME", oldHome_->c_str(), 1);
-        else
-            unsetenv("KOVALO_HOME");
-    }
-    std::optional<std::string> oldHome_;
+    ScopedEnv kovaloHome_{"KOVALO_HOME", home.str()};
 };
 
 TEST_F(ChooserWindow, ListsTheSimulatorsAndINDIDevicesAndTakesTheChoice)

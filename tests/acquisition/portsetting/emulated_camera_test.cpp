@@ -7,11 +7,11 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "camera/talvo/talvo.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "tests/acquisition/portsetting/portsetting_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace kov::test {
 namespace {
@@ -27,10 +27,6 @@ class EmulatedCamera : public PortSettingTest {
 protected:
     EmulatedCamera()
     {
-        const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        if (const char* old = std::getenv("TALVO_FTD2XX"))
-            oldDriver_ = old;
-        setenv("TALVO_FTD2XX", (dir / "libtalvo_emu.so").c_str(), 1);
         talvo_emu_reset();
         talvo_emu_set_firmware(20);
         lib_ = dlopen((dir / "libtalvo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -42,15 +38,12 @@ protected:
     {
         reinterpret_cast<decltype(&USB_Close)>(dlsym(lib_, "USB_Close"))();
         dlclose(lib_);
-        if (oldDriver_)
-            setenv("TALVO_FTD2XX", oldDriver_->c_str(), 1);
-        else
-            unsetenv("TALVO_FTD2XX");
     }
     uint8_t open() { return reinterpret_cast<decltype(&USB_Open)>(dlsym(lib_, "USB_Open"))(0); }
 
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    ScopedEnv driver_{"TALVO_FTD2XX", (dir / "libtalvo_emu.so").string()};
     void* lib_ = nullptr;
-    std::optional<std::string> oldDriver_;
 };
 
 TEST_F(EmulatedCamera, TestButtonsSwitchTheEmulatedCamera)

@@ -8,6 +8,7 @@
 
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/talvolink/talvo_link.h"
+#include "core/entry/trace.h"
 #include "core/waits/perf_time.h"
 #include "core/waits/wait.h"
 #include "frame/record/frame_globals.h"
@@ -59,6 +60,8 @@ uint8_t waitCycle(double* c)
 
 class RecordingPartner : public GuidingPartner {
 public:
+    bool GClientConnect(bool) override { return true; }
+    void setGClientGuideTime(PerfSeconds) override {}
     void setGClientBreakTime(PerfSeconds t) override
     {
         check();
@@ -333,18 +336,44 @@ TEST_F(CameraReadout, ExposerPausesItsGuiderForLongEnoughExposures)
     EXPECT_NEAR(double(partner->breakTime.tenThousandths - start) / 10000.0, 6.0, 0.01);
 }
 
-// A partner that has gone away: no picture, but the shutter closes, the
-// break is cleared where it can be, and both timers run again.
-TEST_F(CameraReadout, PartnerGoneAwayStillClosesTheShutter)
+// The guider sent 5 s + 3 s: a 300 s exposure asks for the pause 292 s after
+// its start and clears it when its wait ends, before the readout.
+TEST_F(CameraReadout, AThreeHundredSecondExposurePausesTheGuiderForItsLastEightSeconds)
 {
     auto partner = std::make_shared<RecordingPartner>();
     acquisitionState().objGuiderPartner = partner;
     settings().GClientRole = "Exposer";
+    acquisitionState().GClientGuideTime = 8;
+    acquisitionState().IntTime = 300;
+    bool onAt299 = false;
+    after(299000, [&] { onAt299 = partner->breakOn; });
+    const int64_t start = GetPerfTime().tenThousandths;
+    const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
+    EXPECT_TRUE(f.holdsPicture());
+    EXPECT_TRUE(onAt299);
+    EXPECT_FALSE(partner->breakOn);
+    EXPECT_EQ(partner->breakWrites, 2);
+    EXPECT_NEAR(double(partner->breakTime.tenThousandths - start) / 10000.0, 292.0, 0.01);
+}
+
+// A partner that has gone away is dropped (role cleared, traced) and the
+// picture is still read out, the shutter closed before the readout.
+TEST_F(CameraReadout, APartnerThatHasGoneIsDroppedAndThePictureStillReadOut)
+{
+    auto partner = std::make_shared<RecordingPartner>();
+    acquisitionState().objGuiderPartner = partner;
+    settings().GClientRole = "Exposer";
+    traceState().TraceMode = true;
     acquisitionState().IntTime = 10;
     after(1000, [&] { partner->gone = true; });
     const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
-    EXPECT_EQ(f.ValidMarker[0], -2147023174);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter"}));
+    EXPECT_TRUE(f.holdsPicture());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter",
+                                                 "kaf_readout(0)", "GetWaitCycle"}));
+    EXPECT_EQ(settings().GClientRole, "");
+    EXPECT_FALSE(acquisitionState().objGuiderPartner);
+    EXPECT_NE(readFile(currentTraceFilePath()).find("Nachführpartner ist nicht erreichbar"),
+              std::string::npos);
     expectRestored();
 }
 

@@ -11,21 +11,6 @@ std::filesystem::path libraryDir()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name)
-{
-    if (const char* old = std::getenv(name))
-        old_ = old;
-    setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (old_)
-        setenv(name_, old_->c_str(), 1);
-    else
-        unsetenv(name_);
-}
-
 FreshLibrary::FreshLibrary(const std::filesystem::path& copyDir, const std::string& name,
                            const std::string& driverPath)
     : name_(name)

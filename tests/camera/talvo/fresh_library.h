@@ -7,23 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace kov::test {
 
 // The folder of the test program, where the build puts every library.
 std::filesystem::path libraryDir();
-
-// Sets an environment variable for the object's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class FreshLibrary {
 public:

@@ -136,12 +136,10 @@ TEST_F(SkyRecordTest, AnUnusablePathGivesASkyOfThisObjectOnly)
 
 TEST_F(SkyRecordTest, TheEnvironmentNamesTheRecordAndAFreshSkysSeedAndErrors)
 {
-    const char* oldSky = std::getenv("KOVALO_SKY");
-    const std::string saved = oldSky ? oldSky : "";
-    setenv("KOVALO_SKY", path().c_str(), 1);
+    test::ScopedEnv sky("KOVALO_SKY", path());
     EXPECT_EQ(Sky::defaultPath(), path());
-    setenv("KOVALO_SKY_SEED", "77", 1);
-    setenv("KOVALO_SKY_ERRORS", "pe, Drift", 1);
+    test::ScopedEnv seed("KOVALO_SKY_SEED", "77");
+    test::ScopedEnv errors("KOVALO_SKY_ERRORS", "pe, Drift");
     Sky s;
     EXPECT_EQ(s.settings().seed, 77u);
     EXPECT_EQ(s.settings().errors, kPeriodicError | kDecDrift);
@@ -152,7 +150,6 @@ TEST_F(SkyRecordTest, TheEnvironmentNamesTheRecordAndAFreshSkysSeedAndErrors)
     EXPECT_EQ(s.settings().errors, uint32_t{kAllErrors});
     unsetenv("KOVALO_SKY_SEED");
     unsetenv("KOVALO_SKY_ERRORS");
-    setenv("KOVALO_SKY", saved.c_str(), 1);
 
     struct Case {
         const char* text;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 namespace kov {
 namespace {
 
@@ -27,16 +29,10 @@ TEST(ProgramInfo, TitleFollowsTheNameTheProgramWasStartedBy)
 
 TEST(ProgramInfo, ProgramDirIsKovaloHomeElseTheExecutablesFolder)
 {
-    const char* old = std::getenv("KOVALO_HOME");
-    const std::string saved = old ? old : "";
-    setenv("KOVALO_HOME", "/srv/kovalo/", 1);
+    test::ScopedEnv home("KOVALO_HOME", "/srv/kovalo/");
     EXPECT_EQ(findProgramDir(), "/srv/kovalo");
     setenv("KOVALO_HOME", "", 1);
     EXPECT_EQ(findProgramDir(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-    if (old)
-        setenv("KOVALO_HOME", saved.c_str(), 1);
-    else
-        unsetenv("KOVALO_HOME");
 }
 
 TEST(ProgramInfo, MemInfoParsing)

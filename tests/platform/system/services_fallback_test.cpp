@@ -15,6 +15,8 @@
 #include "platform/system/system_clock.h"
 #include "platform/timer.h"
 
+#include "tests/support/test_support.h"
+
 namespace kov {
 namespace {
 
@@ -34,25 +36,17 @@ TEST(ServicesFallback, SafeDefaultsWhenNothingIsInstalled)
 TEST(ServicesFallback, LauncherRefusesUnderTest)
 {
     ScopedProgram program;
-    const char* old = std::getenv("KOV_TEST");
-    setenv("KOV_TEST", "1", 1);
+    test::ScopedEnv underTest("KOV_TEST", "1");
     EXPECT_THROW(openInTextEditor("/tmp/readme.txt"), std::logic_error);
-    if (!old)
-        unsetenv("KOV_TEST");
 }
 
 TEST(ServicesFallback, TextEditorIsKovaloEditorElseXdgOpen)
 {
-    const char* old = std::getenv("KOVALO_EDITOR");
-    const std::string saved = old ? old : "";
+    test::ScopedEnv editor("KOVALO_EDITOR", "");
     unsetenv("KOVALO_EDITOR");
     EXPECT_EQ(textEditorProgram(), "xdg-open");
     setenv("KOVALO_EDITOR", "/usr/bin/mousepad", 1);
     EXPECT_EQ(textEditorProgram(), "/usr/bin/mousepad");
-    if (old)
-        setenv("KOVALO_EDITOR", saved.c_str(), 1);
-    else
-        unsetenv("KOVALO_EDITOR");
 }
 
 TEST(ProductionServices, InstallsTheRealServicesWithEscapeTracking)

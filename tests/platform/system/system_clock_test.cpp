@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
+
+#include "tests/support/test_support.h"
 
 namespace kov {
 namespace {
@@ -12,24 +13,11 @@ namespace {
 // Sets TZ for the test and restores the previous zone afterwards.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    explicit ScopedTimeZone(const char* zone) : tz_("TZ", zone) { tzset(); }
+    ~ScopedTimeZone() { tzset(); }
 
 private:
-    std::optional<std::string> previous_;
+    test::ScopedEnv tz_;
 };
 
 time_t utcSeconds(int year, int month, int day)

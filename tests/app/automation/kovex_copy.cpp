@@ -1,0 +1,93 @@
+#include "tests/app/automation/kovex_copy.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace kov::test {
+
+namespace fs = std::filesystem;
+
+KovexCopy::KovexCopy(const PrivateBus& bus, const std::string& title, const std::string& systemKeys)
+    : bus_(bus), title_(title)
+{
+    fs::permissions(runtime_.path(), fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(home_ / (title + "_setting.ini")) << "[System]\nNoSplash=2\n"
+                                                    << systemKeys << "[Kamera]\nNum=21\n";
+    std::string program = (binDir() / "kovex").string();
+    if (title == "KvGuide") {
+        const fs::path link = home_ / "kvguide";
+        fs::create_symlink(program, link);
+        program = link.string();
+    }
+    QProcessEnvironment env = bus.environment();
+    env.insert("KOVALO_HOME", QString::fromStdString(home_.str()));
+    env.insert("HOME", QString::fromStdString(home_.str()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home_ / "share").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.str()));
+    // Both copies of a pair look at one sky.
+    env.insert("KOVALO_SKY", QString::fromStdString((bus.folder() / "sky").string()));
+    env.insert("TALVO_FTD2XX", QString::fromStdString((binDir() / "libtalvo_emu.so").string()));
+    env.insert("TALVO_EMU_MODEL", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("KOV_TEST");
+    process_ = std::make_unique<Client>(program, std::vector<std::string>{}, env);
+}
+
+KovexCopy::~KovexCopy()
+{
+    process_.reset(); // ends the program
+}
+
+bool KovexCopy::waitServing(int timeoutMs)
+{
+    return waitUntil([this] { return !running() || nameHasOwner(bus_, title_ + ".ExtControl"); },
+                     timeoutMs) &&
+           running();
+}
+
+std::vector<std::string> busCallArgs(const std::string& dest, const std::string& method,
+                                     const std::vector<std::string>& args)
+{
+    return gdbusArgs(dest, method, args);
+}
+
+ClientResult busCall(const PrivateBus& bus, const std::string& dest, const std::string& method,
+                     const std::vector<std::string>& args)
+{
+    return runClient("gdbus", busCallArgs(dest, method, args), bus.environment());
+}
+
+ClientResult busGet(const PrivateBus& bus, const std::string& progId, const std::string& property)
+{
+    return busCall(bus, progId, "org.freedesktop.DBus.Properties.Get", {progId, property});
+}
+
+ClientResult busSet(const PrivateBus& bus, const std::string& progId, const std::string& property,
+                    const std::string& gvariant)
+{
+    return busCall(bus, progId, "org.freedesktop.DBus.Properties.Set", {progId, property, gvariant});
+}
+
+bool nameHasOwner(const PrivateBus& bus, const std::string& name)
+{
+    const auto r = runClient("gdbus",
+                             {"call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                              "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name},
+                             bus.environment(), 10000);
+    return r.out == "(true,)\n";
+}
+
+std::string astropyInterpreter()
+{
+    // Debian's python3-astropy lives beside the system interpreter; another
+    // python3 earlier in PATH may lack it.
+    static const std::string python = [] {
+        for (const char* candidate : {"/usr/bin/python3", "python3"})
+            if (runClient(candidate, {"-c", "import astropy.io.fits"}).exitCode == 0)
+                return std::string(candidate);
+        return std::string();
+    }();
+    return python;
+}
+
+} // namespace kov::test
