@@ -22,7 +22,7 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
-#include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/frm_guide.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
 #include "platform/qt/qt_ui_port.h"
