@@ -92,7 +92,7 @@ public:
     GuideImage(GuideWindow& w, QWidget* parent = nullptr) : QWidget(parent), w_(w)
     {
         setObjectName("Image1");
-        setMinimumSize(256, 256);
+        setFixedSize(320, 320); // the guide frames are square
         setMouseTracking(false);
     }
     void setImage(const QImage& image)
