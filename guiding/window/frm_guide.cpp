@@ -162,7 +162,9 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     cmdStop_->setToolTip("Teleskop anhalten");
     cmdReset_ = named(new QPushButton("Alles Löschen"), "cmdReset");
     cmdClient_ = named(new QPushButton("&Clientbetrieb"), "cmdClient");
-    for (QPushButton* b : {cmdStartStop_, cmdSingleStep_, cmdStop_, cmdReset_, cmdClient_})
+    auto* cmdSetMaxi = named(new QPushButton("Set Maximum"), "cmdSetMaxi");
+    connect(cmdSetMaxi, &QPushButton::clicked, this, [this] { logic_->cmdSetMaxi_Click(); });
+    for (QPushButton* b : {cmdStartStop_, cmdSingleStep_, cmdStop_, cmdReset_, cmdClient_, cmdSetMaxi})
         runRow->addWidget(b);
     left->addLayout(runRow);
     grid->addLayout(left, 0, 0);

@@ -595,6 +595,20 @@ void GuideWindow::cmdClient_Click()
     notify();
 }
 
+void GuideWindow::cmdSetMaxi_Click()
+{
+    const GuideDetection& d = cycle_.detection();
+    if (!d.hasStar)
+        return;
+    // Through the sub-frame actually read, with the rotation and the flip undone:
+    // the frame's own centre would misplace a star near the chip's edge.
+    const ChipPoint p = guideCentreOnChip(cycle_.geometry(), d.starX, d.starY);
+    int32_t x = p.x, y = p.y;
+    camaccess::setFocusCenter(false, x, y, false);
+    const float c = static_cast<float>(settings().GuideSize) / 2;
+    GuidePic().CenterX = GuidePic().CenterY = c;
+}
+
 void GuideWindow::rotationLine(float xs, float ys, float xe, float ye)
 {
     RotAngle = getWinkel(xs, xe, ys, ye, cycle_.rotApplied());

@@ -139,6 +139,9 @@ public:
     void cmdStop_Click();
     void cmdReset_Click();
     void cmdClient_Click();
+    // "Set Maximum" (MoveFokusPosi): the guide centre moves onto the star of
+    // the last detection, so the next guide frame has it in the middle.
+    void cmdSetMaxi_Click();
     bool cmdClientPressed() const { return link_.cmdClientPressed(); }
     // The rotation line drawn on the picture: start and current end in picture pixels.
     void rotationLine(float xs, float ys, float xe, float ye);

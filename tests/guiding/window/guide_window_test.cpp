@@ -197,6 +197,12 @@ TEST_F(GuideWindowTest, DemoModeGuidesOnTheSimulatedStarWithoutACamera)
     EXPECT_NEAR(d.StarDevY, -4.0, 1.0);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].rfind("384|284 o|o|N|0000|0000|", 0), 0u);
+
+    // "Set Maximum" puts the guide centre onto the star (frame column c is chip column 384 + c).
+    w.cmdSetMaxi_Click();
+    EXPECT_EQ(camWindowState().GuideX, 384 + static_cast<int>(std::lround(d.starX)));
+    EXPECT_EQ(camWindowState().GuideY, 284 + static_cast<int>(std::lround(d.starY)));
+    EXPECT_EQ(cam.txtFX, std::to_string(camWindowState().GuideX));
 }
 
 TEST_F(GuideWindowTest, ACloseDuringARunWaitsForTheCycle)
