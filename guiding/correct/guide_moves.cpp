@@ -36,24 +36,27 @@ int32_t GuideMoves::click(char dir)
     // The simulated star follows the guide time alone: the play of a real
     // drive is no motion of the star.
     const float seconds = static_cast<float>(s.GuideTime) / 1000.0f;
+    float dx = 0, dy = 0;
     switch (dir) {
     case 'N':
         last = "P";
-        DemoStarY += 5.6f * seconds;
+        dy = 5.6f * seconds;
         break;
     case 'S':
         last = "M";
-        DemoStarY -= 7.85f * seconds;
+        dy = -7.85f * seconds;
         break;
     case 'E':
-        DemoStarX -= 3.2f * seconds;
+        dx = -3.2f * seconds;
         break;
     case 'W':
-        DemoStarX += 5.3f * seconds;
+        dx = 5.3f * seconds;
         break;
     default:
         break;
     }
+    if (hooks_.shiftDemoStar)
+        hooks_.shiftDemoStar(dx, dy);
     return ms;
 }
 

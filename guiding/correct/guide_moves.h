@@ -24,6 +24,8 @@ public:
         std::function<void()> abort;
         // The button's pressed look while it moves (optional).
         std::function<void(char dir, bool pressed)> showPressed;
+        // Demo mode's simulated star is moved by dx, dy pixels (optional).
+        std::function<void(float dx, float dy)> shiftDemoStar;
     };
 
     explicit GuideMoves(Hooks hooks = {});
@@ -33,10 +35,6 @@ public:
     // star by the guide time without the backlash. Returns the duration sent.
     int32_t click(char dir);
     void stop();
-
-    // The simulated star's offset from the sub-frame centre in demo mode, pixels.
-    float DemoStarX = 0;
-    float DemoStarY = 0;
 
 private:
     Hooks hooks_;

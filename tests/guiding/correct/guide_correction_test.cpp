@@ -76,6 +76,7 @@ protected:
     std::vector<std::string> log; // pulses, pauses and stops in order
     GuideMoves moves{{[this](const std::string& dir, int32_t ms) { log.push_back(dir + std::to_string(ms)); },
                       [this] { log.push_back("stop"); },
+                      {},
                       {}}};
     GuideCorrector corrector{moves, [this](int32_t ms) { log.push_back("pause" + std::to_string(ms)); }};
 };
@@ -149,19 +150,25 @@ TEST(GuideMoveButtons, BacklashDemoStarAndLastDirection)
     settings().GuideTime = 200;
     settings().Backlash = 300;
     std::vector<std::string> sent;
-    GuideMoves moves(
-        {[&](const std::string& dir, int32_t ms) { sent.push_back(dir + std::to_string(ms)); }, [] {}, {}});
+    float starX = 0, starY = 0;
+    GuideMoves moves({[&](const std::string& dir, int32_t ms) { sent.push_back(dir + std::to_string(ms)); },
+                      [] {},
+                      {},
+                      [&](float dx, float dy) {
+                          starX += dx;
+                          starY += dy;
+                      }});
     moves.click('N');
-    EXPECT_NEAR(moves.DemoStarY, 1.12f, 1e-5);
+    EXPECT_NEAR(starY, 1.12f, 1e-5);
     moves.click('N');
     moves.click('E');
     moves.click('W');
     EXPECT_EQ(scopeState().LastDecDir, "P"); // east and west leave it
-    EXPECT_NEAR(moves.DemoStarX, -0.64f + 1.06f, 1e-5);
+    EXPECT_NEAR(starX, -0.64f + 1.06f, 1e-5);
     moves.click('S');
     moves.click('S');
     EXPECT_EQ(sent, (std::vector<std::string>{"N500", "N200", "E200", "W200", "S500", "S200"}));
-    EXPECT_NEAR(moves.DemoStarY, 1.12f + 1.12f - 2 * 1.57f, 1e-5);
+    EXPECT_NEAR(starY, 1.12f + 1.12f - 2 * 1.57f, 1e-5);
     EXPECT_EQ(guideMoveDuration('N', 200, 300, ""), 500); // the first move of either kind
     EXPECT_EQ(guideMoveDuration('S', 200, 300, ""), 500);
 }
