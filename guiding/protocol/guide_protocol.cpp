@@ -74,7 +74,7 @@ std::string guideProtocolFileName(const WallTime& now)
     return "Guide" + Format(now, "HHNN") + ".txt";
 }
 
-void appendGuideProtocol(const std::string& path, const std::deque<std::string>& rows)
+void appendGuideProtocol(const std::string& path, const std::vector<std::string>& rows)
 {
     // Appending keeps what the file held; it is written as a whole new file
     // so that a failure halfway never damages the blocks already saved.
@@ -102,7 +102,7 @@ bool GuideProtocol::insertTop(std::string line)
 {
     if (rows_.size() >= kGuideProtocolMaxRows)
         return false;
-    rows_.push_front(std::move(line));
+    rows_.insert(rows_.begin(), std::move(line));
     return true;
 }
 

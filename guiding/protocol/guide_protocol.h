@@ -5,7 +5,6 @@
 // before deleting and closing.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,13 +37,17 @@ std::string guideProtocolFileName(const WallTime& now);
 
 // Appends the header and the rows (newest first), each line ending CR LF. The
 // old contents stay as they were when writing fails (KovError with the reason).
-void appendGuideProtocol(const std::string& path, const std::deque<std::string>& rows);
+void appendGuideProtocol(const std::string& path, const std::vector<std::string>& rows);
 
+// The rules of the guide window's protocol list (lstProtokoll, newest first),
+// which the window owns and shows.
 class GuideProtocol {
 public:
     enum class SaveResult { Saved, Cancelled, Failed };
 
-    const std::deque<std::string>& rows() const { return rows_; }
+    explicit GuideProtocol(std::vector<std::string>& list) : rows_(list) {}
+
+    const std::vector<std::string>& rows() const { return rows_; }
     // The newest row ("" for an empty list).
     std::string top() const { return rows_.empty() ? std::string() : rows_.front(); }
 
@@ -67,7 +70,7 @@ public:
     bool askOnClose(const std::string& dir);
 
 private:
-    std::deque<std::string> rows_;
+    std::vector<std::string>& rows_;
 };
 
 } // namespace kov

@@ -41,7 +41,8 @@ protected:
     ScopedServices services;
     ScopedDecimalChar comma{','};
     test::TempDir dir;
-    GuideProtocol protocol;
+    std::vector<std::string> lstProtokoll;
+    GuideProtocol protocol{lstProtokoll};
 };
 
 TEST_F(GuideProtocolTest, RowsCountTheLinesAboveThem)
