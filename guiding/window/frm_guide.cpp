@@ -29,6 +29,7 @@
 #include "display/model/main_link.h"
 #include "display/render/render.h"
 #include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/guide_graphics_part.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
@@ -190,6 +191,11 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     protocolButtons_ = new QVBoxLayout;
     protLayout->addLayout(protocolButtons_);
     grid->addWidget(fraProtokoll_, 1, 0, 1, 2);
+
+    // The lines over the picture, the drift field and history below, the comet and graphics pages.
+    graphics_ = std::make_unique<GuideGraphicsPart>(logic, image1_, tabs_);
+    grid->addWidget(graphics_->band(), 2, 0, 1, 2);
+    grid->setRowStretch(2, 1);
 
     connect(cmdStartStop_, &QPushButton::clicked, this, [this] { logic_->cmdStartStop_Click(); });
     connect(cmdSingleStep_, &QPushButton::clicked, this, [this] { logic_->cmdSingleStep_Click(); });

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace kov {
 
 class GuideImage;
+class GuideGraphicsPart;
 
 class FrmGuide : public QWidget, public PicFormWidget, private GuideSurface {
 public:
@@ -37,6 +38,7 @@ public:
     void load();
 
     QTabWidget* tabs() { return tabs_; }
+    GuideGraphicsPart& graphics() { return *graphics_; }
     QGroupBox* protocolFrame() { return fraProtokoll_; }
     QVBoxLayout* protocolButtons() { return protocolButtons_; }
 
@@ -50,6 +52,7 @@ private:
     void refresh();
 
     std::unique_ptr<GuideWindow> logic_;
+    std::unique_ptr<GuideGraphicsPart> graphics_;
     QImage rendered_;
     bool refreshing_ = false;
 
