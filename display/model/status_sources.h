@@ -21,13 +21,8 @@ struct StatusReportSources {
     bool OnlyPreview = false;
     uint8_t Version = 0;       // the camera's firmware version byte
     int32_t DisplayRange = 0;  // display range of the active picture
-    double DEDriftDegPerH = 0; // comet drift rates
-    double PixelDriftX = 0;
-    double PixelDriftY = 0;
+    double DEDriftDegPerH = 0; // comet drift rates (the guide window's own are guideState())
     double RADriftDegPerH = 0;
-    double DEC = 0;        // guide: declination of the guide star, degrees
-    int16_t FieldSize = 0; // guide: search field size
-    bool MustMove = false; // guide: correct only after a move
 };
 
 inline StatusReportSources& statusReportSources()
