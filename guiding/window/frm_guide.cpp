@@ -452,6 +452,11 @@ void FrmGuide::refresh()
     refreshing_ = false;
 }
 
+bool FrmGuide::mayClose()
+{
+    return !logic_->loaded() || logic_->Form_Unload();
+}
+
 void FrmGuide::closeEvent(QCloseEvent* event)
 {
     if (logic_->loaded() && !logic_->Form_Unload()) {

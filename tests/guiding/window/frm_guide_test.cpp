@@ -82,7 +82,8 @@ TEST_F(FrmGuideTest, TheMenuItemAsksForAGuideCentreThenOpensOneWindow)
     EXPECT_TRUE(w->findChild<QPushButton*>("cmdStartStop")->font().bold());
     EXPECT_FALSE(w->close()); // waits for the running cycle
     EXPECT_TRUE(w->isVisible());
-    w->findChild<QPushButton*>("cmdStartStop")->click(); // released: the next cycle is the last
+    EXPECT_FALSE(static_cast<InnerWindow*>(w)->mayClose()); // the main window stays open too
+    w->findChild<QPushButton*>("cmdStartStop")->click();    // released: the next cycle is the last
     w->logic().run().tick();
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(checks["mnuGuide"]);
