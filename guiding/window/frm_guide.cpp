@@ -23,6 +23,7 @@
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
@@ -37,19 +38,7 @@ namespace kov {
 
 namespace {
 
-template <class T> T* named(T* w, const char* name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-// A box being typed into keeps what the user typed until it loses the focus.
-void showText(QLineEdit* box, const std::string& text)
-{
-    if (!box->hasFocus() && box->text() != q(text))
-        box->setText(q(text));
-}
-
+// A combo box being typed into keeps what the user typed until it loses the focus.
 void showText(QComboBox* box, const std::string& text)
 {
     if (!box->hasFocus() && box->currentText() != q(text))
@@ -467,6 +456,11 @@ void FrmGuide::refresh()
     }
     tabs_->setVisible(tabs_->count() > 0);
     refreshing_ = false;
+}
+
+bool FrmGuide::mayClose()
+{
+    return !logic_->loaded() || logic_->Form_Unload();
 }
 
 void FrmGuide::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "display/model/main_link.h"
 #include "guiding/window/guide_window.h"
 
 class QCheckBox;
@@ -28,7 +29,7 @@ namespace kov {
 class GuideImage;
 class GuideGraphicsPart;
 
-class FrmGuide : public QWidget, public PicFormWidget, private GuideSurface {
+class FrmGuide : public QWidget, public PicFormWidget, public InnerWindow, private GuideSurface {
 public:
     explicit FrmGuide(QWidget* parent = nullptr);
     ~FrmGuide() override;
@@ -36,6 +37,9 @@ public:
     PicForm* picForm() override { return logic_.get(); }
     // Runs the load and shows the window.
     void load();
+    // The main window closes: a running guide loop closes the window after its
+    // cycle and keeps the main window open this time.
+    bool mayClose() override;
 
     QTabWidget* tabs() { return tabs_; }
     GuideGraphicsPart& graphics() { return *graphics_; }
