@@ -35,6 +35,22 @@
 namespace kov {
 
 namespace {
+struct GuideWindowParts {
+    std::vector<std::function<void(FrmGuide&)>> parts;
+};
+
+std::vector<std::function<void(FrmGuide&)>>& guideWindowParts()
+{
+    return program().get<GuideWindowParts>().parts;
+}
+} // namespace
+
+void addGuideWindowPart(std::function<void(FrmGuide&)> part)
+{
+    guideWindowParts().push_back(std::move(part));
+}
+
+namespace {
 
 template <class T> T* named(T* w, const char* name)
 {
@@ -214,6 +230,8 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         if (auto* w = findChild<QWidget*>(q(name)))
             w->setFocus();
     };
+    for (const auto& part : guideWindowParts())
+        part(*this);
 }
 
 QWidget* FrmGuide::buildSettings()
