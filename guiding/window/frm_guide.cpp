@@ -37,6 +37,22 @@
 namespace kov {
 
 namespace {
+struct GuideWindowParts {
+    std::vector<std::function<void(FrmGuide&)>> parts;
+};
+
+std::vector<std::function<void(FrmGuide&)>>& guideWindowParts()
+{
+    return program().get<GuideWindowParts>().parts;
+}
+} // namespace
+
+void addGuideWindowPart(std::function<void(FrmGuide&)> part)
+{
+    guideWindowParts().push_back(std::move(part));
+}
+
+namespace {
 
 // A combo box being typed into keeps what the user typed until it loses the focus.
 void showText(QComboBox* box, const std::string& text)
@@ -209,6 +225,8 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         if (auto* w = findChild<QWidget*>(q(name)))
             w->setFocus();
     };
+    for (const auto& part : guideWindowParts())
+        part(*this);
 }
 
 QWidget* FrmGuide::buildSettings()

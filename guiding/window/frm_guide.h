@@ -8,6 +8,7 @@
 // layout under the list). Their logic fills GuideWindow::parts.
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "display/model/main_link.h"
@@ -96,6 +97,10 @@ private:
     QLabel* lblPauseAfterMove_ = nullptr;
     QLabel* lblMirror_ = nullptr;
 };
+
+// Parts built apart add their widgets and fill GuideWindow::parts through
+// these; each runs once for every new guide window, at its construction.
+void addGuideWindowPart(std::function<void(FrmGuide&)> part);
 
 // The open guide window, or null.
 FrmGuide* openGuideWindow();
