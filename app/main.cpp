@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
@@ -62,6 +63,15 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    // Other windows and automation clients reach the camera window through its program-state entry.
+    kov::cameraWindowLinks().openWindow = []() -> kov::CamWindow* {
+        kov::FrmCamOption* open = kov::openCameraWindow();
+        return open && open->logic().loaded() ? &open->logic() : nullptr;
+    };
+    kov::cameraWindowLinks().loadWindow = [] {
+        if (auto& show = kov::mainLink().hooks.showCameraWindow)
+            show();
+    };
     kov::installCamTest();
     kov::installJpegImport();
     kov::installAutomation();
