@@ -22,6 +22,7 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "guiding/focus/frm_focus.h"
 #include "guiding/settings/frm_guide_scope_set.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
             kov::connectPictureMenus(*mainWindow);
             kov::connectCameraMenus(mainWindow.get());
             kov::connectGuideMenus(mainWindow.get());
+            kov::connectFocusMenu(mainWindow.get());
             end = mainWindow->load(kov::commandLine());
         });
         if (!started)

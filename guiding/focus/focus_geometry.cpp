@@ -94,7 +94,9 @@ std::vector<Point> rowProfile(const CCDFrame& frame, double cy, double span, con
     const int32_t w = frame.Width;
     const float* row = frame.pixels() + static_cast<size_t>(r) * static_cast<size_t>(w);
     const double bottom = box.top + box.height;
-    auto v = [&](float p) { return std::max(RoundEven(bottom - (p - frame.MinPix) * box.height / span), box.top); };
+    auto v = [&](float p) {
+        return std::max(RoundEven(bottom - (p - frame.MinPix) * box.height / span), box.top);
+    };
     points.reserve(static_cast<size_t>(w));
     points.push_back({box.left, v(row[0])});
     for (int32_t x = 1; x < w; ++x)
@@ -111,12 +113,15 @@ std::vector<Point> columnProfile(const CCDFrame& frame, double cx, double span, 
     const int32_t w = frame.Width, h = frame.Height;
     const float* px = frame.pixels() + static_cast<size_t>(c);
     const double edge = static_cast<double>(static_cast<int64_t>(box.left + box.width));
-    auto u = [&](float p) { return std::min(RoundEven(box.left + (p - frame.MinPix) * box.width / span), edge); };
+    auto u = [&](float p) {
+        return std::min(RoundEven(box.left + (p - frame.MinPix) * box.width / span), edge);
+    };
     const double bottom = box.top + box.height;
     points.reserve(static_cast<size_t>(h));
     points.push_back({u(px[0]), bottom});
     for (int32_t y = 1; y < h; ++y)
-        points.push_back({u(px[static_cast<size_t>(y) * static_cast<size_t>(w)]), bottom - box.height * y / (h - 1)});
+        points.push_back(
+            {u(px[static_cast<size_t>(y) * static_cast<size_t>(w)]), bottom - box.height * y / (h - 1)});
     return points;
 }
 
@@ -151,7 +156,8 @@ void FocusHistory::add(float value, bool reset)
     }
     for (int i = 1; i <= kBarCount; ++i) {
         const float v = values_[static_cast<size_t>(i - 1)];
-        const double ratio = v != 0 && upper != lower ? (static_cast<double>(v) - lower) / (upper - lower) : 0.0;
+        const double ratio =
+            v != 0 && upper != lower ? (static_cast<double>(v) - lower) / (upper - lower) : 0.0;
         Bar& b = bars_[static_cast<size_t>(i - 1)];
         b.x = 45.0 * i + 20;
         b.y1 = kGrafBase;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "acquisition/camaccess/camera_access.h"
+#include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "acquisition/readout/readout.h"
@@ -40,7 +42,32 @@ bool fileExists(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+class CamAccessFocus : public FocusCamera {
+public:
+    void setFocusCenter(int32_t x, int32_t y) override { camaccess::setFocusCenter(false, x, y, false); }
+    void NewFocusFrame() override
+    {
+        if (CamWindow* w = camaccess::openWindow()) {
+            w->preview.NewFocusFrame();
+            if (w->changed)
+                w->changed();
+        }
+    }
+    void setBinningValue() override { camaccess::setBinningValue(); }
+    int selectedBinning() override
+    {
+        CamWindow* w = camaccess::openWindow();
+        return w ? w->cboBinningIndex : cameraTables().Binning;
+    }
+};
+
 } // namespace
+
+FocusCamera& cameraWindowFocus()
+{
+    static CamAccessFocus access;
+    return access;
+}
 
 FocusWindow* openFocusWindow()
 {
@@ -342,8 +369,9 @@ void FocusWindow::onePass(bool& bContinuous, int16_t nPicNum)
             if (surface)
                 RePaintPic(FocFrame, *surface, false, false);
             StatusBar2 = "MaxWert: X=" + CStr(FocFrame.MaxX) + " Y=" + CStr(FocFrame.MaxY) +
-                         " V=" + CStrSingle(FocFrame.MaxPix) + " Schwerpunkt X=" +
-                         CStrDouble(Round(FocFrame.CenterX, 3)) + " Y=" + CStrDouble(Round(FocFrame.CenterY, 3));
+                         " V=" + CStrSingle(FocFrame.MaxPix) +
+                         " Schwerpunkt X=" + CStrDouble(Round(FocFrame.CenterX, 3)) +
+                         " Y=" + CStrDouble(Round(FocFrame.CenterY, 3));
             BrightnessGraph();
             if (keyState().escapePressed())
                 bContinuous = false;

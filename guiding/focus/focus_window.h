@@ -36,6 +36,9 @@ public:
     virtual int selectedBinning() = 0;
 };
 
+// The camera window reached through the camera-window access (loaded on first use).
+FocusCamera& cameraWindowFocus();
+
 // The focuser buttons, from fast inwards to fast outwards.
 enum class FocuserButton { FastMinus, SlowMinus, SlowPlus, FastPlus };
 
@@ -162,7 +165,7 @@ public:
     std::function<void()> fillIntegration; // FillIntegrationCombo
     std::function<void()> showCols;        // frmCols, modal
     RenderTarget* surface = nullptr;
-    FocusCamera* camera = nullptr;
+    FocusCamera* camera = &cameraWindowFocus();
 
 private:
     void notify();
