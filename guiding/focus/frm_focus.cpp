@@ -248,7 +248,7 @@ void FrmFocus::build()
     static constexpr QPoint kArrowPlaces[] = {{43, 18}, {78, 42}, {43, 66}, {8, 42}, {43, 42}};
     for (int i = 0; i < 5; ++i) {
         cmdPicPosi_[i] = holdButton("cmdPicPosi", kArrows[i], posFrame);
-        cmdPicPosi_[i]->setProperty("Index", i);
+        cmdPicPosi_[i]->setProperty("index", i);
         cmdPicPosi_[i]->setGeometry(QRect(kArrowPlaces[i], QSize(30, 22)));
     }
     cmdPicPosi_[4]->setToolTip("Auf Maximum zentrieren");
