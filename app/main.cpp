@@ -23,12 +23,13 @@
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
 #include "guiding/focus/frm_focus.h"
-#include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/frm_guide.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
 #include "platform/qt/qt_ui_port.h"
 #include "platform/script/answer_script.h"
 #include "platform/services.h"
+#include "telescope/goto/frm_teleskop_goto.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
 
 int main(int argc, char** argv)
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
     kov::mainLink().hooks.showTelescope = [] {
         kov::showTeleskopMini(kov::mainLink().window.addInnerWindow);
     };
+    // The hand box's "LX200" button opens the goto window inside the main window too.
+    kov::installTeleskopGoto([](QWidget* w) { kov::mainLink().window.addInnerWindow(w); });
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };

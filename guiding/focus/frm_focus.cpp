@@ -489,27 +489,35 @@ void connectFocusMenu(QWidget*)
     if (!connect)
         return;
     connect("mnuFocus", [] {
-        CamWindow* cam = camaccess::window();
-        const int32_t fx = cam ? boxValue(cam->txtFX) : 0, fy = cam ? boxValue(cam->txtFY) : 0;
-        if (fx == 0 || fy == 0) {
-            ui().message(
-                "Bitte setzen Sie zuerst ein Fokuszentrum, indem Sie in das Vorschau-Bild die Position mit "
-                "der rechten Maustasten klicken!");
-            return;
-        }
-        if (FrmFocus* open = openFrmFocus()) {
-            open->logic().activate();
-            return;
-        }
-        auto* w = new FrmFocus;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto& add = mainLink().window.addInnerWindow)
-            add(w);
-        else
-            w->show();
-        w->load();
-        w->setFocus();
+        showFocusWindow();
+        // The check mark shows the open window, not the click.
+        if (auto& check = mainLink().window.setMenuChecked)
+            check("mnuFocus", openFrmFocus() != nullptr);
     });
+}
+
+void showFocusWindow()
+{
+    CamWindow* cam = camaccess::window();
+    const int32_t fx = cam ? boxValue(cam->txtFX) : 0, fy = cam ? boxValue(cam->txtFY) : 0;
+    if (fx == 0 || fy == 0) {
+        ui().message(
+            "Bitte setzen Sie zuerst ein Fokuszentrum, indem Sie in das Vorschau-Bild die Position mit "
+            "der rechten Maustasten klicken!");
+        return;
+    }
+    if (FrmFocus* open = openFrmFocus()) {
+        open->logic().activate();
+        return;
+    }
+    auto* w = new FrmFocus;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto& add = mainLink().window.addInnerWindow)
+        add(w);
+    else
+        w->show();
+    w->load();
+    w->setFocus();
 }
 
 } // namespace kov

@@ -76,6 +76,8 @@ private:
 // Makes the main window's "&Fokussieren" open the focusing window inside it
 // when the camera window holds a focus centre; one window at a time.
 void connectFocusMenu(QWidget* mainWindow);
+// The menu's command: opens the focusing window, or brings the open one to the front.
+void showFocusWindow();
 // The open focusing window, or null.
 FrmFocus* openFrmFocus();
 
