@@ -38,6 +38,7 @@ QLineEdit* textBox(const char* name, QWidget* parent, bool readOnly)
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(readOnly);
+    box->setMaximumWidth(150);
     return box;
 }
 
@@ -157,6 +158,7 @@ void FrmTeleskopGoto::build()
         auto* b = new QProgressBar(distance);
         b->setObjectName(name);
         b->setRange(0, 16);
+        b->setMinimumWidth(160);
         b->setValue(0);
         b->setTextVisible(false);
         return b;
@@ -202,6 +204,7 @@ void FrmTeleskopGoto::build()
     cboStandortName_->setObjectName("cboStandortName");
     cboStandortName_->setEditable(true);
     cboStandortName_->setInsertPolicy(QComboBox::NoInsert);
+    cboStandortName_->setMaximumWidth(150);
     connect(cboStandortName_, &QComboBox::activated, this, [this](int index) {
         const std::string text = cboStandortName_->itemText(index).toStdString();
         act([index, text](TeleskopGoto& g) { g.cboStandortName_Change(index, text); });

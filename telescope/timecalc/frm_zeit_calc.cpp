@@ -73,7 +73,7 @@ void FrmZeitCalc::build()
     }
     inputs->addLayout(timeRow, 0, 1);
     inputs->addWidget(new QLabel(QString::fromUtf8("Längengrad:"), this), 0, 2);
-    txtLGrad_ = numberBox("txtLGrad", this, 80);
+    txtLGrad_ = numberBox("txtLGrad", this, 130);
     txtLGrad_->setText("11");
     inputs->addWidget(txtLGrad_, 0, 3);
     inputs->addWidget(new QLabel("Datum:", this), 1, 0);
@@ -170,8 +170,10 @@ void FrmZeitCalc::refreshControls()
         txtOrtszeit_[i]->setEnabled(c.inputsEnabled());
         txtDatum_[i]->setEnabled(c.inputsEnabled());
     }
-    if (txtLGrad_->text() != q(c.txtLGrad))
+    if (txtLGrad_->text() != q(c.txtLGrad)) {
         txtLGrad_->setText(q(c.txtLGrad));
+        txtLGrad_->setCursorPosition(0); // a long longitude shows its degrees first
+    }
     chkSZ_->setChecked(c.chkSZ);
     chkSZ_->setEnabled(c.inputsEnabled());
     chkAktuell_->setChecked(c.chkAktuell);
