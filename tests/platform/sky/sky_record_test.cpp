@@ -121,7 +121,7 @@ TEST_F(SkyRecordTest, ARecordReplacedWhileOpenIsFollowed)
 TEST_F(SkyRecordTest, AnUnusablePathGivesASkyOfThisObjectOnly)
 {
     std::filesystem::create_symlink(dir.path() / "elsewhere", dir.path() / "link");
-    for (const std::string p :
+    for (const std::string& p :
          {(dir.path() / "no-such-folder" / "sky").string(), (dir.path() / "link").string()}) {
         Sky s(p);
         EXPECT_FALSE(s.shared()) << p;
