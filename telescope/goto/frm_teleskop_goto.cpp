@@ -14,6 +14,7 @@
 
 #include "core/entry/entry.h"
 #include "core/widgets/qt_controls.h"
+#include "core/widgets/widget_window.h"
 #include "platform/program.h"
 #include "platform/qt/qt_text.h"
 #include "telescope/goto/star_lists.h"
@@ -345,19 +346,8 @@ bool FrmTeleskopGoto::eventFilter(QObject* watched, QEvent* event)
 
 void showTeleskopGoto(const std::function<void(QWidget*)>& host)
 {
-    if (FrmTeleskopGoto* open = teleskopGoto()) {
-        QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
-        frame->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* w = new FrmTeleskopGoto;
-    openWindow() = w;
-    if (host)
-        host(w);
-    else
-        w->show();
-    w->load();
+    if (FrmTeleskopGoto* w = openSingleWindow(openWindow(), host))
+        w->load();
 }
 
 FrmTeleskopGoto* teleskopGoto()

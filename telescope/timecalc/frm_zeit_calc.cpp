@@ -14,6 +14,7 @@
 #include "core/entry/entry.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
+#include "core/widgets/widget_window.h"
 #include "platform/program.h"
 #include "platform/qt/qt_text.h"
 
@@ -226,19 +227,8 @@ bool FrmZeitCalc::eventFilter(QObject* watched, QEvent* event)
 
 void showZeitCalc(const std::function<void(QWidget*)>& host)
 {
-    if (FrmZeitCalc* open = zeitCalc()) {
-        QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
-        frame->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* w = new FrmZeitCalc;
-    openWindow() = w;
-    if (host)
-        host(w);
-    else
-        w->show();
-    w->load();
+    if (FrmZeitCalc* w = openSingleWindow(openWindow(), host))
+        w->load();
 }
 
 FrmZeitCalc* zeitCalc()
