@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
@@ -21,7 +22,7 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
-#include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/frm_guide.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
 #include "platform/qt/qt_ui_port.h"
@@ -63,6 +64,15 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    // Other windows and automation clients reach the camera window through its program-state entry.
+    kov::cameraWindowLinks().openWindow = []() -> kov::CamWindow* {
+        kov::FrmCamOption* open = kov::openCameraWindow();
+        return open && open->logic().loaded() ? &open->logic() : nullptr;
+    };
+    kov::cameraWindowLinks().loadWindow = [] {
+        if (auto& show = kov::mainLink().hooks.showCameraWindow)
+            show();
+    };
     kov::installCamTest();
     kov::installJpegImport();
     kov::installAutomation();
