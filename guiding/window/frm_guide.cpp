@@ -23,6 +23,7 @@
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
@@ -36,20 +37,24 @@
 namespace kov {
 
 namespace {
+struct GuideWindowParts {
+    std::vector<std::function<void(FrmGuide&)>> parts;
+};
 
-template <class T> T* named(T* w, const char* name)
+std::vector<std::function<void(FrmGuide&)>>& guideWindowParts()
 {
-    w->setObjectName(name);
-    return w;
+    return program().get<GuideWindowParts>().parts;
+}
+} // namespace
+
+void addGuideWindowPart(std::function<void(FrmGuide&)> part)
+{
+    guideWindowParts().push_back(std::move(part));
 }
 
-// A box being typed into keeps what the user typed until it loses the focus.
-void showText(QLineEdit* box, const std::string& text)
-{
-    if (!box->hasFocus() && box->text() != q(text))
-        box->setText(q(text));
-}
+namespace {
 
+// A combo box being typed into keeps what the user typed until it loses the focus.
 void showText(QComboBox* box, const std::string& text)
 {
     if (!box->hasFocus() && box->currentText() != q(text))
@@ -220,6 +225,8 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         if (auto* w = findChild<QWidget*>(q(name)))
             w->setFocus();
     };
+    for (const auto& part : guideWindowParts())
+        part(*this);
 }
 
 QWidget* FrmGuide::buildSettings()
@@ -467,6 +474,11 @@ void FrmGuide::refresh()
     }
     tabs_->setVisible(tabs_->count() > 0);
     refreshing_ = false;
+}
+
+bool FrmGuide::mayClose()
+{
+    return !logic_->loaded() || logic_->Form_Unload();
 }
 
 void FrmGuide::closeEvent(QCloseEvent* event)

@@ -284,8 +284,12 @@ bool GuideWindow::Form_Unload()
     }
     if (!lstProtokoll.empty()) {
         if (ui().askYesNo("Wollen Sie das Nachführprotokoll speichern ? ")) {
-            if (parts.cmdProtSave_Click)
-                parts.cmdProtSave_Click();
+            // Rows the user wants kept are not dropped with the window: a
+            // cancelled or failed save keeps both.
+            if (parts.cmdProtSave_Click && !parts.cmdProtSave_Click()) {
+                notify();
+                return false;
+            }
         } else {
             lstProtokoll.clear();
         }

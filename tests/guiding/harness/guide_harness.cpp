@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -106,6 +107,30 @@ void guideDefaults(int32_t guideSize, int16_t tolerance, float korrFaktor, int16
     s.GuideTime = 200;
     s.PauseAfterMove = pause;
     s.GuideAktiv = true;
+}
+
+// A calibration run whose pictures come from picture() and whose moves go
+// through the buttons; the waits pass on the test clock. The setting it hands
+// over, or nothing when it failed.
+std::optional<ScopeBehaviour> calibrateWith(std::function<bool()> picture, const GuideCycle& cycle,
+                                            GuideMoves& moves, ScriptedUi& ui, const std::string& name)
+{
+    std::optional<ScopeBehaviour> out;
+    ScopeCalibration::Hooks h;
+    h.takePicture = std::move(picture);
+    h.deviation = [&cycle](float& x, float& y) {
+        x = cycle.detection().StarDevX;
+        y = cycle.detection().StarDevY;
+    };
+    h.move = [&moves](char dir) { return moves.click(dir); };
+    h.wait = [](int32_t ms) {
+        clock().sleepMs(ms);
+        return true;
+    };
+    h.handOver = [&out](const std::string&, const ScopeBehaviour& b) { out = b; };
+    ui.expectInput(name);
+    ScopeCalibration(h).run(0);
+    return out;
 }
 
 } // namespace
@@ -324,22 +349,8 @@ HarnessResult GuideHarness::run(double minutes, bool guide)
 
 std::optional<ScopeBehaviour> GuideHarness::calibrate()
 {
-    std::optional<ScopeBehaviour> out;
-    ScopeCalibration::Hooks h;
-    h.takePicture = [this] { return d_->cycle->run(d_->cycleSettings()); };
-    h.deviation = [this](float& x, float& y) {
-        x = d_->cycle->detection().StarDevX;
-        y = d_->cycle->detection().StarDevY;
-    };
-    h.move = [this](char dir) { return d_->moves.click(dir); };
-    h.wait = [](int32_t ms) {
-        clock().sleepMs(ms);
-        return true;
-    };
-    h.handOver = [&out](const std::string&, const ScopeBehaviour& b) { out = b; };
-    d_->services.ui().expectInput("Simulator");
-    ScopeCalibration(h).run(0);
-    return out;
+    return calibrateWith([this] { return d_->cycle->run(d_->cycleSettings()); }, *d_->cycle, d_->moves,
+                         d_->services.ui(), "Simulator");
 }
 
 struct DemoGuideHarness::Impl {
@@ -413,22 +424,7 @@ DemoGuideHarness::~DemoGuideHarness() = default;
 
 std::optional<ScopeBehaviour> DemoGuideHarness::calibrate()
 {
-    std::optional<ScopeBehaviour> out;
-    ScopeCalibration::Hooks h;
-    h.takePicture = [this] { return d_->run(); };
-    h.deviation = [this](float& x, float& y) {
-        x = d_->cycle->detection().StarDevX;
-        y = d_->cycle->detection().StarDevY;
-    };
-    h.move = [this](char dir) { return d_->moves.click(dir); };
-    h.wait = [](int32_t ms) {
-        clock().sleepMs(ms);
-        return true;
-    };
-    h.handOver = [&out](const std::string&, const ScopeBehaviour& b) { out = b; };
-    d_->services.ui().expectInput("Demo");
-    ScopeCalibration(h).run(0);
-    return out;
+    return calibrateWith([this] { return d_->run(); }, *d_->cycle, d_->moves, d_->services.ui(), "Demo");
 }
 
 void DemoGuideHarness::useSetting(const ScopeBehaviour& b)
