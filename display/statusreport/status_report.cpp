@@ -115,10 +115,10 @@ std::vector<std::string> statusReportLines()
     b.add("Range", num(s.CapRange));
 
     b.prefix = "Comet :   ";
-    b.add("DEDriftDegPerH", num(src.DEDriftDegPerH));
+    b.add("DEDriftDegP", num(guide.DEDriftDegP));
     b.add("PixelDriftX", num(guide.PixelDriftX));
     b.add("PixelDriftY", num(guide.PixelDriftY));
-    b.add("RADriftDegPerH", num(src.RADriftDegPerH));
+    b.add("RADriftDegP", num(guide.RADriftDegP));
 
     b.prefix = "Dir :     ";
     b.add("NewPictures", s.NewPictures);

@@ -8,6 +8,7 @@
 // layout under the list). Their logic fills GuideWindow::parts.
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "display/model/main_link.h"
@@ -27,6 +28,7 @@ class QVBoxLayout;
 namespace kov {
 
 class GuideImage;
+class GuideGraphicsPart;
 
 class FrmGuide : public QWidget, public PicFormWidget, public InnerWindow, private GuideSurface {
 public:
@@ -41,6 +43,7 @@ public:
     bool mayClose() override;
 
     QTabWidget* tabs() { return tabs_; }
+    GuideGraphicsPart& graphics() { return *graphics_; }
     QGroupBox* protocolFrame() { return fraProtokoll_; }
     QVBoxLayout* protocolButtons() { return protocolButtons_; }
 
@@ -56,6 +59,7 @@ private:
     void refresh();
 
     std::unique_ptr<GuideWindow> logic_;
+    std::unique_ptr<GuideGraphicsPart> graphics_;
     QImage rendered_;
     bool refreshing_ = false;
 
@@ -95,6 +99,10 @@ private:
     QLabel* lblPauseAfterMove_ = nullptr;
     QLabel* lblMirror_ = nullptr;
 };
+
+// Parts built apart add their widgets and fill GuideWindow::parts through
+// these; each runs once for every new guide window, at its construction.
+void addGuideWindowPart(std::function<void(FrmGuide&)> part);
 
 // The open guide window, or null.
 FrmGuide* openGuideWindow();

@@ -73,7 +73,7 @@ TEST_F(SkyRecordTest, AMissingOrDamagedRecordStartsAFreshSky)
         {"longer", [](std::string& b) { b += std::string(64, 'x'); }},
         {"garbage", [](std::string& b) { b.assign(b.size(), '\x5A'); }},
         {"one byte flipped", [](std::string& b) { b[sizeof(SkyRecord) - 20] ^= 0x40; }},
-        {"another version", [&](std::string& b) { setVersion(b, 2); }},
+        {"another version", [&](std::string& b) { setVersion(b, SkyRecord::kVersion + 1); }},
         {"valid checksum over a bad value",
          [](std::string& b) {
              const double nan = std::nan("");
