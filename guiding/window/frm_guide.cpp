@@ -392,6 +392,8 @@ FrmGuide::~FrmGuide()
     logic_->restorePosition = nullptr;
     logic_->closeWindow = nullptr;
     logic_->focusControl = nullptr;
+    // The graphics part takes its slots and its widgets away while they all still exist.
+    graphics_.reset();
     // Children hold the logic by reference: they go before it.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
