@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "core/guideset/guide_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
-#include "display/model/status_sources.h"
 #include "platform/error.h"
 #include "telescope/command/scope_state.h"
 
@@ -57,7 +57,7 @@ std::string GuideCorrector::GuideAktion(const GuideDetection& d, int16_t dec)
     Settings& s = settings();
     const float hx = static_cast<float>(s.MaxXScale) / 2, hy = static_cast<float>(s.MaxYScale) / 2;
     mustMove_ = false;
-    statusReportSources().MustMove = false;
+    guideState().MustMove = false;
     // The buttons read each move's time from GuideTime; it is back to the
     // setting's value when the corrections end, however they end.
     struct Restore {
@@ -102,7 +102,7 @@ std::string GuideCorrector::GuideAktion(const GuideDetection& d, int16_t dec)
         action += "x|N";
     }
     action += xTime + yTime + "|" + d.GuideSignalText;
-    statusReportSources().MustMove = mustMove_;
+    guideState().MustMove = mustMove_;
 
     if (mustMove_) {
         pause_(s.PauseAfterMove);

@@ -23,12 +23,14 @@
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
 #include "display/render/render.h"
 #include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/guide_graphics_part.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
@@ -52,19 +54,7 @@ void addGuideWindowPart(std::function<void(FrmGuide&)> part)
 
 namespace {
 
-template <class T> T* named(T* w, const char* name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-// A box being typed into keeps what the user typed until it loses the focus.
-void showText(QLineEdit* box, const std::string& text)
-{
-    if (!box->hasFocus() && box->text() != q(text))
-        box->setText(q(text));
-}
-
+// A combo box being typed into keeps what the user typed until it loses the focus.
 void showText(QComboBox* box, const std::string& text)
 {
     if (!box->hasFocus() && box->currentText() != q(text))
@@ -206,6 +196,11 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     protocolButtons_ = new QVBoxLayout;
     protLayout->addLayout(protocolButtons_);
     grid->addWidget(fraProtokoll_, 1, 0, 1, 2);
+
+    // The lines over the picture, the drift field and history below, the comet and graphics pages.
+    graphics_ = std::make_unique<GuideGraphicsPart>(logic, image1_, tabs_);
+    grid->addWidget(graphics_->band(), 2, 0, 1, 2);
+    grid->setRowStretch(2, 1);
 
     connect(cmdStartStop_, &QPushButton::clicked, this, [this] { logic_->cmdStartStop_Click(); });
     connect(cmdSingleStep_, &QPushButton::clicked, this, [this] { logic_->cmdSingleStep_Click(); });
@@ -479,6 +474,11 @@ void FrmGuide::refresh()
     }
     tabs_->setVisible(tabs_->count() > 0);
     refreshing_ = false;
+}
+
+bool FrmGuide::mayClose()
+{
+    return !logic_->loaded() || logic_->Form_Unload();
 }
 
 void FrmGuide::closeEvent(QCloseEvent* event)

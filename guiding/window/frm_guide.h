@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "display/model/main_link.h"
 #include "guiding/window/guide_window.h"
 
 class QCheckBox;
@@ -27,8 +28,9 @@ class QVBoxLayout;
 namespace kov {
 
 class GuideImage;
+class GuideGraphicsPart;
 
-class FrmGuide : public QWidget, public PicFormWidget, private GuideSurface {
+class FrmGuide : public QWidget, public PicFormWidget, public InnerWindow, private GuideSurface {
 public:
     explicit FrmGuide(QWidget* parent = nullptr);
     ~FrmGuide() override;
@@ -36,8 +38,12 @@ public:
     PicForm* picForm() override { return logic_.get(); }
     // Runs the load and shows the window.
     void load();
+    // The main window closes: a running guide loop closes the window after its
+    // cycle and keeps the main window open this time.
+    bool mayClose() override;
 
     QTabWidget* tabs() { return tabs_; }
+    GuideGraphicsPart& graphics() { return *graphics_; }
     QGroupBox* protocolFrame() { return fraProtokoll_; }
     QVBoxLayout* protocolButtons() { return protocolButtons_; }
 
@@ -51,6 +57,7 @@ private:
     void refresh();
 
     std::unique_ptr<GuideWindow> logic_;
+    std::unique_ptr<GuideGraphicsPart> graphics_;
     QImage rendered_;
     bool refreshing_ = false;
 

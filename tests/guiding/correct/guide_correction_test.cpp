@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
-#include "display/model/status_sources.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "telescope/command/scope_state.h"
@@ -86,7 +86,7 @@ TEST_F(Corrections, WestMoveOfTheWorkedExample)
     EXPECT_EQ(correct(3.5f, 0.5f, 60), "-|x|N|0840|0000|0150");
     EXPECT_EQ(log, (std::vector<std::string>{"W840", "pause1000", "stop"}));
     EXPECT_TRUE(corrector.mustMove());
-    EXPECT_TRUE(statusReportSources().MustMove);
+    EXPECT_TRUE(guideState().MustMove);
     EXPECT_EQ(settings().GuideTime, 200); // back to the setting's value
     // East of the dead band: an east move timed with the west speed.
     log.clear();
