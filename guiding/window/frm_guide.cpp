@@ -392,6 +392,9 @@ FrmGuide::~FrmGuide()
     logic_->restorePosition = nullptr;
     logic_->closeWindow = nullptr;
     logic_->focusControl = nullptr;
+    // The graphics part deletes the pages and backdrops it made; it goes
+    // before the loop below, which would otherwise leave it holding freed widgets.
+    graphics_.reset();
     // Children hold the logic by reference: they go before it.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
