@@ -142,14 +142,4 @@ ViewCentre viewCentreOfSelection(const PictureSelection& s, int32_t planeHeight)
     return {double(s.SelX1), double(planeHeight - s.SelY2)};
 }
 
-ScrollPlace scrollPlace(int32_t value, int32_t min, int32_t max, double imageSize, double halfView,
-                        int32_t size)
-{
-    ScrollPlace p;
-    p.imageOffset =
-        min != 0 ? halfView - imageSize / 2 + imageSize / 2 * value / min : halfView - imageSize / 2;
-    p.viewCentre = max != min ? double(value - min) * size / (max - min) : size / 2.0;
-    return p;
-}
-
 } // namespace kov

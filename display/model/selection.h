@@ -2,7 +2,7 @@
 // The selection in picture windows and the mouse's picture coordinates, in
 // plain code: where a mouse position lies in the picture, how a drag becomes a
 // selection of at least 8 x 8 pixels, where the selection is drawn, what the
-// pixel readout says, and what the scroll bars do to the view.
+// pixel readout says and where a double click centres the view.
 //
 // Mouse positions are in twips from Image1's top-left corner; IW and IH are
 // Image1's size in twips. Columns count from 1 at the left, rows from 1 at
@@ -69,15 +69,5 @@ struct ViewCentre {
     double x = 0, y = 0;
 };
 ViewCentre viewCentreOfSelection(const PictureSelection& s, int32_t planeHeight);
-
-// A scroll bar (range min = -max ... max) at value: Image1's left (or top),
-// in the view, and the view centre column (or row) it stands for. At min the
-// picture's first edge stands in the middle of the view, at 0 its centre.
-struct ScrollPlace {
-    double imageOffset = 0;
-    double viewCentre = 0;
-};
-ScrollPlace scrollPlace(int32_t value, int32_t min, int32_t max, double imageSize, double halfView,
-                        int32_t size);
 
 } // namespace kov

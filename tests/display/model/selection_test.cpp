@@ -159,19 +159,5 @@ TEST(Readout, ColourShowsOneScenePixelFromEachPlane)
               "x: 0 y: 19 R: 19000,5 G1: 39000,5 B: 59000,5 G2: 79000,5");
 }
 
-TEST(Scroll, BarPlacesThePictureAndTheViewCentre)
-{
-    // Picture 3000 twips wide in a view whose half is 1000; 200 columns; bar -50 ... 50.
-    const ScrollPlace left = scrollPlace(-50, -50, 50, 3000, 1000, 200);
-    EXPECT_EQ(left.imageOffset, 1000); // the left edge in the middle
-    EXPECT_EQ(left.viewCentre, 0);
-    const ScrollPlace middle = scrollPlace(0, -50, 50, 3000, 1000, 200);
-    EXPECT_EQ(middle.imageOffset, 1000 - 1500);
-    EXPECT_EQ(middle.viewCentre, 100);
-    const ScrollPlace right = scrollPlace(50, -50, 50, 3000, 1000, 200);
-    EXPECT_EQ(right.imageOffset, 1000 - 3000);
-    EXPECT_EQ(right.viewCentre, 200);
-}
-
 } // namespace
 } // namespace kov
