@@ -250,6 +250,9 @@ FrmMain::~FrmMain()
     // Closing the inner windows during ~QWidget activates the next one; by then
     // this is no FrmMain any more, so nothing may call back into it.
     disconnect(mdi_, nullptr, this, nullptr);
+    // The display panel and its hooks reach into this window's menus.
+    removeDisplayPanel();
+    panelHooks() = {};
     mainMenuChecks().changed = nullptr;
     floatingPlaces().innerArea = nullptr;
     setHandBoxListener(nullptr);
