@@ -16,7 +16,6 @@
 #include "frame/io/picture_files.h"
 #include "frame/record/ccd_frame.h"
 #include "platform/error.h"
-#include "platform/event_pump.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -49,6 +48,13 @@ std::optional<double> typedNumber(const std::string& text)
     } catch (const KovError&) {
         return std::nullopt;
     }
+}
+
+// A slider's position within its range.
+int clampPosition(PanelSlider s, int position)
+{
+    return s == PanelSlider::Log ? std::clamp(position, -kGammaLimit, kGammaLimit)
+                                 : std::clamp(position, 0, kSliderPositions);
 }
 
 std::string* colourBox(PanelControls& c, PanelText box)
@@ -141,9 +147,7 @@ struct Nest {
 
 void DisplayPanel::putSlider(PanelSlider s, int position)
 {
-    const int lo = s == PanelSlider::Log ? -kGammaLimit : 0;
-    const int hi = s == PanelSlider::Log ? kGammaLimit : kSliderPositions;
-    position = std::clamp(position, lo, hi);
+    position = clampPosition(s, position);
     int& current = slider(s);
     if (current == position)
         return;
@@ -187,9 +191,7 @@ void DisplayPanel::sliderScrolled(PanelSlider s, int position)
 {
     {
         Nest n(depth_);
-        const int lo = s == PanelSlider::Log ? -kGammaLimit : 0;
-        const int hi = s == PanelSlider::Log ? kGammaLimit : kSliderPositions;
-        slider(s) = std::clamp(position, lo, hi);
+        slider(s) = clampPosition(s, position);
         onScroll(s);
     }
     notify();
@@ -199,9 +201,7 @@ void DisplayPanel::sliderChanged(PanelSlider s, int position)
 {
     {
         Nest n(depth_);
-        const int lo = s == PanelSlider::Log ? -kGammaLimit : 0;
-        const int hi = s == PanelSlider::Log ? kGammaLimit : kSliderPositions;
-        slider(s) = std::clamp(position, lo, hi);
+        slider(s) = clampPosition(s, position);
         onChange(s);
     }
     notify();
@@ -213,9 +213,11 @@ void DisplayPanel::RefreshValues(PicForm* f)
         Nest n(depth_);
         takeOver(f);
     }
+    // Pending events are not processed here: a window hands its values over
+    // from inside its own showing and activation, where running the event
+    // loop lets Qt delete widgets it is still walking. They run as soon as the
+    // activation returns.
     notify();
-    // Clicks and timer ticks that came meanwhile run now.
-    eventPump().processEvents();
 }
 
 void DisplayPanel::takeOver(PicForm* f)

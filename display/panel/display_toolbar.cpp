@@ -71,34 +71,34 @@ DisplayToolbar::DisplayToolbar(QWidget* parent) : QToolBar(parent)
     HScrollLog_->setMinimumWidth(80);
 
     const char* rangeCaptions[] = {"Ma&x", "&Auto", "&Histo", "CCD"};
+    const char* maxCaptions[] = {"&MinMax", "&Bereich", "&CCD-R."};
+    const char* maxTips[] = {"Bereich für Schieberegler vom Minimalwert bis Maximalwert des Bildes",
+                             "Bereich für Schieberegler fest von 0 bin 65536",
+                             "Bereich für Schieberegler wie die Auflösung des CCD-Verstärkers"};
     const char* rangeTips[] = {"Setzt die Anzeige vom Minimal bis Maximalwert",
                                "Setzt die Anzeigewerte Min und Max auf einen ideallen Wert",
                                "Stellt das Bild mit einem ausgeglichenen Histogramm dar",
                                "Setzt die Anzeige vom 0 bis 65535"};
     auto* rangeRow = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(rangeCaptions[i], area);
-        b->setObjectName(QString("cmdRange_%1").arg(i));
-        b->setToolTip(rangeTips[i]);
-        b->setFocusPolicy(Qt::TabFocus);
-        connect(b, &QPushButton::clicked, this, [i] { displayPanel().cmdRange_Click(i); });
-        rangeRow->addWidget(b);
-        cmdRange_[static_cast<size_t>(i)] = b;
-    }
-    const char* maxCaptions[] = {"&MinMax", "&Bereich", "&CCD-R."};
-    const char* maxTips[] = {"Bereich für Schieberegler vom Minimalwert bis Maximalwert des Bildes",
-                             "Bereich für Schieberegler fest von 0 bin 65536",
-                             "Bereich für Schieberegler wie die Auflösung des CCD-Verstärkers"};
     auto* maxRow = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(maxCaptions[i], area);
-        b->setObjectName(QString("cmdMaximal_%1").arg(i));
-        b->setToolTip(maxTips[i]);
-        b->setFocusPolicy(Qt::TabFocus);
-        connect(b, &QPushButton::clicked, this, [i] { displayPanel().cmdMaximal_Click(i); });
-        maxRow->addWidget(b);
-        cmdMaximal_[static_cast<size_t>(i)] = b;
-    }
+    // One row of a button array "name_i", each button with its click.
+    auto buttons = [&](QHBoxLayout* row, const char* name, const char* const* captions,
+                       const char* const* tips, auto* out, size_t n, void (DisplayPanel::*click)(int)) {
+        for (size_t i = 0; i < n; ++i) {
+            auto* b = new QPushButton(captions[i], area);
+            b->setObjectName(QString("%1_%2").arg(name).arg(i));
+            b->setToolTip(tips[i]);
+            b->setFocusPolicy(Qt::TabFocus);
+            const int index = static_cast<int>(i);
+            connect(b, &QPushButton::clicked, this, [click, index] { (displayPanel().*click)(index); });
+            row->addWidget(b);
+            (*out)[i] = b;
+        }
+    };
+    buttons(rangeRow, "cmdRange", rangeCaptions, rangeTips, &cmdRange_, cmdRange_.size(),
+            &DisplayPanel::cmdRange_Click);
+    buttons(maxRow, "cmdMaximal", maxCaptions, maxTips, &cmdMaximal_, cmdMaximal_.size(),
+            &DisplayPanel::cmdMaximal_Click);
     txtMinMax_ = new QLineEdit(area);
     txtMinMax_->setObjectName("txtMinMax");
     txtMinMax_->setReadOnly(true);

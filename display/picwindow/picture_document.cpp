@@ -4,6 +4,7 @@
 #include "display/model/histogram.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
@@ -23,6 +24,19 @@
 #include "platform/services.h"
 
 namespace kov {
+
+namespace {
+
+// Whether a file of that name is in the folder.
+std::function<bool(const std::string&)> existsIn(const std::string& dir)
+{
+    return [dir](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(dir + name, ec);
+    };
+}
+
+} // namespace
 
 PictureDocument::PictureDocument(DocumentView& view) : view_(view) {}
 
@@ -213,10 +227,7 @@ void PictureDocument::Quicksave()
     try {
         const std::string ext = s.FileExt.at(s.SerienFileFormat);
         const std::string dir = s.NewPictures;
-        auto exists = [&](const std::string& name) {
-            std::error_code ec;
-            return std::filesystem::exists(dir + name, ec);
-        };
+        const auto exists = existsIn(dir);
         const QuicksaveName q =
             quicksaveName(frame_.FileName, s.FilePrefix, ext, pictureWindowState().QuicksaveCounter, exists);
         if (q.needsConfirm &&
@@ -272,15 +283,10 @@ bool PictureDocument::saveInPlace(std::string& failure)
     std::string path = filePath_;
     try {
         if (path.empty()) {
-            const std::string dir = s.NewPictures;
-            auto exists = [&](const std::string& name) {
-                std::error_code ec;
-                return std::filesystem::exists(dir + name, ec);
-            };
             const QuicksaveName q =
                 quicksaveName(frame_.FileName, s.FilePrefix, s.FileExt.at(s.SerienFileFormat),
-                              pictureWindowState().QuicksaveCounter, exists);
-            path = dir + q.name;
+                              pictureWindowState().QuicksaveCounter, existsIn(s.NewPictures));
+            path = s.NewPictures + q.name;
         }
         if (saveFrame(path))
             return true;

@@ -15,10 +15,10 @@
 #include "core/settings/settings_paths.h"
 #include <QImage>
 
+#include "core/numtext/numtext.h"
 #include "display/jpegimport/jpeg_import.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/picture_menus.h"
-#include "core/numtext/numtext.h"
 #include "display/model/display_panel.h"
 #include "display/model/main_link.h"
 #include "display/model/pic_protocol.h"
@@ -362,8 +362,8 @@ TEST_F(PanelOnPictures, DoubleClickOnMinOpensTheCameraTest)
     int opened = 0;
     mainLink().hooks.showCamTest = [&] { ++opened; };
     auto* caption = control<QLabel>(w, "txtRangeMinMin");
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), caption->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), caption->mapToGlobal(QPointF(2, 2)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(caption, &dbl);
     EXPECT_EQ(opened, 1);
     mainLink().hooks.showCamTest = nullptr;
