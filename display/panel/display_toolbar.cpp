@@ -171,7 +171,9 @@ QLineEdit* DisplayToolbar::valueBox(const char* name)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
-    box->setMaximumWidth(90);
+    // Room for a white point of 65535 and for five decimals.
+    box->setMinimumWidth(fontMetrics().horizontalAdvance("00000.00000") / 2 + 24);
+    box->setMaximumWidth(fontMetrics().horizontalAdvance("00000.00000") + 12);
     installNumKeyFilter(box, false, false);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, [this, box](const QString& text) {
@@ -215,9 +217,13 @@ void DisplayToolbar::showControls()
     showText(txtRot_, c.txtRot);
     showText(txtGruen_, c.txtGruen);
     showText(txtBlau_, c.txtBlau);
-    // The panel moved these itself and has run their handlers already.
+    // The panel moved these itself and has run their handlers already. A bar
+    // the user is dragging keeps its value until it is let go, which is the
+    // change that hands the new value over.
     for (auto [bar, pos] : {std::pair{HScrollMin_, c.HScrollMin}, std::pair{HScrollMax_, c.HScrollMax},
                             std::pair{HScrollLog_, c.HScrollLog}}) {
+        if (bar->isSliderDown())
+            continue;
         if (bar->value() != pos || bar->sliderPosition() != pos) {
             const QSignalBlocker block(bar);
             bar->setValue(pos);

@@ -298,6 +298,14 @@ TEST_F(PanelOnPictures, SlidersRefreshAndModesRedrawThePicture)
     EXPECT_NEAR(f.Max, whiteAtHalf, 0.01);
     EXPECT_NE(shown(), before);
     EXPECT_GT(qGray(shown().pixel(40, 10)), qGray(before.pixel(40, 10)));
+    // Dragging the thumb: the text follows it, the picture takes it when let go.
+    const QString halfText = txtMax->text();
+    maxBar->setSliderDown(true);
+    maxBar->setSliderPosition(250);
+    EXPECT_NE(txtMax->text(), halfText);
+    EXPECT_NEAR(f.Max, whiteAtHalf, 0.01);
+    maxBar->setSliderDown(false);
+    EXPECT_NEAR(f.Max, f.MinPix + (f.MaxPix - f.MinPix) / 4, 0.01);
 
     // Typed values reach the picture with "&Refresh".
     before = shown();
