@@ -388,6 +388,10 @@ void FocusWindow::onePass(bool& bContinuous, int16_t nPicNum)
     }
     notify();
     eventPump().processEvents();
+    // A press delivered just now would be forgotten by the next exposure's
+    // wait, which counts only presses made during it.
+    if (keyState().escapePressed())
+        bContinuous = false;
 }
 
 // ---- boxes ------------------------------------------------------------------------------------

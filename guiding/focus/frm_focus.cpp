@@ -213,8 +213,8 @@ void FrmFocus::build()
     cboLinienArt_->lineEdit()->setReadOnly(true);
     cboLinienArt_->setCurrentIndex(-1);
     cboLinienArt_->setEditText("Schmal");
-    cboLinienArt_->setGeometry(40, 352, 66, 22);
-    auto* cols = button("cmdCols", "Farben ...", {110, 351, 96, 24});
+    cboLinienArt_->setGeometry(38, 352, 76, 22);
+    auto* cols = button("cmdCols", "Farben ...", {118, 351, 88, 24});
 
     auto* maxFrame = new QGroupBox("Max-Werte:", this);
     maxFrame->setGeometry(4, 380, 110, 66);

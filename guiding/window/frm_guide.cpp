@@ -479,6 +479,13 @@ void FrmGuide::refresh()
     refreshing_ = false;
 }
 
+void FrmGuide::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (logic_->restorePosition)
+        logic_->restorePosition();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 bool FrmGuide::mayClose()
 {
     return !logic_->loaded() || logic_->Form_Unload();

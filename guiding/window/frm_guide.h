@@ -49,6 +49,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A double click takes the stored place and size again.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void render(CCDFrame& frame) override;

@@ -162,6 +162,19 @@ TEST_F(FocusDemo, ContinuousStopsOnEscapeOnAnotherActiveWindowAndOnTheButton)
     EXPECT_FALSE(w.cmdStartStopBold);
     EXPECT_FALSE(w.FocRunning);
 
+    // One press delivered while the loop handles events between two pictures.
+    start_ = w.FocusHistory.count();
+    services.pump().onProcessEvents([&, pressed = false]() mutable {
+        if (taken() == 2 && !pressed) {
+            pressed = true;
+            services.keys().pressEscape();
+        }
+        if (taken() > 6)
+            w.FocRunning = false; // the press was lost: end the test
+    });
+    w.cmdStartStop_Click();
+    EXPECT_EQ(taken(), 2);
+
     // Another picture window activated: the loop ends at its next pass.
     struct Other : PicForm {
         std::string tag() const override { return kTagPicture; }
