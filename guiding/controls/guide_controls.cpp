@@ -66,6 +66,7 @@ GuideControls::GuideControls(GuideWindow& w)
     p.darkframePressed = [this] { return dark.pressed(); };
     p.subtractGuideDark = [this](CCDFrame& f, const GuideSubFrame& sub) { dark.subtract(f, sub); };
     p.WriteProtokollEntry = [this](const std::string& protWindow, const std::string& protAction) {
+        window.showHistoryTime();
         const GuideDetection& d = window.detection();
         protocol.writeEntry(d.StarDevX, d.StarDevY, protAction, camWindowState().ExpCounter, protWindow);
     };
@@ -115,6 +116,7 @@ void GuideControls::cmdTestScopeBehaviour_Click()
     ScopeCalibration::Hooks h;
     h.prepare = [this] {
         window.cmdReset_Click();
+        window.cboResulution_Change("600");
         window.cboFieldSize = "64";
         window.cboFieldSize_Change();
         window.cboAusschnitt = "128";

@@ -71,6 +71,7 @@ void GuideGraphics::starFound(int32_t width, int32_t height, float devX, float d
 {
     starCross(width, height, devX, devY);
     addToHistory(devX, devY, now);
+    showHistoryTime();
 }
 
 void GuideGraphics::starCross(int32_t width, int32_t height, float devX, float devY)

@@ -40,11 +40,13 @@ public:
     void clearField();
     // "Alles Löschen": the dots go and the history starts again at this point.
     void clearAll(double now, float devX, float devY);
-    // A star was measured: the star cross and the history's new point.
+    // A star was measured: the star cross, the history's new point and,
+    // as its protocol row does, the history's time label.
     void starFound(int32_t width, int32_t height, float devX, float devY, double now);
-    // The two halves of starFound: BrightnessGraph and HistoryGraph.
+    // The parts of starFound: BrightnessGraph, HistoryGraph and the label.
     void starCross(int32_t width, int32_t height, float devX, float devY);
     void addToHistory(float devX, float devY, double now);
+    void showHistoryTime() { history_.showTime(); }
     // The span stored in Resulution; one that is no span (0 or less, a
     // settings file without it) becomes the default of 300 s.
     void loadSpan();

@@ -47,6 +47,10 @@ void HistoryGraph::moveMarker(double x)
     x = RoundEven(x);
     e_.linHistPosi.x1 = e_.linHistPosi.x2 = x;
     e_.lblHistTime.box.left = x + 100;
+}
+
+void HistoryGraph::showTime()
+{
     e_.lblHistTime.text = secondsText(points_.back().time + shift_);
 }
 
@@ -80,6 +84,7 @@ void HistoryGraph::add(double now, float devX, float devY, HistoryLook& look)
         startTime_ = t;
         canvas_.fillBackground(e_.image2);
         moveMarker(e_.image2.left);
+        e_.lblHistTime.text = "0[sec]";
         restart_ = false;
         repaint(look);
         return;

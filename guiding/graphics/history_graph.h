@@ -54,6 +54,11 @@ public:
     // The span in seconds; false (nothing changed) for one of 0 or less.
     bool setSpan(double seconds, const HistoryLook& look);
 
+    // The time label beside the marker shows the newest point's guide time.
+    // Adding a point only moves the label: the protocol row of the same
+    // picture sets its text, so label and row always tell the same moment.
+    void showTime();
+
 private:
     GuideElements& e_;
     GuideCanvas& canvas_;

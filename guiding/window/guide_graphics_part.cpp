@@ -103,6 +103,16 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
         logic_.cboFieldSize = graphics_->fieldSizeText();
         repaint();
     };
+    p.cboResulution_Change = [this](const std::string& text) {
+        graphics_->setSpan(text);
+        if (graphicsPage_)
+            graphicsPage_->refresh();
+        repaint();
+    };
+    p.showHistoryTime = [this] {
+        graphics_->showHistoryTime();
+        repaint();
+    };
     p.CalcCometMoveValue = [this] {
         comet_.calcMoveValue();
         if (cometPage_)
@@ -123,6 +133,8 @@ GuideGraphicsPart::~GuideGraphicsPart()
     logic_.parts.SetYBoarders = nullptr;
     logic_.parts.clearFieldAndHistory = nullptr;
     logic_.parts.cboFieldSize_Click = nullptr;
+    logic_.parts.cboResulution_Change = nullptr;
+    logic_.parts.showHistoryTime = nullptr;
     logic_.parts.CalcCometMoveValue = nullptr;
     logic_.parts.setCols = nullptr;
     // The pages and backdrops hold on to this part: those the window has not

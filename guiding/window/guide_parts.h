@@ -39,6 +39,11 @@ struct GuideParts {
     std::function<void()> clearFieldAndHistory;
     // cboFieldSize's Click handling: the drift field's size.
     std::function<void()> cboFieldSize_Click;
+    // The history span box cboResulution takes this text, as if typed, and
+    // its change handling runs (span and Resulution, chart redrawn).
+    std::function<void(const std::string&)> cboResulution_Change;
+    // lblHistTime shows the guide time of the history's newest point.
+    std::function<void()> showHistoryTime;
     // CalcCometMoveValue: the comet drift from the active setting and the comet values.
     std::function<void()> CalcCometMoveValue;
     // setCols: the overlay colours.

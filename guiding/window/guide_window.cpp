@@ -357,6 +357,12 @@ void GuideWindow::addProtocolTop(const std::string& line)
     notify();
 }
 
+void GuideWindow::showHistoryTime()
+{
+    if (parts.showHistoryTime)
+        parts.showHistoryTime();
+}
+
 GuideCycleSettings GuideWindow::cycleSettings() const
 {
     const auto& s = settings();
@@ -551,6 +557,12 @@ void GuideWindow::cboFieldSize_Change()
 {
     if (parts.cboFieldSize_Click)
         parts.cboFieldSize_Click();
+}
+
+void GuideWindow::cboResulution_Change(const std::string& text)
+{
+    if (parts.cboResulution_Change)
+        parts.cboResulution_Change(text);
 }
 
 void GuideWindow::hscMaxXScale_Change(int value)

@@ -117,6 +117,9 @@ public:
     bool GetGiudePic();
     // Adds a line at the top of the protocol list (newest first).
     void addProtocolTop(const std::string& line);
+    // The history graph's time label shows its newest point; every protocol
+    // row of a guide picture does this first.
+    void showHistoryTime();
 
     // ---- control handlers ----
     void cboAusschnitt_Change();
@@ -132,6 +135,8 @@ public:
     void chkQuard_Click(bool ticked);
     void chkNoGuidePic_Click(bool ticked);
     void cboFieldSize_Change();
+    // The history span box set to text by the window's own rules.
+    void cboResulution_Change(const std::string& text);
     void hscMaxXScale_Change(int value);
     void vscMaxYScale_Change(int value);
     void cmdStartStop_Click();

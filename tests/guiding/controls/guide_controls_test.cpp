@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <cmath>
 
@@ -14,6 +15,7 @@
 #include "core/settings/settings.h"
 #include "guiding/controls/frm_guide_controls.h"
 #include "guiding/window/frm_guide.h"
+#include "guiding/window/guide_graphics_part.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
@@ -101,6 +103,43 @@ TEST_F(GuideControlsTest, DemoGuidingConvergesAfterADemoCalibration)
     }
     EXPECT_LT(std::sqrt(sum2 / 20), 2.5);
     EXPECT_EQ(w.lstProtokoll.front().find("|o|"), std::string::npos); // corrections, not only watching
+}
+
+TEST_F(GuideControlsTest, InTheWindowRowsSetTheHistoryTimeAndTheCalibrationItsSpan)
+{
+    settings().Resulution = 300;
+    FrmGuide frm;
+    GuideControls c{frm.logic()};
+    c.showCalibratedSetting = [](const std::string&, const ScopeBehaviour&) {};
+    frm.load();
+    GuideWindow& gw = frm.logic();
+    const GuideGraphics& g = frm.graphics().graphics();
+    const auto label = [&] { return g.elements().lblHistTime.text; };
+    const auto newest = [&] { return g.history().points().back().time + g.history().shift(); };
+    // A label's whole seconds (halves to even); far off without its unit.
+    const auto seconds = [](const std::string& text) {
+        return std::stod(text) + (text.ends_with("[sec]") ? 0 : 1e9);
+    };
+    EXPECT_EQ(label(), "0[sec]");
+
+    // The label tells the time of the picture its protocol row stands for.
+    services.clock().advanceMs(7000);
+    gw.cmdSingleStep_Click();
+    ASSERT_EQ(gw.lstProtokoll.size(), 1u);
+    EXPECT_GE(newest(), 7);
+    EXPECT_LE(newest(), 10);
+    EXPECT_NEAR(seconds(label()), newest(), 0.5);
+
+    // The calibration shows its long run over a span of 600 s.
+    services.ui().expectInputContaining("Positionierverhalten", "Demo");
+    c.cmdTestScopeBehaviour_Click();
+    services.ui().verify();
+    EXPECT_EQ(settings().Resulution, 600);
+    EXPECT_EQ(g.history().span(), 600);
+    EXPECT_EQ(frm.findChild<QComboBox*>("cboResulution")->currentText(), "600");
+    EXPECT_NEAR(seconds(g.elements().lblGraphMaxTime.text), g.history().shift() + 600, 0.5);
+    EXPECT_GT(g.history().count(), 20);
+    EXPECT_NEAR(seconds(label()), newest(), 0.5);
 }
 
 TEST_F(GuideControlsTest, ClosingKeepsTheWindowWhileRowsTheUserWantsSavedAreNot)
