@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camtest/frm_camtest.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/portsetting/frm_port_setting.h"
@@ -21,12 +22,13 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
-#include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/frm_guide.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
 #include "platform/qt/qt_ui_port.h"
 #include "platform/script/answer_script.h"
 #include "platform/services.h"
+#include "telescope/goto/frm_teleskop_goto.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
 
 int main(int argc, char** argv)
@@ -62,6 +64,15 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    // Other windows and automation clients reach the camera window through its program-state entry.
+    kov::cameraWindowLinks().openWindow = []() -> kov::CamWindow* {
+        kov::FrmCamOption* open = kov::openCameraWindow();
+        return open && open->logic().loaded() ? &open->logic() : nullptr;
+    };
+    kov::cameraWindowLinks().loadWindow = [] {
+        if (auto& show = kov::mainLink().hooks.showCameraWindow)
+            show();
+    };
     kov::installCamTest();
     kov::installJpegImport();
     kov::installAutomation();
@@ -77,6 +88,8 @@ int main(int argc, char** argv)
     kov::mainLink().hooks.showTelescope = [] {
         kov::showTeleskopMini(kov::mainLink().window.addInnerWindow);
     };
+    // The hand box's "LX200" button opens the goto window inside the main window too.
+    kov::installTeleskopGoto([](QWidget* w) { kov::mainLink().window.addInnerWindow(w); });
     kov::mainLink().hooks.restartAfterModelChange = [] { return kov::restartAfterModelChange(); };
     kov::PortSettingLinks& ports = kov::portSettingLinks();
     ports.closeMainWindow = [&] { return mainWindow && mainWindow->close(); };

@@ -7,16 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
-#include "acquisition/exposure/exposure.h"
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "core/entry/trace.h"
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
 #include "core/partner/partner.h"
-#include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -24,18 +23,6 @@
 
 namespace kov {
 namespace {
-
-CamWindow* openCamWindow()
-{
-    auto& link = mainWindowLink();
-    if (!link.openForms)
-        return nullptr;
-    for (PicForm* f : link.openForms())
-        if (f && f->tag() == kTagCamera)
-            if (auto* w = dynamic_cast<CamWindow*>(f))
-                return w;
-    return nullptr;
-}
 
 bool endsWith(const std::string& s, const std::string& tail)
 {
@@ -100,15 +87,6 @@ int32_t refused(const std::string& why)
 
 } // namespace
 
-CamWindow* extControlCamWindow()
-{
-    if (auto* w = openCamWindow())
-        return w;
-    if (auto& load = extControlLinks().loadCameraWindow)
-        load();
-    return openCamWindow();
-}
-
 namespace extcontrol {
 
 int32_t StartExp(float& sTime, std::string* sFileName)
@@ -119,7 +97,7 @@ int32_t StartExp(float& sTime, std::string* sFileName)
     if (camWindowState().ExposureRunning)
         return refused("es läuft bereits eine Belichtung");
     try {
-        CamWindow* w = extControlCamWindow();
+        CamWindow* w = camaccess::window();
         if (!w)
             return refused("kein Kamerafenster");
         w->exposure.cboIntegration = CStrSingle(sTime);
@@ -127,7 +105,7 @@ int32_t StartExp(float& sTime, std::string* sFileName)
         if (w->changed)
             w->changed();
         const int32_t before = camWindowState().ExpCounter;
-        if (!cmdPicStart_Click(*w, 0))
+        if (!camaccess::cmdPicStart_Click(0))
             return refused("die Belichtung wurde nicht gestartet");
         if (camWindowState().ExpCounter == before || !w->objCCDFrame.holdsPicture())
             return refused("die Belichtung hat kein Bild ergeben");
@@ -145,14 +123,14 @@ int32_t SavePic(std::string& sFileName)
         return 0;
     if (!endsWith(sFileName, ".fit") && !endsWith(sFileName, ".fts") && !endsWith(sFileName, ".fits"))
         sFileName += ".fit";
-    CamWindow* w = extControlCamWindow();
+    CamWindow* w = camaccess::window();
     if (!w)
         throw KovError(err::HeaderOrFile, "Es ist kein Bild im Speicher!", "SavePic");
     auto messages = std::make_shared<SaveMessages>(ui());
     std::string failure;
     try {
         UiSwap quiet(messages);
-        w->writeCCDFrame(sFileName);
+        camaccess::writeCCDFrame(sFileName);
     } catch (const KovError& e) {
         failure = e.description();
     }

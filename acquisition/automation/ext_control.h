@@ -6,28 +6,12 @@
 // the telescope (telescope/automation/ext_control_scope.h), the stop
 // members with the progress window (acquisition/progress/progress_logic.h).
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/bus/bus_server.h"
 #include "platform/program.h"
 
 namespace kov {
-
-class CamWindow;
-
-struct ExtControlLinks {
-    // Opens the camera window when none is open (the main window's menu command).
-    std::function<void()> loadCameraWindow;
-};
-
-inline ExtControlLinks& extControlLinks()
-{
-    return program().get<ExtControlLinks>();
-}
-
-// The open camera window, loaded on first use; null when none can be opened.
-CamWindow* extControlCamWindow();
 
 namespace extcontrol {
 

@@ -12,7 +12,6 @@
 #include "acquisition/automation/ext_control.h"
 #include "core/entry/trace.h"
 #include "display/mainwindow/startup_sequence.h"
-#include "display/model/main_link.h"
 #include "platform/bus/bus_server.h"
 #include "platform/services.h"
 #include "telescope/automation/own_driver_bus.h"
@@ -45,10 +44,6 @@ std::string quoted(const std::string& path)
 
 void installAutomation()
 {
-    extControlLinks().loadCameraWindow = [] {
-        if (auto& show = mainLink().hooks.showCameraWindow)
-            show();
-    };
     registerOwnDriver();
 }
 

@@ -45,6 +45,7 @@
 #include "telescope/handbox/frm_teleskop_mini.h"
 #include "telescope/optics/frm_calc_ccd_field.h"
 #include "telescope/sites/frm_location.h"
+#include "telescope/timecalc/frm_zeit_calc.h"
 
 namespace kov {
 
@@ -447,7 +448,11 @@ void FrmMain::buildMenus()
         syncChecks();
     })->setCheckable(true);
     tools->addSeparator();
-    item(tools, "mnuZeitCalc", "&Sternzeit", later)->setCheckable(true);
+    // Not modal; the check mark shows the open calculator (a click does not tick it by itself).
+    item(tools, "mnuZeitCalc", "&Sternzeit", true, [this] {
+        showZeitCalc(mainLink().window.addInnerWindow);
+        action("mnuZeitCalc")->setChecked(zeitCalc() != nullptr);
+    })->setCheckable(true);
 
     QMenu* win = sub(nullptr, "mnuWindow", "&Fenster");
     item(win, "mnuWindowCascade", "Über&lappend", true, [this] { mnuWindowCascade_Click(); });

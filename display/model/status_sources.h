@@ -19,12 +19,12 @@ struct StatusReportSources {
     std::string FFFile;      // flat field file
     bool NoShutterAction = false;
     bool OnlyPreview = false;
-    uint8_t Version = 0;       // the camera's firmware version byte
-    int32_t DisplayRange = 0;  // display range of the active picture
-    double DEDriftDegPerH = 0; // comet drift rates
-    double PixelDriftX = 0;
+    uint8_t Version = 0;      // the camera's firmware version byte
+    int32_t DisplayRange = 0; // display range of the active picture
+    double DEDriftDegP = 0;   // comet drift, arcseconds per minute
+    double PixelDriftX = 0;   // the same on the guide chip, pixels per minute
     double PixelDriftY = 0;
-    double RADriftDegPerH = 0;
+    double RADriftDegP = 0;
     double DEC = 0;        // guide: declination of the guide star, degrees
     int16_t FieldSize = 0; // guide: search field size
     bool MustMove = false; // guide: correct only after a move

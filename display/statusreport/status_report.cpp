@@ -113,10 +113,10 @@ std::vector<std::string> statusReportLines()
     b.add("Range", num(s.CapRange));
 
     b.prefix = "Comet :   ";
-    b.add("DEDriftDegPerH", num(src.DEDriftDegPerH));
+    b.add("DEDriftDegP", num(src.DEDriftDegP));
     b.add("PixelDriftX", num(src.PixelDriftX));
     b.add("PixelDriftY", num(src.PixelDriftY));
-    b.add("RADriftDegPerH", num(src.RADriftDegPerH));
+    b.add("RADriftDegP", num(src.RADriftDegP));
 
     b.prefix = "Dir :     ";
     b.add("NewPictures", s.NewPictures);

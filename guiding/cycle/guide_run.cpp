@@ -88,6 +88,8 @@ void GuideRun::afterCycle()
     if (closeRequest_) {
         timer_->setEnabled(false);
         state_ = GuideRunState::Idle;
+        // The deferred close itself must now pass.
+        closeRequest_ = false;
         if (hooks_.close)
             hooks_.close();
     }

@@ -20,7 +20,6 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/widgets/qt_controls.h"
-#include "display/model/main_link.h"
 #include "platform/error.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
@@ -400,12 +399,6 @@ void FrmGuideScopeSet::cmdOK_Click()
     // not lost; the active setting has been taken already.
     if (SaveGuideSetting())
         accept();
-}
-
-void connectGuideMenus(QWidget* mainWindow)
-{
-    if (auto& connect = mainLink().window.connectMenuItem)
-        connect("mnuScopeSetting", [mainWindow] { showGuideScopeSet(mainWindow); });
 }
 
 bool showGuideScopeSet(QWidget* parent)

@@ -61,7 +61,4 @@ private:
 // True after OK.
 bool showGuideScopeSet(QWidget* parent);
 
-// Gives the main window's menu item "Nachführung" (mnuScopeSetting) its dialog.
-void connectGuideMenus(QWidget* mainWindow);
-
 } // namespace kov

@@ -96,7 +96,21 @@ bool Lx200Sim::CommandBool(const std::string& command)
 std::string Lx200Sim::CommandString(const std::string& command)
 {
     call("CommandString " + command);
+    auto it = scripted_.find(command);
+    if (it != scripted_.end() && !it->second.empty()) {
+        requireConnected();
+        commands_.push_back(command);
+        std::string reply = std::move(it->second.front());
+        it->second.pop_front();
+        return reply;
+    }
     return execute(command);
+}
+
+void Lx200Sim::scriptReplies(const std::string& command, std::vector<std::string> replies)
+{
+    auto& queue = scripted_[command];
+    queue.insert(queue.end(), replies.begin(), replies.end());
 }
 
 WallTime Lx200Sim::mountLocalTime()
@@ -307,8 +321,10 @@ std::string Lx200Sim::selectObject(const std::string& args)
     setTargetRightAscension(ra);
     setTargetDeclination(de);
     const char* name = cat == 'M' ? "M" : cat == 'C' ? "NGC" : "STAR";
-    objectInfo_ = std::string(name) + std::to_string(n) + " RA " + sexagesimal(ra, true) + " DE " +
-                  sexagesimal(de, false);
+    // The name fills the first eight characters, which is what a hand box shows of it.
+    std::string label = std::string(name) + std::to_string(n);
+    label.resize(std::max<size_t>(label.size(), 8), ' ');
+    objectInfo_ = label + " RA " + sexagesimal(ra, true) + " DE " + sexagesimal(de, false);
     return "";
 }
 

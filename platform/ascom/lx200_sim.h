@@ -6,6 +6,8 @@
 // Served: GC GL GA GG GM GN GO GP GR GD W1..W4 SC SL SG B+ B- B0..B3 F+ F- FQ FF FS
 // RG RC RM RS Mn Ms Me Mw Q Qn Qs Qe Qw L<M|C|S>nnnn LI D.
 #include <array>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     char rate() const { return rate_; }
     // The last focuser command ("+", "-", "Q", "F", "S"); the position is focuserPosition().
     std::string focus() const { return focus_; }
+    // The next replies to a command (as sent, e.g. "D" or "LI"), one per call, before
+    // the mount answers by itself again: a run of distance bars, an object it
+    // does not know in another spelling.
+    void scriptReplies(const std::string& command, std::vector<std::string> replies);
 
 private:
     std::string execute(const std::string& command);
@@ -46,6 +52,7 @@ private:
     long long mountClockOffsetSec_ = 0; // mount's local time minus the PC's
     double moveRa_ = 0, moveDe_ = 0;    // degrees per second of a running hand-controller move
     std::string objectInfo_;
+    std::map<std::string, std::deque<std::string>> scripted_;
 };
 
 } // namespace kov::ascom

@@ -77,8 +77,24 @@ double focuserAt(const SkyRecord& r, double t)
     return std::clamp(f.position + f.rate * std::max(0.0, t - f.at), 0.0, r.settings.focuserMax);
 }
 
+// The comet's position at time t: the declination moves along the meridian,
+// the right ascension along the great circle's east (divided by cos DE).
+Comet cometAt(const CometRecord& c, double t)
+{
+    const double minutes = (t - c.at) / 60;
+    Comet now;
+    now.de = std::clamp(c.de + c.deRate * minutes / 3600, -90.0, 90.0);
+    const double cosDe = std::max(std::cos(now.de * kPi / 180), 1e-6);
+    now.ra = wrapHours(c.ra + c.raRate * minutes / 3600 / cosDe / 15);
+    now.raRate = c.raRate;
+    now.deRate = c.deRate;
+    now.flux = c.flux;
+    return now;
+}
+
 void shiftTimes(SkyRecord& r, double d)
 {
+    r.comet.at += d;
     r.mount.at += d;
     r.mount.moveEnd += d;
     r.focuser.at += d;
@@ -275,6 +291,45 @@ double Sky::focuserPosition()
     return p;
 }
 
+void Sky::placeComet(const Comet& c)
+{
+    if (!(c.flux > 0) || !std::isfinite(c.flux) || !std::isfinite(c.ra) || !std::isfinite(c.de) ||
+        !std::isfinite(c.raRate) || !std::isfinite(c.deRate)) {
+        removeComet();
+        return;
+    }
+    file_.transact([&](SkyRecord& r) {
+        CometRecord& k = r.comet;
+        k.at = skyNow(r);
+        k.ra = wrapHours(c.ra);
+        k.de = std::clamp(c.de, -90.0, 90.0);
+        k.raRate = std::clamp(c.raRate, -36000.0, 36000.0);
+        k.deRate = std::clamp(c.deRate, -36000.0, 36000.0);
+        k.flux = std::min(c.flux, 1e9);
+        return true;
+    });
+}
+
+void Sky::removeComet()
+{
+    file_.transact([&](SkyRecord& r) {
+        r.comet = CometRecord{};
+        return true;
+    });
+}
+
+bool Sky::comet(Comet& now)
+{
+    bool there = false;
+    file_.transact([&](SkyRecord& r) {
+        there = r.comet.flux > 0;
+        if (there)
+            now = cometAt(r.comet, skyNow(r));
+        return false;
+    });
+    return there;
+}
+
 FieldView Sky::view(uint64_t exposureKey)
 {
     FieldView v;
@@ -302,6 +357,12 @@ FieldView Sky::view(uint64_t exposureKey)
         v.sigma = std::min(kMaxSigma, std::hypot(s.starSigma, blur));
         v.density = s.starDensity;
         v.seed = s.seed;
+        if (r.comet.flux > 0) {
+            const Comet c = cometAt(r.comet, t);
+            v.cometRa = c.ra * 15.0;
+            v.cometDe = c.de;
+            v.cometFlux = c.flux;
+        }
         return false;
     });
     return v;

@@ -36,6 +36,14 @@ struct MountMotion {
     double syncRa = 0, syncDe = 0; // what the mount reports minus where it points
 };
 
+// A comet in the sky: where it stands, how fast it moves against the stars
+// and how bright it is (ADU per second of the whole image).
+struct Comet {
+    double ra = 0, de = 0;         // hours, degrees
+    double raRate = 0, deRate = 0; // arcseconds per minute: east, north
+    double flux = 50000;
+};
+
 class Sky {
 public:
     // The record at the path; by default the one the environment names.
@@ -70,6 +78,12 @@ public:
     // Focuser side: position in steps and the rate it moves at (0 stands).
     void publishFocuser(double position, double rate);
     double focuserPosition();
+
+    // A comet placed now at its position (one at a time; a flux of 0 or less,
+    // or values that are not finite, remove it), and where it stands now.
+    void placeComet(const Comet& c);
+    void removeComet();
+    bool comet(Comet& now);
 
     // Camera side: what the chip sees now. exposureKey picks the seeing shift
     // of the exposure.

@@ -104,8 +104,11 @@ bool SkyRecord::valid() const
     if (frozen > 1 || !settings.valid())
         return false;
     const MountRecord& m = mount;
-    if (!finite({frozenNow, offset, epoch, m.at, m.ra, m.de, m.raRate, m.deRate, m.moveEnd, m.syncRa,
-                 m.syncDe, m.deLag, focuser.at, focuser.position, focuser.rate}))
+    if (!finite({frozenNow,    offset,    epoch,    m.at,     m.ra,         m.de,         m.raRate,
+                 m.deRate,     m.moveEnd, m.syncRa, m.syncDe, m.deLag,      focuser.at,   focuser.position,
+                 focuser.rate, comet.at,  comet.ra, comet.de, comet.raRate, comet.deRate, comet.flux}))
+        return false;
+    if (comet.flux < 0 || comet.ra < 0 || comet.ra >= 24 || std::fabs(comet.de) > 90)
         return false;
     return m.ra >= 0 && m.ra < 24 && std::fabs(m.de) <= 90 && std::fabs(m.syncRa) <= 24 &&
            std::fabs(m.syncDe) <= 180 && std::fabs(m.deLag) <= settings.decBacklash / 3600.0 / 2.0 + 1e-9 &&

@@ -42,9 +42,19 @@ struct FocuserRecord {
 };
 static_assert(sizeof(FocuserRecord) == 3 * 8);
 
+// A comet: a star of its own that moves against the others.
+struct CometRecord {
+    double at = 0;         // sky time of this position
+    double ra = 0, de = 0; // hours, degrees
+    double raRate = 0;     // arcseconds per minute on the sky, east positive
+    double deRate = 0;     // arcseconds per minute, north positive
+    double flux = 0;       // ADU per second of the whole image; 0: no comet
+};
+static_assert(sizeof(CometRecord) == 6 * 8);
+
 struct SkyRecord {
     static constexpr uint64_t kMagic = 0x31304B53564F4B00ull; // "\0KOVSK01" little-endian
-    static constexpr uint32_t kVersion = 1;
+    static constexpr uint32_t kVersion = 2;
 
     uint64_t magic = kMagic;
     uint32_t version = kVersion;
@@ -59,6 +69,7 @@ struct SkyRecord {
     SkySettings settings;
     MountRecord mount;
     FocuserRecord focuser;
+    CometRecord comet;
 
     // A fresh sky at the given time with the given settings.
     static SkyRecord fresh(const SkySettings& s, double monotonicNow);
@@ -67,7 +78,7 @@ struct SkyRecord {
     bool valid() const;
 };
 static_assert(sizeof(SkyRecord) == 8 + 4 + 4 + 8 + 4 + 4 + 3 * 8 + sizeof(SkySettings) + sizeof(MountRecord) +
-                                       sizeof(FocuserRecord));
+                                       sizeof(FocuserRecord) + sizeof(CometRecord));
 
 // Seconds of CLOCK_MONOTONIC, the same in every process of the machine.
 double monotonicSeconds();

@@ -82,12 +82,22 @@ void chipToSky(const FieldView& v, const ChipArea& area, double x, double y, dou
 void starsInField(const FieldView& v, const ChipArea& area, std::vector<FieldStar>& out)
 {
     out.clear();
-    if (v.density <= 0 || area.x1 <= area.x0 || area.y1 <= area.y0)
+    if (area.x1 <= area.x0 || area.y1 <= area.y0)
         return;
     const Projection p(v, area);
     const double margin = 4.0 * v.sigma + 2.0;
     const double x0 = area.x0 - margin, x1 = area.x1 + margin;
     const double y0 = area.y0 - margin, y1 = area.y1 + margin;
+    if (v.cometFlux > 0) {
+        double x = 0, y = 0;
+        const double de = v.cometDe * kRad;
+        if (p.toChip(v.cometRa * kRad, std::sin(de), std::cos(de), x, y) && x >= x0 && x < x1 && y >= y0 &&
+            y < y1)
+            out.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(v.cometFlux),
+                           static_cast<float>(v.sigma)});
+    }
+    if (v.density <= 0)
+        return;
 
     // The cap of sky around the area's centre that holds every wanted star.
     double raC = 0, deC = 0;

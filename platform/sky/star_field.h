@@ -24,6 +24,9 @@ struct FieldView {
     double sigma = 1.4;    // star image, pixels (focus included)
     double density = 1;    // stars per square arcminute
     uint32_t seed = 1;
+    // A comet where it stands at this moment (cometFlux 0: none).
+    double cometRa = 0, cometDe = 0; // degrees
+    double cometFlux = 0;            // ADU per second
 };
 
 // The chip in physical pixels: the pointing falls on (centreX, centreY);

@@ -23,7 +23,7 @@ struct PluginHostOptions {
     HostRun run;                    // run.library empty: libCCDPlugTALVO.so beside plugin-host
     int32_t model = 0;              // the value of the camera type the host chooses
     std::optional<double> setpoint; // cooler on at this temperature
-    bool walkSlots = false; // call slot 0 to 20 once each, in order, and report
+    bool walkSlots = false;         // call slot 0 to 20 once each, in order, and report
     std::vector<PluginHostShot> shots;
 };
 

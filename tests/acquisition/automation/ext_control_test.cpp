@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "acquisition/automation/ext_control.h"
+#include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/progress/progress_logic.h"
@@ -32,9 +33,8 @@ protected:
         settings().IntTimer = 1;
         settings().HeaderAstroart = true;
         w.Form_Load();
-        mainWindowLink().openForms = [this] { return std::vector<PicForm*>{&w}; };
+        cameraWindowLinks().openWindow = [this] { return &w; };
     }
-    ~ExtControlTest() override { mainWindowLink().openForms = nullptr; }
     std::string at(const std::string& name) const { return (pics / name).string(); }
     // Runs action once when the exposure's wait has slept ms of fake time.
     void after(int64_t ms, std::function<void()> action)

@@ -71,13 +71,12 @@ TEST_F(StartupFixture, MenusCarryTheirCaptionsAndItemsOfLaterWindowsAreDisabled)
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->text().toStdString(), caption);
     }
-    for (const char* later :
-         {"mnuFileOpen", "mnuHistogramm", "mnuZoom0200", "mnuColBW", "mnuFocus", "mnuGuide", "mnuZeitCalc",
-          "mnuFlipL", "mnuMathMultiPic", "mnuPorts", "mnuCamSetup"})
+    for (const char* later : {"mnuFileOpen", "mnuHistogramm", "mnuZoom0200", "mnuColBW", "mnuFocus",
+                              "mnuGuide", "mnuFlipL", "mnuMathMultiPic", "mnuPorts", "mnuCamSetup"})
         EXPECT_FALSE(w.action(later)->isEnabled()) << later;
     for (const char* now :
          {"mnuFileExit", "mnuStatusBericht", "mnuDirectories", "mnuCapSetting", "mnuTeleskop", "mnuHelpAbout",
-          "mnuWindowCascade", "mnuDemo", "mnuCCDCalc", "mnuLocation"})
+          "mnuWindowCascade", "mnuDemo", "mnuCCDCalc", "mnuLocation", "mnuZeitCalc"})
         EXPECT_TRUE(w.action(now)->isEnabled()) << now;
     EXPECT_EQ(w.menu("mnuZoom1")->actions().size(), 15);
     EXPECT_EQ(w.menu("mnuZoom2")->actions().size(), 13);
@@ -295,6 +294,24 @@ TEST_F(StartupFixture, TelescopeMenuOpensTheHandBoxInsideAndShowsItsStateOnly)
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(handBox().open);
     mainLink().hooks.showTelescope = nullptr;
+}
+
+TEST_F(StartupFixture, SiderealTimeMenuOpensTheCalculatorInsideAndTicksWhileItIsOpen)
+{
+    FrmMain w;
+    w.resize(800, 600);
+    w.show();
+    QAction* item = w.action("mnuZeitCalc");
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* calc = w.mdiArea()->subWindowList().front();
+    EXPECT_EQ(calc->widget()->objectName(), "frmZeitCalc");
+    item->trigger(); // open already: brought to the front, still ticked
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    calc->close();
+    EXPECT_FALSE(item->isChecked());
 }
 
 TEST_F(StartupFixture, StatusReportFailureIsReported)

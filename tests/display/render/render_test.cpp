@@ -124,8 +124,9 @@ TEST_F(Render, TheGammaCurveAtKnownPoints)
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(colourChannelValue(c.p, c.max, c.min, c.gamma), c.channel, 1e-3) << c.p << " " << c.gamma;
-        if (c.grey >= 0)
+        if (c.grey >= 0) {
             EXPECT_EQ(greyLevel(c.p, c.max, c.min, c.gamma, 1e31f), c.grey) << c.p << " " << c.gamma;
+        }
     }
 }
 

@@ -130,9 +130,11 @@ TEST_P(LoadSettingsTest, FirstStartWritesEveryKeyWithItsDefaultAndASecondStartCh
             return section == d.section && (key.empty() || key == d.key);
         });
     };
-    for (const SettingKey& k : settingKeys())
-        if (pinned(k.section, {}))
+    for (const SettingKey& k : settingKeys()) {
+        if (pinned(k.section, {})) {
             EXPECT_TRUE(pinned(k.section, k.key)) << k.section << " " << k.key;
+        }
+    }
     EXPECT_EQ(stored("WindowSize", "Main_Width"), "11980");
     EXPECT_EQ(stored("Display", "CutMinValue"), "0.1");
     EXPECT_EQ(stored("DarkSets", "Setting14"), "0;0090;0020;15;0;0;0");

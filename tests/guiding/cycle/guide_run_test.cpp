@@ -145,6 +145,7 @@ TEST_F(GuideRunTest, CloseDuringARunWaitsForTheNextTick)
     EXPECT_EQ(cycles, 1);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(run->timer().enabled());
+    EXPECT_TRUE(run->requestClose()); // the window's own close now passes
 }
 
 TEST_F(GuideRunTest, PartnerReadoutPausesTheRunWithOneLine)

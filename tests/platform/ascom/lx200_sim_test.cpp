@@ -63,6 +63,22 @@ TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
     EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
 }
 
+TEST_F(Lx200SimTest, ScriptedRepliesComeFirstThenTheMountAnswersItself)
+{
+    mount.scriptReplies("D", {std::string(11, ' ') + "|||||", ""});
+    mount.scriptReplies("LI", {"No such object"});
+    mount.CommandBlind("LM0031#");
+    EXPECT_EQ(mount.CommandString("LI"), "No such object");
+    EXPECT_EQ(mount.CommandString("D"), std::string(11, ' ') + "|||||");
+    EXPECT_EQ(mount.CommandString("D"), "");
+    EXPECT_EQ(mount.CommandString("LI").substr(0, 9), "M31      "); // the script is used up
+    EXPECT_EQ(mount.CommandString("D"), "");                        // not slewing
+    EXPECT_EQ(mount.commands().size(), 6u);
+    mount.setConnected(false);
+    mount.scriptReplies("D", {"x"});
+    EXPECT_THROW(mount.CommandString("D"), AscomError);
+}
+
 TEST_F(Lx200SimTest, HandControllerMovesAtTheChosenRateUntilStopped)
 {
     mount.SyncToCoordinates(3.0, 0.0);

@@ -256,6 +256,35 @@ TEST_F(SkyCamera, WithoutATelescopeTheFieldStaysFixed)
     EXPECT_NEAR(later.y, star.y, 0.05);
 }
 
+TEST_F(SkyCamera, ACometCrossesThePicturesAtItsRate)
+{
+    errorsOn(0);
+    ascom::SimTelescope scope;
+    scope.setConnected(true);
+    scope.SlewToCoordinates(4.0, 30.0);
+    const sky::MountMotion m = sky.mount();
+    sky::Comet c;
+    c.ra = m.ra;
+    c.de = m.de;
+    c.raRate = -20; // west: towards larger x
+    c.deRate = 10;  // north: towards smaller y
+    c.flux = 200000;
+    sky.placeComet(c);
+    // The comet stands where the telescope points, in the middle of the window.
+    const StarImage first = measureStar(picture(), kSize / 2.0, kSize / 2.0, 6);
+    ASSERT_TRUE(first.found);
+    EXPECT_GE(first.snr, 50.0);
+    for (int minute = 1; minute <= 3; ++minute) {
+        pass(59.0); // with the exposure's second, one minute
+        const double dx = 20.0 * minute / sky.settings().plateScale,
+                     dy = -10.0 * minute / sky.settings().plateScale;
+        const StarImage st = measureStar(picture(), first.x + dx, first.y + dy, 6);
+        ASSERT_TRUE(st.found);
+        EXPECT_NEAR(st.x, first.x + dx, 0.1) << minute;
+        EXPECT_NEAR(st.y, first.y + dy, 0.1) << minute;
+    }
+}
+
 TEST_F(SkyCamera, AnotherProcessSeesTheSamePointingAndStars)
 {
     errorsOn(sky::kCameraAngle);

@@ -73,7 +73,7 @@ TEST_F(SkyRecordTest, AMissingOrDamagedRecordStartsAFreshSky)
         {"longer", [](std::string& b) { b += std::string(64, 'x'); }},
         {"garbage", [](std::string& b) { b.assign(b.size(), '\x5A'); }},
         {"one byte flipped", [](std::string& b) { b[sizeof(SkyRecord) - 20] ^= 0x40; }},
-        {"another version", [&](std::string& b) { setVersion(b, 2); }},
+        {"another version", [&](std::string& b) { setVersion(b, SkyRecord::kVersion + 1); }},
         {"valid checksum over a bad value",
          [](std::string& b) {
              const double nan = std::nan("");
@@ -121,7 +121,7 @@ TEST_F(SkyRecordTest, ARecordReplacedWhileOpenIsFollowed)
 TEST_F(SkyRecordTest, AnUnusablePathGivesASkyOfThisObjectOnly)
 {
     std::filesystem::create_symlink(dir.path() / "elsewhere", dir.path() / "link");
-    for (const std::string p :
+    for (const std::string& p :
          {(dir.path() / "no-such-folder" / "sky").string(), (dir.path() / "link").string()}) {
         Sky s(p);
         EXPECT_FALSE(s.shared()) << p;

@@ -147,6 +147,48 @@ TEST_F(SkyTest, TheCameraSeesMountErrorsOnlyWhileAMountIsConnected)
     EXPECT_NEAR(sky.view(3).de * 3600, -4.0, 1e-6);
 }
 
+TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
+{
+    errorsOn(0);
+    MountMotion m;
+    m.ra = 6;
+    m.de = 60;
+    sky.publishMount(m);
+    Comet c;
+    c.ra = 6;
+    c.de = 60;
+    c.raRate = 30; // arcseconds per minute on the sky, east
+    c.deRate = -12;
+    sky.placeComet(c);
+    sky.advance(120);
+    Comet now;
+    ASSERT_TRUE(sky.comet(now));
+    EXPECT_NEAR(now.de * 3600, 60 * 3600 - 24, 1e-6);
+    // 60 arcseconds east at DE 60 are 120 arcseconds of right ascension.
+    EXPECT_NEAR((now.ra - 6) * 15 * 3600, 60 / std::cos(now.de * 3.14159265358979323846 / 180), 1e-6);
+
+    // On the chip (camera angle off): east to smaller x, north to smaller y.
+    const ChipArea chip{100, 100, 0, 0, 200, 200};
+    std::vector<FieldStar> stars;
+    FieldView v = sky.view(0);
+    v.density = 0; // only the comet
+    starsInField(v, chip, stars);
+    ASSERT_EQ(stars.size(), 1u);
+    const SkySettings s = sky.settings();
+    // (the projection bends a path 60 arcseconds off the centre by a hundredth of a pixel)
+    EXPECT_NEAR(stars[0].x, 100 - 60 / s.plateScale, 0.05);
+    EXPECT_NEAR(stars[0].y, 100 + 24 / s.plateScale, 0.05);
+
+    sky.removeComet();
+    EXPECT_FALSE(sky.comet(now));
+    starsInField(sky.view(0), chip, stars);
+    for (const FieldStar& st : stars)
+        EXPECT_GT(std::hypot(st.x - (100 - 60 / s.plateScale), st.y - (100 + 24 / s.plateScale)), 0.5);
+    c.flux = 0; // no light: no comet
+    sky.placeComet(c);
+    EXPECT_FALSE(sky.comet(now));
+}
+
 TEST_F(SkyTest, FocusWidensTheStarsWithTheDistanceFromBestFocus)
 {
     const SkySettings s = sky.settings();

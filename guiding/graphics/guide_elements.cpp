@@ -1,0 +1,58 @@
+#include "guiding/graphics/guide_elements.h"
+
+#include "guiding/graphics/guide_layout.h"
+
+namespace kov {
+
+namespace {
+
+void vertical(TwipLine& l, double x, const TwipRect& r)
+{
+    l.x1 = l.x2 = x;
+    l.y1 = r.top;
+    l.y2 = r.bottom();
+}
+
+void horizontal(TwipLine& l, double y, const TwipRect& r)
+{
+    l.y1 = l.y2 = y;
+    l.x1 = r.left;
+    l.x2 = r.right();
+}
+
+} // namespace
+
+GuideElements::GuideElements()
+{
+    const TwipRect& p = image1;
+    horizontal(frame[0], p.top, p);
+    horizontal(frame[1], p.bottom(), p);
+    vertical(frame[2], p.left, p);
+    vertical(frame[3], p.right(), p);
+    for (TwipLine& l : frame)
+        l.colour = 0; // black
+    horizontal(line5, p.top + p.height / 2, p);
+    vertical(line7, p.left + p.width / 2, p);
+    line5.colour = line7.colour = kCentreCrossColour;
+    vertical(linXMax, p.left + p.width / 2, p);
+    horizontal(linYMax, p.top + p.height / 2, p);
+    vertical(linLinks, p.left + p.width / 2, p);
+    vertical(linRechts, p.left + p.width / 2, p);
+    horizontal(linOben, p.top + p.height / 2, p);
+    horizontal(linUnten, p.top + p.height / 2, p);
+    lblGuideRangeX.box = {p.left + p.width / 2 - 300, p.bottom() + 330, 600, 225};
+    lblGuideRangeY.box = {p.right() + 330, p.top + p.height / 2 - 110, 400, 225};
+    for (TwipLine* l : {&linTargetOben, &linTargetUnten, &linTargetLinks, &linTargetRechts})
+        l->colour = 0;
+    for (auto* grid : {&linTargetX, &linTargetY})
+        for (TwipLine& l : *grid)
+            l.visible = false;
+    for (TwipLine* l : {&linHistTop, &linHistDown, &linHistLeft, &linHistRight, &linHistNull, &linHistPosi})
+        l->colour = 0;
+    lblHistTime.text = "0[sec]";
+    lblHistTime.box = {image2.left + 100, image2.top - 240, 1000, 225};
+    lblGraphMaxTime.box = {image2.right() - 1000, image2.top - 240, 1000, 225};
+    layoutGuideWindow(*this, GuideClientSize{});
+}
+
+} // namespace kov

@@ -1,0 +1,221 @@
+#include "telescope/timecalc/zeit_calc.h"
+
+#include "core/entry/error_box.h"
+#include "core/numtext/numtext.h"
+#include "core/time/ast_time.h"
+#include "core/time/sid_time.h"
+#include "core/waits/input_checks.h"
+#include "display/model/main_link.h"
+#include "frame/record/frame_globals.h"
+#include "platform/error.h"
+#include "platform/services.h"
+#include "platform/timer.h"
+#include "telescope/command/scope_commands.h"
+
+namespace kov {
+
+namespace {
+
+constexpr const char* kProcedure = "frmZeitCalc/CalcSiderealTime";
+constexpr const char* kMenuItem = "mnuZeitCalc";
+
+// A box's number; a box that is empty or holds no number counts as 0.
+double boxValue(const std::string& text)
+{
+    return NumberOrZero(text);
+}
+
+void checkMenu(bool checked)
+{
+    if (auto& set = mainLink().window.setMenuChecked)
+        set(kMenuItem, checked);
+}
+
+} // namespace
+
+SiderealResult siderealFor(const std::string& day, const std::string& month, const std::string& year,
+                           double ut, bool previousDay, double longitude)
+{
+    SiderealResult r;
+    r.ut = ut;
+    const double dayShift = previousDay ? 1.0 : 0.0;
+    try {
+        // The day before counts first: the Julian date of a date that does not
+        // exist would name another day.
+        r.jd0 = DateStringToJD(CSng(std::string_view(day)), month, year) - dayShift;
+        r.jd = Round(JulianDate(CSng(std::string_view(day)), CSng(std::string_view(month)),
+                                CSng(std::string_view(year)), ut),
+                     5) -
+               dayShift;
+    } catch (const KovError& e) {
+        // An empty box, a text that is no number, a date the calendar does not have.
+        traceIgnoredError(kProcedure, e.description());
+        r.jd0.reset();
+        r.jd.reset();
+        return r;
+    }
+    // The sidereal time takes the UT as shown, to the whole second.
+    r.siderealDeg = SiderealTimeDeg(*r.jd0, HoursToHMSString(ut * 15.0), longitude, "M");
+    return r;
+}
+
+ZeitCalc::ZeitCalc() : timer_(makeTimer("frmZeitCalc.Timer1"))
+{
+    timer_->setHandler([this] { Timer1_Timer(); });
+}
+
+ZeitCalc::~ZeitCalc() = default;
+
+void ZeitCalc::Form_Load()
+{
+    Timer1_Timer();
+    chkAktuell_Click(true);
+    const double longitude = frameGlobals().objCCDDefaultFrame.Longitude / 3600.0;
+    txtLGrad_Change(longitude == 0.0 ? "11" : CStrDouble(longitude));
+    checkMenu(true);
+}
+
+void ZeitCalc::Form_Unload()
+{
+    timer_->setInterval(0);
+    checkMenu(false);
+}
+
+void ZeitCalc::Timer1_Timer()
+{
+    SetCurrentDateTime();
+    calcFromClock();
+}
+
+void ZeitCalc::chkAktuell_Click(bool checked)
+{
+    chkAktuell = checked;
+    timer_->setInterval(checked ? kZeitCalcTickMs : 0);
+    display();
+}
+
+void ZeitCalc::chkSZ_Click(bool checked)
+{
+    chkSZ = checked;
+    calculate();
+}
+
+void ZeitCalc::cmdCalc_Click()
+{
+    CalcSiderealTime();
+}
+
+void ZeitCalc::txtOrtszeit_Change(int index, const std::string& text)
+{
+    auto& box = txtOrtszeit.at(static_cast<size_t>(index));
+    if (box == text)
+        return;
+    box = text;
+    calculate();
+}
+
+void ZeitCalc::txtDatum_Change(int index, const std::string& text)
+{
+    auto& box = txtDatum.at(static_cast<size_t>(index));
+    if (box == text)
+        return;
+    box = text;
+    calculate();
+}
+
+void ZeitCalc::txtLGrad_Change(const std::string& text)
+{
+    if (txtLGrad == text)
+        return;
+    txtLGrad = text;
+    calculate();
+}
+
+void ZeitCalc::checkBox(std::string& box, float min, float max, const std::function<void()>& focus)
+{
+    const std::string before = box;
+    StringControl control(box, focus);
+    CheckTextRange(control, min, max);
+    if (box != before)
+        calculate();
+    else
+        display();
+}
+
+void ZeitCalc::txtOrtszeit_LostFocus(int index, const std::function<void()>& focus)
+{
+    checkBox(txtOrtszeit.at(static_cast<size_t>(index)), 0, index == 0 ? 23 : 59, focus);
+}
+
+void ZeitCalc::txtDatum_LostFocus(int index, const std::function<void()>& focus)
+{
+    static constexpr std::array<std::pair<float, float>, 3> kRanges{{{1, 31}, {1, 12}, {0, 3000}}};
+    const auto [min, max] = kRanges.at(static_cast<size_t>(index));
+    checkBox(txtDatum.at(static_cast<size_t>(index)), min, max, focus);
+}
+
+void ZeitCalc::txtLGrad_LostFocus(const std::function<void()>& focus)
+{
+    checkBox(txtLGrad, -360, 360, focus);
+}
+
+void ZeitCalc::SetCurrentDateTime()
+{
+    const WallTime t = clock().localTime();
+    // The boxes follow the clock; what they show is computed from the clock below.
+    filling_ = true;
+    txtOrtszeit = {Format(t.hour, "00"), Format(t.minute, "00"), Format(t.second, "00")};
+    txtDatum = {Format(t.day, "00"), Format(t.month, "00"), Format(t.year, "0000")};
+    filling_ = false;
+}
+
+void ZeitCalc::calculate()
+{
+    if (filling_)
+        return;
+    if (chkAktuell)
+        calcFromClock();
+    else
+        CalcSiderealTime();
+}
+
+void ZeitCalc::calcFromClock()
+{
+    // The UTC date with the UTC time: the local date belongs to another day
+    // around midnight, and 0:00:00 UT is a time like any other.
+    const WallTime u = clock().utcTime();
+    show(CStr(int64_t{u.day}), CStr(int64_t{u.month}), CStr(int64_t{u.year}),
+         u.hour + u.minute / 60.0 + u.second / 3600.0, false);
+}
+
+void ZeitCalc::CalcSiderealTime()
+{
+    const double zone = boxValue(frameGlobals().objCCDDefaultFrame.TimeZone) + (chkSZ ? 1.0 : 0.0);
+    double ut = (boxValue(txtOrtszeit[0]) - zone) + boxValue(txtOrtszeit[1]) / 60.0 +
+                boxValue(txtOrtszeit[2]) / 3600.0;
+    bool previousDay = false;
+    if (ut < 0) {
+        ut += 24.0;
+        previousDay = true;
+    }
+    show(txtDatum[0], txtDatum[1], txtDatum[2], ut, previousDay);
+}
+
+void ZeitCalc::show(const std::string& day, const std::string& month, const std::string& year, double ut,
+                    bool previousDay)
+{
+    result_ = siderealFor(day, month, year, ut, previousDay, boxValue(txtLGrad));
+    lblUT = HoursToHMSString(ut * 15.0);
+    lblJulDat = result_.jd ? CStrDouble(*result_.jd) + " " : std::string();
+    lblJulDat0 = result_.jd0 ? CStrDouble(*result_.jd0) + " " : std::string();
+    lblST = result_.siderealDeg ? HoursToHMSString(*result_.siderealDeg) : std::string();
+    display();
+}
+
+void ZeitCalc::display()
+{
+    if (refresh)
+        refresh();
+}
+
+} // namespace kov
