@@ -22,6 +22,8 @@
 #include "display/picwindow/frm_document.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/pixel_buffer.h"
+#include "guiding/controls/frm_guide_controls.h"
+#include "guiding/focus/frm_focus.h"
 #include "guiding/window/frm_guide.h"
 #include "platform/error.h"
 #include "platform/qt/production_services.h"
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
             kov::connectPictureMenus(*mainWindow);
             kov::connectCameraMenus(mainWindow.get());
             kov::connectGuideMenus(mainWindow.get());
+            kov::installGuideControls();
+            kov::connectFocusMenu(mainWindow.get());
             end = mainWindow->load(kov::commandLine());
         });
         if (!started)

@@ -92,4 +92,11 @@ int WidgetMainFrame::heightTwips() const
     return main_ ? main_->frameGeometry().height() * kTwipsPerPixel : 0;
 }
 
+void bringToFront(QWidget* window)
+{
+    QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+    frame->raise();
+    window->activateWindow();
+}
+
 } // namespace kov

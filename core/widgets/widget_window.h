@@ -44,4 +44,25 @@ private:
     std::function<bool()> telescopeChecked_;
 };
 
+// Brings a window to the front, through its inner window frame when it has one.
+void bringToFront(QWidget* window);
+
+// The program's one window of a kind, held in `slot`: an open one comes to the
+// front and null is returned; otherwise a new one is made, put into the main
+// window by `host` (shown on its own without one) and returned for its load.
+template <class W> W* openSingleWindow(QPointer<W>& slot, const std::function<void(QWidget*)>& host)
+{
+    if (W* open = slot.data()) {
+        bringToFront(open);
+        return nullptr;
+    }
+    auto* w = new W;
+    slot = w;
+    if (host)
+        host(w);
+    else
+        w->show();
+    return w;
+}
+
 } // namespace kov

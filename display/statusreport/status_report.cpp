@@ -5,6 +5,7 @@
 #include "core/about/frm_about.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/trace.h"
+#include "core/guideset/guide_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/time/time_text.h"
@@ -65,6 +66,7 @@ std::vector<std::string> statusReportLines()
     const Settings& s = settings();
     const CameraTables& ct = cameraTables();
     const StatusReportSources& src = statusReportSources();
+    const GuideState& guide = guideState();
     const CCDFrame& h = frameGlobals().objCCDDefaultFrame;
     const KameraInfo& cam = ct.cam(ct.AktTyp); // error 9 without an entry
     const BinningInfo& bin = ct.bin(ct.AktTyp, ct.Binning);
@@ -113,10 +115,10 @@ std::vector<std::string> statusReportLines()
     b.add("Range", num(s.CapRange));
 
     b.prefix = "Comet :   ";
-    b.add("DEDriftDegP", num(src.DEDriftDegP));
-    b.add("PixelDriftX", num(src.PixelDriftX));
-    b.add("PixelDriftY", num(src.PixelDriftY));
-    b.add("RADriftDegP", num(src.RADriftDegP));
+    b.add("DEDriftDegP", num(guide.DEDriftDegP));
+    b.add("PixelDriftX", num(guide.PixelDriftX));
+    b.add("PixelDriftY", num(guide.PixelDriftY));
+    b.add("RADriftDegP", num(guide.RADriftDegP));
 
     b.prefix = "Dir :     ";
     b.add("NewPictures", s.NewPictures);
@@ -151,8 +153,8 @@ std::vector<std::string> statusReportLines()
     b.add("Backlash", num(s.Backlash));
     b.add("CenterfromMaxPosi", yesNo(s.CenterfromMaxPosi));
     b.add("DarkBorder", num(s.DarkBorder));
-    b.add("DEC", num(src.DEC));
-    b.add("FieldSize", num(src.FieldSize));
+    b.add("DEC", num(guide.DEC));
+    b.add("FieldSize", num(guide.FieldSize));
     b.add("Drehwinkel", num(0.0)); // no part of the program sets it
     b.add("GuideArt", num(s.GuideArt));
     b.add("PixPerSecN", num(s.GuidePixPerSecN));
@@ -168,7 +170,7 @@ std::vector<std::string> statusReportLines()
     b.add("MaxXScale", num(s.MaxXScale));
     b.add("MaxYScale", num(s.MaxYScale));
     b.add("MirrorArt", s.MirrorArt);
-    b.add("MustMove", yesNo(src.MustMove));
+    b.add("MustMove", yesNo(guide.MustMove));
     b.add("NoPic", yesNo(s.NoPic));
     b.add("PauseAfterMove", num(s.PauseAfterMove));
     b.add("Quard", yesNo(s.Quard));

@@ -2,10 +2,10 @@
 
 #include "acquisition/camwindow/cam_window_state.h"
 #include "core/camtable/camtable.h"
+#include "core/guideset/guide_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/waits/input_checks.h"
-#include "display/model/status_sources.h"
 
 namespace kov {
 
@@ -83,7 +83,7 @@ void CometPage::refreshRADE()
 {
     readNumber(text(CometBox::Speed), speed_);
     readNumber(text(CometBox::PosWinkel), posWinkel_);
-    StatusReportSources& st = statusReportSources();
+    GuideState& st = guideState();
     const CometDrift d = cometDriftFromPosSpeed(posWinkel_, speed_);
     st.RADriftDegP = d.ra;
     st.DEDriftDegP = d.de;
@@ -94,7 +94,7 @@ void CometPage::refreshRADE()
 
 void CometPage::refreshPosSpeed()
 {
-    StatusReportSources& st = statusReportSources();
+    GuideState& st = guideState();
     readNumber(text(CometBox::RADrift), st.RADriftDegP);
     readNumber(text(CometBox::DEDrift), st.DEDriftDegP);
     const CometPosSpeed p = cometPosSpeedFromDrift({st.RADriftDegP, st.DEDriftDegP});
@@ -107,7 +107,7 @@ void CometPage::refreshPosSpeed()
 
 void CometPage::calcMoveValue()
 {
-    StatusReportSources& st = statusReportSources();
+    GuideState& st = guideState();
     move_ = cometMove({st.RADriftDegP, st.DEDriftDegP}, chip_ ? chip_() : CometChip{});
     st.PixelDriftX = move_.pixelDriftX;
     st.PixelDriftY = move_.pixelDriftY;

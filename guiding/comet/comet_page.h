@@ -5,9 +5,9 @@
 // pixel drifts and how long the guide sub-frame can follow). The boxes are
 // held as texts; the window shows them and passes on keys and focus changes.
 //
-// The drifts and pixel drifts are program-wide (statusReportSources: the
-// guide cycle and the status report read them); angle and speed live with
-// the page. Nothing is
+// The drifts and pixel drifts are program-wide (guideState(): the guide
+// cycle and the status report read them); angle and speed live with the
+// page. Nothing is
 // stored in a settings file.
 #include <functional>
 #include <string>

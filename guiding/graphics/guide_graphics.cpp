@@ -1,8 +1,8 @@
 #include "guiding/graphics/guide_graphics.h"
 
+#include "core/guideset/guide_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/model/status_sources.h"
 
 namespace kov {
 
@@ -11,21 +11,21 @@ GuideGraphics::GuideGraphics(GuideCanvas& canvas) : canvas_(canvas), history_(e_
 HistoryLook GuideGraphics::look() const
 {
     const Settings& s = settings();
-    return {statusReportSources().FieldSize, static_cast<uint32_t>(s.XLine), static_cast<uint32_t>(s.YLine),
+    return {guideState().FieldSize, static_cast<uint32_t>(s.XLine), static_cast<uint32_t>(s.YLine),
             s.Resulution};
 }
 
 void GuideGraphics::keep(const HistoryLook& look)
 {
-    statusReportSources().FieldSize = look.fieldSize;
+    guideState().FieldSize = look.fieldSize;
     settings().Resulution = look.resulution;
 }
 
 void GuideGraphics::load(int32_t guideSize, int32_t maxXScale, int32_t maxYScale, bool quard, double now,
                          float devX, float devY)
 {
-    setFieldSize(CStr(int64_t{statusReportSources().FieldSize}));
-    setSpan(CStr(int64_t{settings().Resulution}));
+    setFieldSize(CStr(int64_t{guideState().FieldSize}));
+    loadSpan();
     bars_.quard = quard;
     bars_.x = maxXScale;
     bars_.y = maxYScale;
@@ -69,10 +69,27 @@ void GuideGraphics::clearAll(double now, float devX, float devY)
 
 void GuideGraphics::starFound(int32_t width, int32_t height, float devX, float devY, double now)
 {
+    starCross(width, height, devX, devY);
+    addToHistory(devX, devY, now);
+}
+
+void GuideGraphics::starCross(int32_t width, int32_t height, float devX, float devY)
+{
     placeStarCross(e_, width, height, devX, devY);
+}
+
+void GuideGraphics::addToHistory(float devX, float devY, double now)
+{
     HistoryLook l = look();
     history_.add(now, devX, devY, l);
     keep(l);
+}
+
+void GuideGraphics::loadSpan()
+{
+    if (settings().Resulution <= 0)
+        settings().Resulution = 300;
+    setSpan(CStr(int64_t{settings().Resulution}));
 }
 
 bool GuideGraphics::setSpan(const std::string& text)

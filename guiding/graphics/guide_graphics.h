@@ -42,6 +42,12 @@ public:
     void clearAll(double now, float devX, float devY);
     // A star was measured: the star cross and the history's new point.
     void starFound(int32_t width, int32_t height, float devX, float devY, double now);
+    // The two halves of starFound: BrightnessGraph and HistoryGraph.
+    void starCross(int32_t width, int32_t height, float devX, float devY);
+    void addToHistory(float devX, float devY, double now);
+    // The span stored in Resulution; one that is no span (0 or less, a
+    // settings file without it) becomes the default of 300 s.
+    void loadSpan();
     // cboResulution_Click; false (with its message) when the text was refused.
     bool setSpan(const std::string& text);
     // cboLinienArt_Change with the chosen entry (-1: typed text).

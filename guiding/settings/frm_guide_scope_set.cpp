@@ -337,6 +337,18 @@ void FrmGuideScopeSet::AddSetting(const std::string& name, bool overwrite)
     showing_ = false;
 }
 
+void FrmGuideScopeSet::takeCalibration(const std::string& name, const float pixPerSec[4], int16_t backlashMs,
+                                       bool mirrorNS, bool mirrorEW)
+{
+    AddSetting(name, false);
+    for (int i = 0; i < 4; ++i)
+        txtPixPerSec_[i]->setText(q(CStrSingle(static_cast<float>(Round(pixPerSec[i], 1)))));
+    cboBacklash_->setEditText(q(CStr(backlashMs)));
+    chkMirrorNS_->setChecked(mirrorNS);
+    chkMirrorEW_->setChecked(mirrorEW);
+    AddSetting(name, true);
+}
+
 void FrmGuideScopeSet::cboScopeSetting_LostFocus()
 {
     const std::string typed = text(cboScopeSetting_);
@@ -405,6 +417,19 @@ bool showGuideScopeSet(QWidget* parent)
 {
     try {
         FrmGuideScopeSet dialog(parent, guideSettingsFile());
+        return dialog.exec() == QDialog::Accepted;
+    } catch (const KovError& e) {
+        ShowModuleError("FrmGuideScopeSet.Form_Load", e.description());
+        return false;
+    }
+}
+
+bool showCalibratedSetting(QWidget* parent, const std::string& name, const float pixPerSec[4],
+                           int16_t backlashMs, bool mirrorNS, bool mirrorEW)
+{
+    try {
+        FrmGuideScopeSet dialog(parent, guideSettingsFile());
+        dialog.takeCalibration(name, pixPerSec, backlashMs, mirrorNS, mirrorEW);
         return dialog.exec() == QDialog::Accepted;
     } catch (const KovError& e) {
         ShowModuleError("FrmGuideScopeSet.Form_Load", e.description());

@@ -3,6 +3,7 @@
 // its rules live in GuideSettingsEditor; the dialog wires its controls to it.
 // OK makes the values shown the program's active setting and writes the file.
 #include <QDialog>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ public:
 
     // Writes the file; false after an error, which has been shown.
     bool SaveGuideSetting();
+
+    // A calibration's result becomes a new setting of that name: the speeds
+    // (north, east, south, west, pixels per second, shown to one decimal),
+    // the backlash in ms and the mirror flags, stored into the new entry.
+    void takeCalibration(const std::string& name, const float pixPerSec[4], int16_t backlashMs, bool mirrorNS,
+                         bool mirrorEW);
 
     const GuideSettingsEditor& editor() const { return editor_; }
 
@@ -60,5 +67,11 @@ private:
 // settings button); an error while reading the file is shown.
 // True after OK.
 bool showGuideScopeSet(QWidget* parent);
+
+// The calibration's hand-over: the dialog opens on a new setting with the
+// measured values for review; an error while reading the file is shown.
+// True after OK.
+bool showCalibratedSetting(QWidget* parent, const std::string& name, const float pixPerSec[4],
+                           int16_t backlashMs, bool mirrorNS, bool mirrorEW);
 
 } // namespace kov

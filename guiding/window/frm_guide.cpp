@@ -23,32 +23,38 @@
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/widget_text.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
 #include "display/render/render.h"
 #include "guiding/settings/frm_guide_scope_set.h"
+#include "guiding/window/guide_graphics_part.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
 namespace kov {
 
 namespace {
+struct GuideWindowParts {
+    std::vector<std::function<void(FrmGuide&)>> parts;
+};
 
-template <class T> T* named(T* w, const char* name)
+std::vector<std::function<void(FrmGuide&)>>& guideWindowParts()
 {
-    w->setObjectName(name);
-    return w;
+    return program().get<GuideWindowParts>().parts;
+}
+} // namespace
+
+void addGuideWindowPart(std::function<void(FrmGuide&)> part)
+{
+    guideWindowParts().push_back(std::move(part));
 }
 
-// A box being typed into keeps what the user typed until it loses the focus.
-void showText(QLineEdit* box, const std::string& text)
-{
-    if (!box->hasFocus() && box->text() != q(text))
-        box->setText(q(text));
-}
+namespace {
 
+// A combo box being typed into keeps what the user typed until it loses the focus.
 void showText(QComboBox* box, const std::string& text)
 {
     if (!box->hasFocus() && box->currentText() != q(text))
@@ -191,6 +197,11 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     protLayout->addLayout(protocolButtons_);
     grid->addWidget(fraProtokoll_, 1, 0, 1, 2);
 
+    // The lines over the picture, the drift field and history below, the comet and graphics pages.
+    graphics_ = std::make_unique<GuideGraphicsPart>(logic, image1_, tabs_);
+    grid->addWidget(graphics_->band(), 2, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+
     connect(cmdStartStop_, &QPushButton::clicked, this, [this] { logic_->cmdStartStop_Click(); });
     connect(cmdSingleStep_, &QPushButton::clicked, this, [this] { logic_->cmdSingleStep_Click(); });
     connect(cmdStop_, &QPushButton::clicked, this, [this] { logic_->cmdStop_Click(); });
@@ -214,6 +225,8 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         if (auto* w = findChild<QWidget*>(q(name)))
             w->setFocus();
     };
+    for (const auto& part : guideWindowParts())
+        part(*this);
 }
 
 QWidget* FrmGuide::buildSettings()
@@ -379,6 +392,9 @@ FrmGuide::~FrmGuide()
     logic_->restorePosition = nullptr;
     logic_->closeWindow = nullptr;
     logic_->focusControl = nullptr;
+    // The graphics part deletes the pages and backdrops it made; it goes
+    // before the loop below, which would otherwise leave it holding freed widgets.
+    graphics_.reset();
     // Children hold the logic by reference: they go before it.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
@@ -461,6 +477,18 @@ void FrmGuide::refresh()
     }
     tabs_->setVisible(tabs_->count() > 0);
     refreshing_ = false;
+}
+
+void FrmGuide::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (logic_->restorePosition)
+        logic_->restorePosition();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+bool FrmGuide::mayClose()
+{
+    return !logic_->loaded() || logic_->Form_Unload();
 }
 
 void FrmGuide::closeEvent(QCloseEvent* event)

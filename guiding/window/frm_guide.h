@@ -8,8 +8,10 @@
 // layout under the list). Their logic fills GuideWindow::parts.
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "display/model/main_link.h"
 #include "guiding/window/guide_window.h"
 
 class QCheckBox;
@@ -26,8 +28,9 @@ class QVBoxLayout;
 namespace kov {
 
 class GuideImage;
+class GuideGraphicsPart;
 
-class FrmGuide : public QWidget, public PicFormWidget, private GuideSurface {
+class FrmGuide : public QWidget, public PicFormWidget, public InnerWindow, private GuideSurface {
 public:
     explicit FrmGuide(QWidget* parent = nullptr);
     ~FrmGuide() override;
@@ -35,13 +38,19 @@ public:
     PicForm* picForm() override { return logic_.get(); }
     // Runs the load and shows the window.
     void load();
+    // The main window closes: a running guide loop closes the window after its
+    // cycle and keeps the main window open this time.
+    bool mayClose() override;
 
     QTabWidget* tabs() { return tabs_; }
+    GuideGraphicsPart& graphics() { return *graphics_; }
     QGroupBox* protocolFrame() { return fraProtokoll_; }
     QVBoxLayout* protocolButtons() { return protocolButtons_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A double click takes the stored place and size again.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void render(CCDFrame& frame) override;
@@ -50,6 +59,7 @@ private:
     void refresh();
 
     std::unique_ptr<GuideWindow> logic_;
+    std::unique_ptr<GuideGraphicsPart> graphics_;
     QImage rendered_;
     bool refreshing_ = false;
 
@@ -89,6 +99,10 @@ private:
     QLabel* lblPauseAfterMove_ = nullptr;
     QLabel* lblMirror_ = nullptr;
 };
+
+// Parts built apart add their widgets and fill GuideWindow::parts through
+// these; each runs once for every new guide window, at its construction.
+void addGuideWindowPart(std::function<void(FrmGuide&)> part);
 
 // The open guide window, or null.
 FrmGuide* openGuideWindow();

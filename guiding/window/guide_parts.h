@@ -25,7 +25,8 @@ struct GuideParts {
     // WriteProtokollEntry: one protocol row of a found star into lstProtokoll.
     std::function<void(const std::string& protWindow, const std::string& protAction)> WriteProtokollEntry;
     // The save of the protocol list (cmdProtSave); the close's "Yes" runs it.
-    std::function<void()> cmdProtSave_Click;
+    // True when the rows were saved; otherwise the window stays open with them.
+    std::function<bool()> cmdProtSave_Click;
 
     // ---- overlay lines, drift field, history graph, layout, comet ----
     // BrightnessGraph (the star cross) and HistoryGraph of a found star.

@@ -20,6 +20,7 @@
 #include "display/model/main_link.h"
 #include "frame/simstars/sim_stars.h"
 #include "frame/stats/frame_stats.h"
+#include "guiding/comet/comet_motion.h"
 #include "guiding/cycle/guide_tolerance.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -283,8 +284,12 @@ bool GuideWindow::Form_Unload()
     }
     if (!lstProtokoll.empty()) {
         if (ui().askYesNo("Wollen Sie das Nachführprotokoll speichern ? ")) {
-            if (parts.cmdProtSave_Click)
-                parts.cmdProtSave_Click();
+            // Rows the user wants kept are not dropped with the window: a
+            // cancelled or failed save keeps both.
+            if (parts.cmdProtSave_Click && !parts.cmdProtSave_Click()) {
+                notify();
+                return false;
+            }
         } else {
             lstProtokoll.clear();
         }
@@ -367,8 +372,10 @@ GuideCycleSettings GuideWindow::cycleSettings() const
     }
     c.pixelDriftX = gs.PixelDriftX;
     c.pixelDriftY = gs.PixelDriftY;
+    // The comet moves the sub-frame during a continuous run only, counted from its start.
     if (c.pixelDriftX != 0 || c.pixelDriftY != 0)
-        c.runMinutes = guideRunMinutes(secondsSinceMidnight(), GuideRunStart);
+        c.runMinutes =
+            cometShiftMinutes(run_.state() != GuideRunState::Idle, secondsSinceMidnight(), GuideRunStart);
     c.mirrorArt = s.MirrorArt;
     c.darkBorder = s.DarkBorder;
     c.rotAngle = RotAngle;
@@ -565,7 +572,9 @@ void GuideWindow::vscMaxYScale_Change(int value)
 
 void GuideWindow::cmdStartStop_Click()
 {
-    GuideRunStart = static_cast<float>(secondsSinceMidnight());
+    // A stop click lets the run end where it is: the comet shift keeps its start.
+    if (run_.state() == GuideRunState::Idle)
+        GuideRunStart = static_cast<float>(secondsSinceMidnight());
     run_.startStop();
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/entry/entry.h"
 #include "core/widgets/qt_controls.h"
+#include "core/widgets/widget_window.h"
 #include "platform/program.h"
 #include "platform/qt/qt_text.h"
 #include "telescope/goto/star_lists.h"
@@ -38,6 +39,7 @@ QLineEdit* textBox(const char* name, QWidget* parent, bool readOnly)
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(readOnly);
+    box->setMaximumWidth(150);
     return box;
 }
 
@@ -157,6 +159,7 @@ void FrmTeleskopGoto::build()
         auto* b = new QProgressBar(distance);
         b->setObjectName(name);
         b->setRange(0, 16);
+        b->setMinimumWidth(160);
         b->setValue(0);
         b->setTextVisible(false);
         return b;
@@ -202,6 +205,7 @@ void FrmTeleskopGoto::build()
     cboStandortName_->setObjectName("cboStandortName");
     cboStandortName_->setEditable(true);
     cboStandortName_->setInsertPolicy(QComboBox::NoInsert);
+    cboStandortName_->setMaximumWidth(150);
     connect(cboStandortName_, &QComboBox::activated, this, [this](int index) {
         const std::string text = cboStandortName_->itemText(index).toStdString();
         act([index, text](TeleskopGoto& g) { g.cboStandortName_Change(index, text); });
@@ -342,19 +346,8 @@ bool FrmTeleskopGoto::eventFilter(QObject* watched, QEvent* event)
 
 void showTeleskopGoto(const std::function<void(QWidget*)>& host)
 {
-    if (FrmTeleskopGoto* open = teleskopGoto()) {
-        QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
-        frame->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* w = new FrmTeleskopGoto;
-    openWindow() = w;
-    if (host)
-        host(w);
-    else
-        w->show();
-    w->load();
+    if (FrmTeleskopGoto* w = openSingleWindow(openWindow(), host))
+        w->load();
 }
 
 FrmTeleskopGoto* teleskopGoto()

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "core/place/form_position.h"
+#include "core/widgets/widget_window.h"
 #include "platform/qt/qt_text.h"
 
 namespace kov {
@@ -339,9 +340,7 @@ bool FrmTeleskopMini::eventFilter(QObject* watched, QEvent* event)
 void showTeleskopMini(const std::function<void(QWidget*)>& host)
 {
     if (FrmTeleskopMini* open = teleskopMini()) {
-        QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
-        frame->raise();
-        open->activateWindow();
+        bringToFront(open);
         open->setFocus();
         return;
     }

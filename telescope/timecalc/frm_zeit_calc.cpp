@@ -14,6 +14,7 @@
 #include "core/entry/entry.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
+#include "core/widgets/widget_window.h"
 #include "platform/program.h"
 #include "platform/qt/qt_text.h"
 
@@ -73,7 +74,7 @@ void FrmZeitCalc::build()
     }
     inputs->addLayout(timeRow, 0, 1);
     inputs->addWidget(new QLabel(QString::fromUtf8("Längengrad:"), this), 0, 2);
-    txtLGrad_ = numberBox("txtLGrad", this, 80);
+    txtLGrad_ = numberBox("txtLGrad", this, 130);
     txtLGrad_->setText("11");
     inputs->addWidget(txtLGrad_, 0, 3);
     inputs->addWidget(new QLabel("Datum:", this), 1, 0);
@@ -170,8 +171,10 @@ void FrmZeitCalc::refreshControls()
         txtOrtszeit_[i]->setEnabled(c.inputsEnabled());
         txtDatum_[i]->setEnabled(c.inputsEnabled());
     }
-    if (txtLGrad_->text() != q(c.txtLGrad))
+    if (txtLGrad_->text() != q(c.txtLGrad)) {
         txtLGrad_->setText(q(c.txtLGrad));
+        txtLGrad_->setCursorPosition(0); // a long longitude shows its degrees first
+    }
     chkSZ_->setChecked(c.chkSZ);
     chkSZ_->setEnabled(c.inputsEnabled());
     chkAktuell_->setChecked(c.chkAktuell);
@@ -224,19 +227,8 @@ bool FrmZeitCalc::eventFilter(QObject* watched, QEvent* event)
 
 void showZeitCalc(const std::function<void(QWidget*)>& host)
 {
-    if (FrmZeitCalc* open = zeitCalc()) {
-        QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
-        frame->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* w = new FrmZeitCalc;
-    openWindow() = w;
-    if (host)
-        host(w);
-    else
-        w->show();
-    w->load();
+    if (FrmZeitCalc* w = openSingleWindow(openWindow(), host))
+        w->load();
 }
 
 FrmZeitCalc* zeitCalc()

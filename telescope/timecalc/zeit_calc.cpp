@@ -40,8 +40,8 @@ SiderealResult siderealFor(const std::string& day, const std::string& month, con
     r.ut = ut;
     const double dayShift = previousDay ? 1.0 : 0.0;
     try {
-        // The day before counts first: the Julian date of a date that does not
-        // exist would name another day.
+        // The calendar check first: the Julian date alone would roll 31 April
+        // over to 1 May and name a day nobody typed.
         r.jd0 = DateStringToJD(CSng(std::string_view(day)), month, year) - dayShift;
         r.jd = Round(JulianDate(CSng(std::string_view(day)), CSng(std::string_view(month)),
                                 CSng(std::string_view(year)), ut),

@@ -1,7 +1,8 @@
-// A stand-in for the guide window's side of the partner link, until the
-// guide window exists: the copy "KvGuide" as guider, made of the program's
-// own parts (ExtControl on the bus, the guider link logic) and a 500 ms timer
-// in place of the guide window's Timer1.
+// A stand-in for the guide window's side of the partner link, so that the
+// process test needs no camera window, guide centre or guide frames: the copy
+// "KvGuide" as guider, made of the program's own parts (ExtControl on the bus,
+// the guider link logic the guide window uses) and a 500 ms timer in place of
+// the guide window's Timer1.
 //
 //   guider_standin <guide seconds>   links to "Kovex.ExtControl" as guider,
 //                                    sends the guide time, and prints one

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/guideset/guide_state.h"
 #include "core/numtext/numtext.h"
-#include "display/model/status_sources.h"
 #include "guiding/comet/comet_motion.h"
 #include "guiding/comet/comet_page.h"
 #include "platform/program.h"
@@ -140,7 +140,7 @@ TEST_P(CometPageTest, TypingConvertsBothWays)
     type(CometBox::Speed, "10");
     EXPECT_EQ(page_.text(CometBox::RADrift), "10");
     EXPECT_EQ(page_.text(CometBox::DEDrift), "0");
-    EXPECT_EQ(statusReportSources().RADriftDegP, 10);
+    EXPECT_EQ(guideState().RADriftDegP, 10);
 
     type(CometBox::RADrift, "-5");
     type(CometBox::DEDrift, "0");
@@ -157,7 +157,7 @@ TEST_P(CometPageTest, TypingConvertsBothWays)
 
     // Text that is no number leaves the stored value while typing.
     type(CometBox::DEDrift, "-");
-    EXPECT_EQ(statusReportSources().DEDriftDegP, 4.5);
+    EXPECT_EQ(guideState().DEDriftDegP, 4.5);
 }
 
 TEST_P(CometPageTest, OutputsAndRoom)
@@ -167,11 +167,11 @@ TEST_P(CometPageTest, OutputsAndRoom)
     EXPECT_EQ(page_.raDriftPix(), "2");
     EXPECT_EQ(page_.deDriftPix(), "0");
     EXPECT_EQ(page_.maxGuideTime(), "224" + sep_ + "5");
-    EXPECT_NEAR(statusReportSources().PixelDriftX, 2, 1e-9);
+    EXPECT_NEAR(guideState().PixelDriftX, 2, 1e-9);
 
     type(CometBox::RADrift, "0");
     EXPECT_EQ(page_.maxGuideTime(), "1000000");
-    EXPECT_EQ(statusReportSources().PixelDriftX, 0);
+    EXPECT_EQ(guideState().PixelDriftX, 0);
 }
 
 TEST_P(CometPageTest, LeavingChecksTheRange)
@@ -191,7 +191,7 @@ TEST_P(CometPageTest, LeavingChecksTheRange)
     EXPECT_EQ(refocused, CometBox::Speed);
     EXPECT_EQ(page_.text(CometBox::RADrift), "0");
     EXPECT_EQ(page_.text(CometBox::DEDrift), "0");
-    EXPECT_EQ(statusReportSources().DEDriftDegP, 0);
+    EXPECT_EQ(guideState().DEDriftDegP, 0);
 
     // A drift box: below the range becomes the minimum, converted back.
     services_.ui().expectMsgBoxContaining("Nur Werte von : -3600 bis : 3600 erlaubt!", MsgResult::Ok);

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "core/guideset/guide_state.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "display/model/status_sources.h"
 #include "guiding/graphics/guide_graphics.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
@@ -183,7 +183,7 @@ TEST_F(GuideGraphicsTest, LoadStartsAFreshHistory)
 {
     g_.load(32, 4, 4, false, 1000);
     EXPECT_EQ(g_.fieldSizeText(), "4");
-    EXPECT_EQ(statusReportSources().FieldSize, 4);
+    EXPECT_EQ(guideState().FieldSize, 4);
     EXPECT_EQ(g_.history().count(), 0);
     EXPECT_EQ(g_.elements().lblHistTime.text, "0[sec]");
     EXPECT_EQ(g_.elements().lblGraphMaxTime.text, "300[sec]");

@@ -1,0 +1,45 @@
+#pragma once
+// The guide window's graphics and comet tracking attached to the window: the
+// lines over the guide picture, the lower band with the drift field and the
+// history chart (laid out as the band's size changes), the pages "Komet" and
+// "Grafiken" of the tab strip, and the slots of GuideParts they fill.
+#include <memory>
+
+#include "guiding/comet/comet_page.h"
+#include "guiding/graphics/guide_graphics.h"
+
+class QWidget;
+class QTabWidget;
+
+namespace kov {
+
+class GuideBackdrop;
+class GuideWindow;
+class CometPageWidget;
+class GraphicsPageWidget;
+
+class GuideGraphicsPart {
+public:
+    // picture: the widget that shows the guide picture (the overlay lies on it);
+    // tabs: the window's tab strip. The band is given back for the window's layout.
+    GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabWidget* tabs);
+    ~GuideGraphicsPart();
+
+    QWidget* band() const;
+    GuideGraphics& graphics() { return *graphics_; }
+    CometPage& comet() { return comet_; }
+
+private:
+    GuideWindow& logic_;
+    GuideBackdrop* band_ = nullptr;
+    GuideBackdrop* overlay_ = nullptr;
+    CometPageWidget* cometPage_ = nullptr;
+    GraphicsPageWidget* graphicsPage_ = nullptr;
+    std::unique_ptr<GuideGraphics> graphics_;
+    CometPage comet_;
+
+    void repaint();
+    void layoutBand();
+};
+
+} // namespace kov

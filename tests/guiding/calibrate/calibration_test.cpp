@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "core/settings/settings.h"
+#include "guiding/calibrate/calibration_eval.h"
+#include "guiding/calibrate/scope_calibration.h"
+#include "platform/error.h"
+#include "platform/program.h"
+#include "platform/testing/scoped_services.h"
+
+namespace kov {
+namespace {
+
+// A run worked out by hand, steps of 2 s. North moves the star to +y (mirrored
+// north-south), west to -x (not mirrored east-west). Speeds: north 6, south 5,
+// east 4, west 5 px/s; the declination drive loses 1 s on each reversal.
+std::vector<ScopeTestPoint> handRun()
+{
+    std::vector<ScopeTestPoint> p{{0, 0, "S"}};
+    auto add = [&](const char* code, std::initializer_list<float> xs, std::initializer_list<float> ys) {
+        auto x = xs.begin();
+        for (const float y : ys)
+            p.push_back({xs.size() == 1 ? *xs.begin() : *x++, y, code});
+    };
+    add("D+", {0}, {12, 24, 36});                       // T1 = 3
+    add("D-", {0}, {31, 21, 11, 1, -9, -19, -29, -39}); // crosses at 8, T2 = 11
+    add("D+", {0}, {-33, -21, -9, 3, 15, 27, 39});      // crosses at 15, T3 = 18
+    add("D-", {0}, {34, 24, 14, 4, -6});
+    add("A-", {-10, -20, -30, -40}, {-6, -6, -6, -6});                                      // T5 = 27
+    add("A+", {-32, -24, -16, -8, 0, 8, 16, 24, 32}, {-6, -6, -6, -6, -6, -6, -6, -6, -6}); // crosses at 33
+    add("A-", {22, 12, 2, -8, -18, -28, -38}, {-6, -6, -6, -6, -6, -6, -6});                // crosses at 40
+    add("A+", {-30, -22, -14, -6, 2}, {-6, -6, -6, -6, -6});
+    return p;
+}
+
+TEST(CalibrationEvaluation, HandWorkedRun)
+{
+    ScopedProgram program;
+    const auto points = handRun();
+    ASSERT_EQ(points.size(), 49u);
+    const CalibrationEvaluation e = evaluateScopeBehaviour(points, 2);
+    ASSERT_TRUE(e.enoughPositions);
+    // vS = |-39 - -9| / 2 / 3; b = (8 * 5 * 2 - |36 - -39|) / 5
+    EXPECT_FLOAT_EQ(e.result.vS, 5);
+    EXPECT_FLOAT_EQ(e.result.backlash, 1);
+    EXPECT_EQ(e.result.backlashMs(), 1000);
+    EXPECT_FLOAT_EQ(e.result.vN, 6); // |39 - 3| / 2 / 3
+    EXPECT_FLOAT_EQ(e.result.vE, 4); // |32 - 8| / 2 / 3
+    EXPECT_FLOAT_EQ(e.result.vW, 5); // |-38 - -8| / 2 / 3
+    EXPECT_TRUE(e.result.mirrorNS);
+    EXPECT_FALSE(e.result.mirrorEW);
+}
+
+TEST(CalibrationEvaluation, FewPositionsUnmeasurableLegsAndNegativeBacklash)
+{
+    ScopedProgram program;
+    // Leg 3 of three points: too few, nothing to store.
+    auto p = handRun();
+    p.erase(p.begin() + 12, p.begin() + 16);
+    EXPECT_FALSE(evaluateScopeBehaviour(p, 2).enoughPositions);
+
+    // The star crosses the start only with the last east step: one point
+    // after the crossing measures no speed (never a silent 0).
+    p = handRun();
+    for (int i = 28; i <= 35; ++i)
+        p[i].X = -1;
+    try {
+        evaluateScopeBehaviour(p, 2);
+        FAIL() << "east speed measured from nothing";
+    } catch (const KovError& e) {
+        EXPECT_EQ(e.number(), kLegNotMeasurable);
+    }
+    // A south leg that never crosses the start.
+    p = handRun();
+    for (int i = 4; i <= 11; ++i)
+        p[i].Y = 40.0f - static_cast<float>(i);
+    EXPECT_THROW(evaluateScopeBehaviour(p, 2), KovError);
+
+    // More travel than the steps could make at the measured speed: backlash 0.
+    p = handRun();
+    p[3].Y = 56;
+    EXPECT_EQ(evaluateScopeBehaviour(p, 2).result.backlashMs(), 0);
+}
+
+// A guide star on a mount that moves linearly per click, with play in
+// declination; every move, wait and picture is logged.
+class CalibrationRun : public testing::Test {
+protected:
+    CalibrationRun()
+    {
+        Settings& s = settings();
+        s.GuideTime = 300;
+        s.Backlash = 700;
+        s.GuideAktiv = true;
+        s.MirrorArt = "K";
+        s.GuideSize = 32;
+        hooks.takePicture = [this] {
+            log.push_back("pic");
+            if (lose > 0) {
+                --lose;
+                return false;
+            }
+            return true;
+        };
+        hooks.deviation = [this](float& x, float& y) {
+            x = starX;
+            y = starY;
+        };
+        hooks.move = [this](char dir) {
+            const float sec = static_cast<float>(settings().GuideTime) / 1000;
+            log.push_back(std::string(1, dir) + std::to_string(settings().GuideTime));
+            if (stuck)
+                return settings().GuideTime;
+            const float v = dir == 'N' ? 6.0f : dir == 'S' ? 5.0f : dir == 'E' ? 4.0f : 5.0f;
+            if ((dir == 'N' || dir == 'S') && dir != lastDec && lastDec != 0)
+                play = 1.0f; // one second of the next moves is lost
+            if (dir == 'N' || dir == 'S')
+                lastDec = dir;
+            const float lost = std::min(play, sec);
+            play -= lost;
+            const float d = v * (sec - lost);
+            if (dir == 'N')
+                starY += d;
+            if (dir == 'S')
+                starY -= d;
+            if (dir == 'W')
+                starX -= d;
+            if (dir == 'E')
+                starX += d;
+            return settings().GuideTime;
+        };
+        hooks.wait = [this](int32_t ms) {
+            log.push_back("wait" + std::to_string(ms));
+            return --waitsLeft != 0;
+        };
+        hooks.handOver = [this](const std::string& name, const ScopeBehaviour& b) {
+            handed = name;
+            result = b;
+            // The values are back before the setting is handed over.
+            EXPECT_EQ(settings().GuideTime, 300);
+        };
+    }
+    void expectRestored()
+    {
+        EXPECT_EQ(settings().GuideTime, 300);
+        EXPECT_EQ(settings().Backlash, 700);
+        EXPECT_TRUE(settings().GuideAktiv);
+        EXPECT_EQ(settings().MirrorArt, "K");
+    }
+    ScopedProgram program;
+    ScopedServices services;
+    ScopeCalibration::Hooks hooks;
+    std::vector<std::string> log;
+    float starX = 0, starY = 0, play = 0;
+    char lastDec = 0;
+    bool stuck = false;
+    int lose = 0;
+    int waitsLeft = -1; // the wait that ends early, counted down
+    std::string handed;
+    ScopeBehaviour result;
+};
+
+TEST_F(CalibrationRun, MeasuresTheMountAndPicturesFollowThePulses)
+{
+    services.ui().expectInputContaining("(Leer ist abbruch)\"", "Refraktor");
+    ScopeCalibration cal(hooks);
+    ASSERT_TRUE(cal.run(0)) << services.ui().messages().size();
+    EXPECT_EQ(handed, "Refraktor");
+    EXPECT_NEAR(result.vN, 6, 0.01);
+    EXPECT_NEAR(result.vS, 5, 0.01);
+    EXPECT_NEAR(result.vE, 4, 0.01);
+    EXPECT_NEAR(result.vW, 5, 0.01);
+    EXPECT_NEAR(result.backlashMs(), 1000, 1);
+    EXPECT_TRUE(result.mirrorNS); // north moves the star to +y
+    // east moves it to +x
+    EXPECT_FALSE(result.mirrorEW);
+    expectRestored();
+    EXPECT_EQ(settings().GuideSize, 128); // the run's sub-frame stays
+    // Start picture; leg 1: move, wait for the pulse, picture, pause; later
+    // legs: move, wait for the pulse and the pause in one, picture.
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+              (std::vector<std::string>{"pic", "N2000", "wait2000", "pic", "wait500"}));
+    const auto firstSouth = std::find(log.begin(), log.end(), "S2000");
+    ASSERT_NE(firstSouth, log.end());
+    EXPECT_EQ(*(firstSouth + 1), "wait2500");
+    EXPECT_EQ(*(firstSouth + 2), "pic");
+    EXPECT_EQ(cal.points().front().Dir, "S");
+}
+
+TEST_F(CalibrationRun, FailuresShowTheirMessageAndPutTheValuesBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"star keeps its place", [this] { stuck = true; }, "zu viele Positionierungen"},
+        {"escape in a pause", [this] { waitsLeft = 5; }, "Testlauf wurde abgebrochen"},
+        {"no star at the start", [this] { lose = 1; }, "Testlauf wurde abgebrochen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        starX = starY = play = 0;
+        lastDec = 0;
+        stuck = false;
+        waitsLeft = -1;
+        lose = 0;
+        c.arrange();
+        services.ui().expectInput("X").expectMsgBoxContaining(c.message, MsgResult::Ok);
+        ScopeCalibration cal(hooks);
+        EXPECT_FALSE(cal.run(0));
+        EXPECT_TRUE(handed.empty());
+        expectRestored();
+        services.ui().verify();
+    }
+    // A star lost for one picture after leg 1 costs one more picture only.
+    starX = starY = play = 0;
+    lastDec = 0;
+    stuck = false;
+    hooks.takePicture = [this, n = 0]() mutable {
+        log.push_back("pic");
+        return ++n != 6;
+    };
+    services.ui().expectInput("Y");
+    EXPECT_TRUE(ScopeCalibration(hooks).run(0));
+    EXPECT_EQ(handed, "Y");
+}
+
+TEST_F(CalibrationRun, BinningAndAnEmptyNameEndBeforeAnyMove)
+{
+    services.ui().expectMsgBoxContaining("nicht das Standard-Binning", MsgResult::Ok);
+    EXPECT_FALSE(ScopeCalibration(hooks).run(1));
+    services.ui().expectInput("");
+    EXPECT_FALSE(ScopeCalibration(hooks).run(0));
+    services.ui().expectInputCancel();
+    EXPECT_FALSE(ScopeCalibration(hooks).run(0));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(settings().GuideSize, 32);
+    services.ui().verify();
+}
+
+} // namespace
+} // namespace kov
