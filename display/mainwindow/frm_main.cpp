@@ -36,6 +36,7 @@
 #include "core/waits/common_state.h"
 #include "core/widgets/widget_window.h"
 #include "display/mainwindow/frame_logic.h"
+#include "display/model/display_panel.h"
 #include "display/model/main_link.h"
 #include "display/model/main_menus.h"
 #include "display/statusreport/status_report.h"
@@ -143,7 +144,7 @@ public:
         FrmRemember r(&w_);
         r.exec();
     }
-    void initDisplayPanel() override {} // the display panel comes with the picture display
+    void initDisplayPanel() override { displayPanel().showColourFactors(); }
     void showCameraWindow() override
     {
         if (auto& show = mainLink().hooks.showCameraWindow)
@@ -250,6 +251,9 @@ FrmMain::~FrmMain()
     // Closing the inner windows during ~QWidget activates the next one; by then
     // this is no FrmMain any more, so nothing may call back into it.
     disconnect(mdi_, nullptr, this, nullptr);
+    // The display panel and its hooks reach into this window's menus.
+    removeDisplayPanel();
+    panelHooks() = {};
     mainMenuChecks().changed = nullptr;
     floatingPlaces().innerArea = nullptr;
     setHandBoxListener(nullptr);
@@ -515,6 +519,9 @@ void FrmMain::syncChecks()
     for (int i = 0; i < 3; ++i)
         action("mnuSound_" + std::to_string(i))->setChecked(c.mnuSound[static_cast<size_t>(i)]);
     action("mnuInverse")->setChecked(c.mnuInverse);
+    QAction* hist = action("mnuHistausgleich");
+    hist->setCheckable(true);
+    hist->setChecked(c.mnuHistausgleich);
     action("mnuDemo")->setChecked(mainWindowLink().mnuDemoChecked);
     action("mnuTeleskop")->setChecked(handBox().open);
 }

@@ -8,10 +8,13 @@
 #include "core/waits/common_state.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/math_windows.h"
+#include "display/model/display_panel.h"
 #include "display/model/main_link.h"
 #include "display/model/pic_protocol.h"
+#include "display/panel/display_toolbar.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
+#include "display/render/color_table.h"
 #include "display/render/render.h"
 #include "display/zoom/zoom_steps.h"
 #include "frame/math/math_state.h"
@@ -19,6 +22,7 @@
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/services.h"
+#include "telescope/command/scope_state.h"
 
 namespace kov {
 
@@ -138,6 +142,7 @@ void connectPictureMenus(FrmMain& window)
     s.connectMenuItem("mnuInverse", [&window] {
         QAction* a = window.action("mnuInverse");
         mnuInverse_Click(a && a->isChecked());
+        refreshValues();
     });
 
     // Flips, turns and the one-picture arithmetic.
@@ -159,6 +164,16 @@ void connectPictureMenus(FrmMain& window)
     s.connectMenuItem("mnuFileHeader", [noHeader] { showOnActive("ShowHeader", false, noHeader); });
     // Only the camera window makes a new window of its picture; elsewhere nothing happens.
     s.connectMenuItem("mnuNewPicWindow", [] { callPicOperation(activePicWindow(), "getNewPicWindow"); });
+    s.connectMenuItem("mnuFileSaveAll", [] { mnuFileSaveAll_Click(); });
+    s.connectMenuItem("mnuHistausgleich", [] { displayPanel().cmdRange_Click(2); });
+    s.connectMenuItem("mnuAutovalue", [] { displayPanel().AutoValue(); });
+    // The camera window gives the telescope items their slew while it is open;
+    // without it there is no focus centre to slew to.
+    for (const char* name : {"mnuSlewLX200", "mnuSlewAndSyncLX200"})
+        s.connectMenuItem(name, [] {
+            if (!scopeConnected())
+                ui().message("Es ist kein Teleskop verbunden!");
+        });
     s.connectMenuItem("mnuSubPicture", [] { callPicOperation(activePicWindow(), "getSubPicWindow"); });
     s.connectMenuItem("mnuSetMinMax", [&window] {
         window.setCursor(Qt::WaitCursor);
@@ -167,6 +182,21 @@ void connectPictureMenus(FrmMain& window)
         callPicOperation(activePicWindow(), "RefreshPicture");
         window.unsetCursor();
     });
+    // The display panel on the tool bar, with the picture display's colour
+    // table, palette and zoom items behind it.
+    auto* toolbar = new DisplayToolbar(&window);
+    window.addToolBar(Qt::TopToolBarArea, toolbar);
+    PanelHooks& panel = panelHooks();
+    panel.SetColMenuFlag = [&window, tables](const std::string& letter) {
+        const std::string ticked = SetColMenuFlag(letter);
+        for (const auto& t : tables)
+            if (QAction* a = window.action(t.first)) {
+                a->setCheckable(true);
+                a->setChecked(ticked == t.first);
+            }
+    };
+    panel.SetCol = [] { SetCol(); };
+    panel.SetZoom = [](const std::string& item) { SetZoom(item); };
     installMathWindows([](PicForm* f) -> const CCDFrame* {
         auto* d = dynamic_cast<FrmDocument*>(f);
         return d ? &d->document().frame() : nullptr;
@@ -182,6 +212,7 @@ void connectPictureMenus(FrmMain& window)
     QObject::connect(&window, &QObject::destroyed, [] {
         renderHooks().statusText = nullptr;
         renderHooks().setStatusText = nullptr;
+        panelHooks() = {};
         clearMathWindows();
     });
 }

@@ -18,6 +18,7 @@ struct MainMenuChecks {
     std::array<bool, kIntTimerItems> mnuIntTimer{};
     std::array<bool, 3> mnuSound{};
     bool mnuInverse = false;
+    bool mnuHistausgleich = false;
     // The window refreshes its items when a mark changes.
     std::function<void()> changed;
 };

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "core/entry/error_box.h"
 #include "core/paths/paths.h"
+#include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "display/model/main_link.h"
 #include "display/model/pic_protocol.h"
+#include "display/picwindow/picture_document.h"
 #include "display/render/color_table.h"
 #include "display/zoom/zoom_steps.h"
 #include "frame/io/picture_files.h"
@@ -191,6 +194,26 @@ bool mnuFileSaveAs_Click()
     } catch (const std::exception&) {
         return false;
     }
+}
+
+int mnuFileSaveAll_Click()
+{
+    std::vector<std::string> failures;
+    const auto& forms = mainWindowLink().openForms;
+    for (PicForm* f : forms ? forms() : std::vector<PicForm*>{}) {
+        auto* holder = dynamic_cast<PicWindowHolder*>(f);
+        auto* doc = holder ? dynamic_cast<PictureDocument*>(&holder->picWindow()) : nullptr;
+        std::string failure;
+        if (doc && !doc->saveInPlace(failure))
+            failures.push_back(failure);
+    }
+    if (!failures.empty()) {
+        std::string text = "Diese Bilder wurden nicht gespeichert:";
+        for (const std::string& f : failures)
+            text += "\r" + f;
+        ui().message(text);
+    }
+    return static_cast<int>(failures.size());
 }
 
 void SetCol()

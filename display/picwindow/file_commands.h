@@ -31,6 +31,11 @@ SaveProposal saveProposal(const std::string& fileName);
 // cancelled dialog, a failure or no active picture window give false silently.
 bool mnuFileSaveAs_Click();
 
+// "Alle speichern": every picture window with a changed picture saves it
+// (PictureDocument::saveInPlace); no window closes. The pictures that could not
+// be saved are listed in one message afterwards. Returns how many failed.
+int mnuFileSaveAll_Click();
+
 // Rebuilds the palette and brings the active picture window up to the
 // program's colour table and inversion (redrawing it only when needed).
 void SetCol();

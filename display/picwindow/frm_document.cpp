@@ -1,6 +1,8 @@
 #include "display/picwindow/frm_document.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,8 +10,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -51,10 +55,29 @@ QImage PictureImage::takePicture()
     return painter_.takePicture();
 }
 
+void PictureImage::setSelFrame(const QRect& r)
+{
+    if (r == selFrame_)
+        return;
+    // Repaint where the old outline was and where the new one goes.
+    if (!selFrame_.isNull())
+        update(selFrame_.adjusted(-1, -1, 1, 1));
+    selFrame_ = r;
+    if (!selFrame_.isNull())
+        update(selFrame_.adjusted(-1, -1, 1, 1));
+}
+
 void PictureImage::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     painter_.paint(p, event->rect(), QPointF(0, 0), QSizeF(width(), height()));
+    if (selFrame_.isNull())
+        return;
+    // Inverted pixels stay visible on dark sky and on bright stars alike.
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.setPen(QPen(Qt::white, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(selFrame_);
 }
 
 FrmDocument::FrmDocument(QWidget* parent) : QWidget(parent), doc_(*this)
@@ -65,6 +88,8 @@ FrmDocument::FrmDocument(QWidget* parent) : QWidget(parent), doc_(*this)
     viewport_ = new QWidget(this);
     viewport_->setObjectName("viewport");
     image_ = new PictureImage(viewport_);
+    image_->setMouseTracking(true);
+    image_->installEventFilter(this);
     hScroll_ = new QScrollBar(Qt::Horizontal, this);
     hScroll_->setObjectName("HScroll1");
     vScroll_ = new QScrollBar(Qt::Vertical, this);
@@ -128,6 +153,118 @@ void FrmDocument::activated()
     if (link.RefreshValues)
         link.RefreshValues(this);
     panel2_->setText(QString::fromStdString(doc_.maxValueText()));
+}
+
+QString FrmDocument::statusPanel1() const
+{
+    return panel1_->text();
+}
+
+SelectionGeometry FrmDocument::geometry() const
+{
+    return selectionGeometry(doc_.frame(), image_->width() * kTw, image_->height() * kTw);
+}
+
+void FrmDocument::Image1_MouseDown(Qt::MouseButton button, double x, double y, const QPoint& globalPos)
+{
+    if (button == Qt::LeftButton) {
+        selecting_ = true;
+        selStartX_ = x;
+        selStartY_ = y;
+        startSelection(pictureSelection(), geometry(), x, y);
+        return;
+    }
+    // A picture window offers neither the focus centre nor a single picture
+    // nor the telescope; the camera window's popup does.
+    const MainWindowServices& menus = mainLink().window;
+    if (!menus.showPopupMenu)
+        return;
+    auto setVisible = [&menus](const char* item, bool visible) {
+        if (menus.setMenuVisible)
+            menus.setMenuVisible(item, visible);
+    };
+    for (const char* item : {"mnuSetFocusCenter", "mnuNewPicWindow", "mnuSlewAndSyncLX200"})
+        setVisible(item, false);
+    menus.showPopupMenu("mnuPicPopup", globalPos.x(), globalPos.y());
+    setVisible("mnuNewPicWindow", true);
+    setVisible("mnuSetFocusCenter", true);
+}
+
+void FrmDocument::Image1_MouseMove(double x, double y)
+{
+    const SelectionGeometry g = geometry();
+    x = std::clamp(x, 0.0, g.iw);
+    y = std::clamp(y, 0.0, g.ih);
+    if (selecting_) {
+        dragSelection(pictureSelection(), g, x, y);
+        DrawSelFrame(selStartX_, selStartY_, x, y);
+    }
+    if (const auto text = pixelReadout(doc_.frame(), x, y, g.iw, g.ih))
+        panel1_->setText(QString::fromStdString(*text));
+}
+
+void FrmDocument::Image1_MouseUp(Qt::MouseButton button, double x, double y)
+{
+    if (button != Qt::LeftButton || !selecting_)
+        return;
+    selecting_ = false;
+    finishSelection(pictureSelection(), geometry(), x<selStartX_, y> selStartY_);
+    ShowSelFrame();
+}
+
+void FrmDocument::Image1_DblClick()
+{
+    const ViewCentre c = viewCentreOfSelection(pictureSelection(), doc_.planeHeight());
+    image_->hide();
+    doc_.setViewCenter(c.x, c.y);
+    image_->show();
+}
+
+void FrmDocument::ShowSelFrame()
+{
+    const SelFrameRect r = selectionFrame(pictureSelection(), geometry());
+    selStartX_ = r.x1;
+    selStartY_ = r.y1;
+    DrawSelFrame(r.x1, r.y1, r.x2, r.y2);
+}
+
+void FrmDocument::DrawSelFrame(double x1, double y1, double x2, double y2)
+{
+    if (x1 + y1 + x2 + y2 == 0) {
+        image_->setSelFrame({});
+        return;
+    }
+    const QPoint a(static_cast<int>(std::floor(std::min(x1, x2) / kTw)),
+                   static_cast<int>(std::floor(std::min(y1, y2) / kTw)));
+    const QPoint b(static_cast<int>(std::floor(std::max(x1, x2) / kTw)),
+                   static_cast<int>(std::floor(std::max(y1, y2) / kTw)));
+    image_->setSelFrame(QRect(a, b));
+}
+
+bool FrmDocument::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != image_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const double x = m->position().x() * kTw, y = m->position().y() * kTw;
+        if (event->type() == QEvent::MouseButtonPress)
+            Image1_MouseDown(m->button(), x, y, m->globalPosition().toPoint());
+        else if (event->type() == QEvent::MouseMove)
+            Image1_MouseMove(x, y);
+        else
+            Image1_MouseUp(m->button(), x, y);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        Image1_DblClick();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 QString FrmDocument::statusPanel2() const

@@ -6,6 +6,7 @@
 
 #include "core/paths/pic_windows.h"
 #include "display/model/main_link.h"
+#include "display/model/selection.h"
 #include "display/picwindow/picture_document.h"
 #include "display/zoom/zoom_paint.h"
 
@@ -24,12 +25,16 @@ public:
     void setPicture(const QImage& image);
     const QImage& picture() const { return painter_.picture(); }
     QImage takePicture();
+    // The selection outline over the picture (empty: none), in Image1's pixels.
+    void setSelFrame(const QRect& r);
+    QRect selFrame() const { return selFrame_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     ZoomPainter painter_;
+    QRect selFrame_;
 };
 
 class FrmDocument : public QWidget,
@@ -69,15 +74,28 @@ public:
     QImage renderedPicture() const override;
     QImage takeRenderedPicture(bool image2) override;
 
+    QString statusPanel1() const;
     QString statusPanel2() const;
+
+    // The mouse over Image1, positions in twips from its top-left corner.
+    void Image1_MouseDown(Qt::MouseButton button, double x, double y, const QPoint& globalPos);
+    void Image1_MouseMove(double x, double y);
+    void Image1_MouseUp(Qt::MouseButton button, double x, double y);
+    void Image1_DblClick();
+    // Draws the outline with corners in twips from Image1's top-left; all 0: none.
+    void DrawSelFrame(double x1, double y1, double x2, double y2);
+    void ShowSelFrame();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SelectionGeometry geometry() const;
+
     void scrolled();
 
     PictureDocument doc_;
@@ -93,6 +111,8 @@ private:
     bool closeAgreed_ = false;
     bool activationHooked_ = false;
     int32_t scrollRangeX_ = 10, scrollRangeY_ = 10;
+    bool selecting_ = false;
+    double selStartX_ = 0, selStartY_ = 0;
 };
 
 // Makes picture windows open in the main window's multi-document area

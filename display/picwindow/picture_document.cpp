@@ -4,21 +4,39 @@
 #include "display/model/histogram.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "display/model/selection.h"
 #include "display/picsave/picture_save.h"
 #include "display/picwindow/file_commands.h"
 #include "display/render/color_table.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
+#include "frame/ops/frame_ops.h"
+#include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
+#include "frame/stats/frame_stats.h"
 #include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {
+
+namespace {
+
+// Whether a file of that name is in the folder.
+std::function<bool(const std::string&)> existsIn(const std::string& dir)
+{
+    return [dir](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(dir + name, ec);
+    };
+}
+
+} // namespace
 
 PictureDocument::PictureDocument(DocumentView& view) : view_(view) {}
 
@@ -29,6 +47,7 @@ bool PictureDocument::load(double mainWidthTwips, double mainHeightTwips)
         frame_ = takeTempFrame();
     } else {
         frame_ = LoadCCDFrame(g.NewPicFileName, 1);
+        filePath_ = g.NewPicFileName;
         if (!frame_.holdsPicture()) {
             // The loader has said why.
             frame_.Modified = false;
@@ -121,6 +140,8 @@ bool PictureDocument::offers(PicOp op) const
     case PicOp::SaveAsJPG:
     case PicOp::PicZoom:
     case PicOp::Quicksave:
+    case PicOp::getSubPicWindow:
+    case PicOp::setMinMaxRange:
     case PicOp::FormPicFunctions:
     case PicOp::setPicture2Temp:
         return true;
@@ -159,6 +180,7 @@ bool PictureDocument::saveFrame(const std::string& path)
 {
     if (!SaveCCDFrame(frame_, path))
         return false;
+    filePath_ = path;
     frame_.FileName = GetFileOf(path);
     view_.setCaption(caption());
     return true;
@@ -205,10 +227,7 @@ void PictureDocument::Quicksave()
     try {
         const std::string ext = s.FileExt.at(s.SerienFileFormat);
         const std::string dir = s.NewPictures;
-        auto exists = [&](const std::string& name) {
-            std::error_code ec;
-            return std::filesystem::exists(dir + name, ec);
-        };
+        const auto exists = existsIn(dir);
         const QuicksaveName q =
             quicksaveName(frame_.FileName, s.FilePrefix, ext, pictureWindowState().QuicksaveCounter, exists);
         if (q.needsConfirm &&
@@ -225,6 +244,58 @@ void PictureDocument::Quicksave()
     } catch (const std::exception& e) {
         ShowModuleError("Quicksave", e.what());
     }
+}
+
+void PictureDocument::getSubPicWindow()
+{
+    if (IsFrameEmpty(frame_))
+        return;
+    const PictureSelection& sel = pictureSelection();
+    if (sel.none()) {
+        ui().message("Es ist kein Bereich definiert!");
+        return;
+    }
+    CCDFrame sub = getSubPic(frame_, sel.SelX1, sel.SelX2, sel.SelY1, sel.SelY2);
+    sub.ZFaktor = 100;
+    sub.FileName = nextNoNameFileName();
+    handOverFrame(std::move(sub));
+    if (auto& show = newPictureLink().showNewPicWindow)
+        show();
+}
+
+void PictureDocument::setMinMaxRange()
+{
+    const PictureSelection& sel = pictureSelection();
+    if (sel.SelX1 == 0 || IsFrameEmpty(frame_))
+        return;
+    try {
+        setMinMaxRanges(frame_, sel.SelX1 - 1, sel.SelX2 - 1, sel.SelY1 - 1, sel.SelY2 - 1);
+    } catch (const std::exception& e) {
+        ShowModuleError("setMinMaxRange", e.what());
+    }
+}
+
+bool PictureDocument::saveInPlace(std::string& failure)
+{
+    if (!frame_.Modified)
+        return true;
+    auto& s = settings();
+    std::string path = filePath_;
+    try {
+        if (path.empty()) {
+            const QuicksaveName q =
+                quicksaveName(frame_.FileName, s.FilePrefix, s.FileExt.at(s.SerienFileFormat),
+                              pictureWindowState().QuicksaveCounter, existsIn(s.NewPictures));
+            path = s.NewPictures + q.name;
+        }
+        if (saveFrame(path))
+            return true;
+        failure = "nicht geschrieben";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    failure = (path.empty() ? frame_.FileName : path) + ": " + failure;
+    return false;
 }
 
 bool PictureDocument::FormPicFunctions(int32_t code)

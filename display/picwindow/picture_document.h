@@ -70,8 +70,20 @@ public:
     void SaveAsJPG(const std::string& strFileName) override;
     void PicZoom() override;
     void Quicksave() override;
+    // A new picture window with the selected area of this picture.
+    void getSubPicWindow() override;
+    // White and black point from the largest and smallest value of the selected area.
+    void setMinMaxRange() override;
     bool FormPicFunctions(int32_t code) override;
     void setPicture2Temp() override;
+
+    // "Alle speichern": a changed picture is written where it was read or last
+    // saved, a picture never saved under the quick-save name in the folder for
+    // new pictures. False with the reason when it was not written; an
+    // unchanged picture counts as saved.
+    bool saveInPlace(std::string& failure);
+    // Where the picture was read or last saved (empty for one never saved).
+    const std::string& filePath() const { return filePath_; }
 
 private:
     // SaveCCDFrame, then the new name and caption; false when not completely written.
@@ -85,6 +97,7 @@ private:
     double imageWidth_ = 0, imageHeight_ = 0;
     double viewCenterX_ = 0, viewCenterY_ = 0;
     bool windowReady_ = false;
+    std::string filePath_;
 };
 
 } // namespace kov

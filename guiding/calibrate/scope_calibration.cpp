@@ -132,15 +132,20 @@ bool ScopeCalibration::run(int32_t binningIndex)
         hooks_.prepare();
 
     Settings& s = settings();
-    // Put back on every way out, success or failure.
+    // Put back on every way out, success or failure, and only once: the
+    // settings dialog the result goes to may make a new setting active.
     struct Saved {
         Settings& s;
         int32_t guideTime;
         int16_t backlash;
         bool guideAktiv;
         std::string mirrorArt;
+        bool pending = true;
         void restore()
         {
+            if (!pending)
+                return;
+            pending = false;
             s.GuideTime = guideTime;
             s.Backlash = backlash;
             s.GuideAktiv = guideAktiv;

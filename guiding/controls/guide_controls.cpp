@@ -62,12 +62,7 @@ GuideControls::GuideControls(GuideWindow& w)
     : window(w), moves(moveHooks()), corrector(moves), dark(darkHooks()), protocol(w.lstProtokoll)
 {
     GuideParts& p = window.parts;
-    p.GuideAktion = [this](const GuideDetection& d) {
-        std::string action = corrector.GuideAktion(d, guideState().DEC);
-        // Both the guide state and the status report show whether it moved.
-        guideState().MustMove = corrector.mustMove();
-        return action;
-    };
+    p.GuideAktion = [this](const GuideDetection& d) { return corrector.GuideAktion(d, guideState().DEC); };
     p.darkframePressed = [this] { return dark.pressed(); };
     p.subtractGuideDark = [this](CCDFrame& f, const GuideSubFrame& sub) { dark.subtract(f, sub); };
     p.WriteProtokollEntry = [this](const std::string& protWindow, const std::string& protAction) {

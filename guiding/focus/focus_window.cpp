@@ -14,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/input_checks.h"
 #include "core/waits/wait.h"
+#include "display/model/display_panel.h"
 #include "display/model/main_link.h"
 #include "display/render/render.h"
 #include "frame/io/picture_files.h"
@@ -364,8 +365,11 @@ void FocusWindow::onePass(bool& bContinuous, int16_t nPicNum)
         SetFourierCenter(FocFrame, static_cast<int16_t>(mx - 3), static_cast<int16_t>(my - 3),
                          static_cast<int16_t>(mx + 3), static_cast<int16_t>(my + 3));
         if (FocFrame.holdsPicture()) {
-            if (auto& refresh = mainWindowLink().RefreshValues)
+            if (auto& refresh = mainWindowLink().RefreshValues) {
                 refresh(this);
+                // The panel's boxes decide the display (locked values included).
+                displayPanel().getValues(FocFrame.Min, FocFrame.Max, FocFrame.Log);
+            }
             if (surface)
                 RePaintPic(FocFrame, *surface, false, false);
             StatusBar2 = "MaxWert: X=" + CStr(FocFrame.MaxX) + " Y=" + CStr(FocFrame.MaxY) +

@@ -51,7 +51,10 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
     overlay_->setElements(&graphics_->elements());
     overlay_->setSource(graphics_->elements().image1);
     overlay_->setGeometry(picture->rect());
-    new ResizeWatch(picture, [this, picture] { overlay_->setGeometry(picture->rect()); });
+    new ResizeWatch(picture, [this, picture] {
+        if (overlay_)
+            overlay_->setGeometry(picture->rect());
+    });
     new ResizeWatch(band_, [this] { layoutBand(); });
 
     graphics_->loadSpan();
@@ -67,11 +70,11 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
     p.BrightnessGraph = [this](const GuideDetection& d) {
         const CCDFrame& f = logic_.GuidePic();
         graphics_->starCross(f.Width, f.Height, d.StarDevX, d.StarDevY);
-        overlay_->update();
+        repaint();
     };
     p.HistoryGraph = [this](const GuideDetection& d) {
         graphics_->addToHistory(d.StarDevX, d.StarDevY, secondsSinceMidnight());
-        band_->update();
+        repaint();
     };
     p.SetXBoarders = [this] {
         const int v = logic_.hscMaxXScale;
@@ -80,7 +83,7 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
         // "x = y": the Y bar follows, and with it the setting and the Y band.
         if (logic_.chkQuard && logic_.vscMaxYScale != v)
             logic_.vscMaxYScale_Change(v);
-        overlay_->update();
+        repaint();
     };
     p.SetYBoarders = [this] {
         const int v = logic_.vscMaxYScale;
@@ -88,7 +91,7 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
         graphics_->setToleranceY(v, settings().GuideSize);
         if (logic_.chkQuard && logic_.hscMaxXScale != v)
             logic_.hscMaxXScale_Change(v);
-        overlay_->update();
+        repaint();
     };
     p.clearFieldAndHistory = [this] {
         const GuideDetection& d = logic_.detection();
@@ -102,7 +105,8 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
     };
     p.CalcCometMoveValue = [this] {
         comet_.calcMoveValue();
-        cometPage_->refresh();
+        if (cometPage_)
+            cometPage_->refresh();
     };
     p.setCols = [this] {
         graphics_->applyProgramColours();
@@ -121,12 +125,12 @@ GuideGraphicsPart::~GuideGraphicsPart()
     logic_.parts.cboFieldSize_Click = nullptr;
     logic_.parts.CalcCometMoveValue = nullptr;
     logic_.parts.setCols = nullptr;
-    // The pages and backdrops hold on to the logic here: they go first, so
-    // that no focus change of their destruction reaches it.
-    delete cometPage_;
-    delete graphicsPage_;
-    delete overlay_;
-    delete band_;
+    // The pages and backdrops hold on to this part: those the window has not
+    // deleted yet go first, so that no focus change of their end reaches it.
+    delete cometPage_.data();
+    delete graphicsPage_.data();
+    delete overlay_.data();
+    delete band_.data();
 }
 
 QWidget* GuideGraphicsPart::band() const
@@ -136,8 +140,10 @@ QWidget* GuideGraphicsPart::band() const
 
 void GuideGraphicsPart::repaint()
 {
-    band_->update();
-    overlay_->update();
+    if (band_)
+        band_->update();
+    if (overlay_)
+        overlay_->update();
 }
 
 void GuideGraphicsPart::layoutBand()
@@ -151,7 +157,8 @@ void GuideGraphicsPart::layoutBand()
     client.height = kGuideBandTop + std::max(0.0, height);
     client.windowHeight = client.height + 405;
     graphics_->resize(client);
-    graphicsPage_->refresh();
+    if (graphicsPage_)
+        graphicsPage_->refresh();
     repaint();
 }
 

@@ -3,20 +3,20 @@
 // lines over the guide picture, the lower band with the drift field and the
 // history chart (laid out as the band's size changes), the pages "Komet" and
 // "Grafiken" of the tab strip, and the slots of GuideParts they fill.
+#include <QPointer>
 #include <memory>
 
 #include "guiding/comet/comet_page.h"
+#include "guiding/comet/comet_page_widget.h"
+#include "guiding/graphics/graphics_page_widget.h"
+#include "guiding/graphics/guide_backdrop.h"
 #include "guiding/graphics/guide_graphics.h"
 
-class QWidget;
 class QTabWidget;
 
 namespace kov {
 
-class GuideBackdrop;
 class GuideWindow;
-class CometPageWidget;
-class GraphicsPageWidget;
 
 class GuideGraphicsPart {
 public:
@@ -31,10 +31,11 @@ public:
 
 private:
     GuideWindow& logic_;
-    GuideBackdrop* band_ = nullptr;
-    GuideBackdrop* overlay_ = nullptr;
-    CometPageWidget* cometPage_ = nullptr;
-    GraphicsPageWidget* graphicsPage_ = nullptr;
+    // Owned by the window: it may delete them before this part goes.
+    QPointer<GuideBackdrop> band_;
+    QPointer<GuideBackdrop> overlay_;
+    QPointer<CometPageWidget> cometPage_;
+    QPointer<GraphicsPageWidget> graphicsPage_;
     std::unique_ptr<GuideGraphics> graphics_;
     CometPage comet_;
 

@@ -16,6 +16,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/input_checks.h"
 #include "core/waits/wait.h"
+#include "display/model/display_panel.h"
 #include "display/model/histogram.h"
 #include "display/model/main_link.h"
 #include "frame/simstars/sim_stars.h"
@@ -123,8 +124,12 @@ GuideCycleHooks GuideWindow::cycleHooks()
             readDemoStar(f);
     };
     h.display = [this](CCDFrame& f) {
-        if (auto& refresh = mainWindowLink().RefreshValues)
+        if (auto& refresh = mainWindowLink().RefreshValues) {
             refresh(this);
+            // The panel's boxes decide the display: with its values locked they
+            // are not this picture's own.
+            displayPanel().getValues(f.Min, f.Max, f.Log);
+        }
         Image1Visible = !settings().NoPic;
         if (Image1Visible && surface)
             surface->render(f);

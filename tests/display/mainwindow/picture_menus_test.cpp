@@ -2,16 +2,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_paths.h"
 #include <QImage>
 
+#include "core/numtext/numtext.h"
 #include "display/jpegimport/jpeg_import.h"
 #include "display/mainwindow/frm_main.h"
 #include "display/mainwindow/picture_menus.h"
+#include "display/model/display_panel.h"
+#include "display/model/main_link.h"
 #include "display/model/pic_protocol.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
@@ -245,6 +254,135 @@ TEST_F(PictureMenus, AJpegOpensAsAColourPicture)
     // The red plane (the first of the three) is brighter than the blue one.
     EXPECT_GT(f.pixel(5, 5), f.pixel(5, 2 * 24 + 5));
     unmodifyAll();
+}
+
+} // namespace
+} // namespace kov
+
+namespace kov {
+namespace {
+
+// The display panel on the main window's tool bar, driven through its widgets.
+class PanelOnPictures : public PictureMenus {
+protected:
+    template <class T> T* control(FrmMain& w, const char* name)
+    {
+        T* c = w.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static QImage shown() { return active()->renderedPicture(); }
+};
+
+TEST_F(PanelOnPictures, SlidersRefreshAndModesRedrawThePicture)
+{
+    services_.ui().autoAcknowledge(true);
+    FrmMain w;
+    connectPictureMenus(w);
+    w.show();
+    openPictureFile(savePicture("panel.fit"));
+    FrmDocument* doc = active();
+    ASSERT_NE(doc, nullptr);
+    CCDFrame& f = doc->document().frame();
+    auto* txtMax = control<QLineEdit>(w, "txtMax");
+    auto* txtMin = control<QLineEdit>(w, "txtMin");
+    auto* maxBar = control<QScrollBar>(w, "HScrollMax");
+    // The take-over shows the picture's values and moves the sliders without handing anything back.
+    EXPECT_EQ(txtMax->text().toStdString(), CStrDouble(Round(f.Max, 5)));
+    EXPECT_EQ(maxBar->value(), displayPanel().controls().HScrollMax);
+
+    // The white point halfway along "&MinMax"'s range: a brighter picture.
+    QImage before = shown();
+    const float whiteAtHalf = f.MinPix + (f.MaxPix - f.MinPix) / 2;
+    maxBar->setValue(500);
+    EXPECT_NEAR(f.Max, whiteAtHalf, 0.01);
+    EXPECT_NE(shown(), before);
+    EXPECT_GT(qGray(shown().pixel(40, 10)), qGray(before.pixel(40, 10)));
+    // Dragging the thumb: the text follows it, the picture takes it when let go.
+    const QString halfText = txtMax->text();
+    maxBar->setSliderDown(true);
+    maxBar->setSliderPosition(250);
+    EXPECT_NE(txtMax->text(), halfText);
+    EXPECT_NEAR(f.Max, whiteAtHalf, 0.01);
+    maxBar->setSliderDown(false);
+    EXPECT_NEAR(f.Max, f.MinPix + (f.MaxPix - f.MinPix) / 4, 0.01);
+
+    // Typed values reach the picture with "&Refresh".
+    before = shown();
+    txtMin->setText("400");
+    displayPanel().setText(PanelText::Min, "400");
+    control<QPushButton>(w, "cmdRefresh")->click();
+    EXPECT_EQ(f.Min, 400);
+    EXPECT_NE(shown(), before);
+
+    // "&Auto" takes the automatic limits; "&Histo" the equalised histogram.
+    control<QPushButton>(w, "cmdRange_1")->click();
+    EXPECT_EQ(f.Max, f.AutoMax);
+    EXPECT_EQ(f.Min, f.AutoMin);
+    EXPECT_TRUE(control<QPushButton>(w, "cmdRange_1")->font().bold());
+    before = shown();
+    control<QPushButton>(w, "cmdRange_2")->click();
+    EXPECT_EQ(f.DisplayRange, 2);
+    EXPECT_TRUE(w.action("mnuHistausgleich")->isChecked());
+    EXPECT_NE(shown(), before);
+    EXPECT_EQ(shown(), renderFrame(f));
+    // The menu items do the same as the buttons.
+    w.action("mnuAutovalue")->trigger();
+    EXPECT_FALSE(w.action("mnuHistausgleich")->isChecked());
+    EXPECT_EQ(f.DisplayRange, 1);
+    w.action("mnuHistausgleich")->trigger();
+    EXPECT_EQ(f.DisplayRange, 2);
+    unmodifyAll();
+}
+
+TEST_F(PanelOnPictures, ActivationBringsValuesZoomTicksAndColourBoxes)
+{
+    services_.ui().autoAcknowledge(true);
+    FrmMain w;
+    connectPictureMenus(w);
+    w.show();
+    openPictureFile(savePicture("one.fit"));
+    FrmDocument* one = active();
+    w.action("mnuZoom0200")->trigger();
+    openPictureFile(savePicture("two.fit"));
+    FrmDocument* two = active();
+    two->document().frame().Max = 777;
+    w.action("mnuZoom0400")->trigger();
+    EXPECT_TRUE(w.action("mnuZoom0400")->isChecked());
+    one->activate();
+    EXPECT_TRUE(w.action("mnuZoom0200")->isChecked());
+    EXPECT_FALSE(w.action("mnuZoom0400")->isChecked());
+    EXPECT_FALSE(control<QLineEdit>(w, "txtRot")->isEnabled());
+
+    // "&Werte Fixieren" keeps what the panel shows when another picture comes forward.
+    const QString shownMax = control<QLineEdit>(w, "txtMax")->text();
+    control<QCheckBox>(w, "chkSperren")->setChecked(true);
+    two->activate();
+    EXPECT_EQ(control<QLineEdit>(w, "txtMax")->text(), shownMax);
+    EXPECT_EQ(two->document().frame().Max, 777);
+    unmodifyAll();
+}
+
+TEST_F(PanelOnPictures, DoubleClickOnMinOpensTheCameraTest)
+{
+    FrmMain w;
+    connectPictureMenus(w);
+    int opened = 0;
+    mainLink().hooks.showCamTest = [&] { ++opened; };
+    auto* caption = control<QLabel>(w, "txtRangeMinMin");
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), caption->mapToGlobal(QPointF(2, 2)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(caption, &dbl);
+    EXPECT_EQ(opened, 1);
+    mainLink().hooks.showCamTest = nullptr;
+}
+
+TEST_F(PanelOnPictures, SlewWithoutTelescopeSaysSo)
+{
+    FrmMain w;
+    connectPictureMenus(w);
+    services_.ui().expectMsgBoxContaining("Es ist kein Teleskop verbunden!", MsgResult::Ok);
+    w.action("mnuSlewLX200")->trigger();
 }
 
 } // namespace

@@ -7,13 +7,20 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <array>
+#include <optional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_paths.h"
 #include "display/model/main_link.h"
+#include "display/model/selection.h"
 #include "display/picsave/picture_save.h"
 #include "display/picwindow/file_commands.h"
 #include "display/picwindow/frm_document.h"
@@ -223,7 +230,6 @@ TEST_F(PictureWindow, OperationsAnswerByNameAndTheMissingOnesAreToldApart)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->offers(PicOp::ShowHistogram));
     EXPECT_TRUE(w->offers(PicOp::ShowHeader)); // a modal dialog: its own tests drive it
-    EXPECT_EQ(callPicOperation(w, "getSubPicWindow").status, PicCallStatus::NotOffered);
     EXPECT_EQ(callPicOperation(w, "getNewPicWindow").status, PicCallStatus::NotOffered);
     EXPECT_EQ(callPicOperation(w, "RefreshPicture").status, PicCallStatus::Done);
     // A failed write is a failure, not a missing operation.
@@ -464,6 +470,153 @@ TEST_F(PictureWindow, ColourTableAndInversionReachTheActivePicture)
     EXPECT_FALSE(settings().CapInverse); // a picture window is active, not the camera window
     EXPECT_NE(w->renderedPicture().pixel(0, 47), dark);
     EXPECT_EQ(displayState().DisplayPalette[0], (PaletteEntry{255, 255, 250}));
+}
+
+// ---- mouse, selection and the operations on the selection ----------------------------
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(PictureWindow, MouseSelectsReadsOutAndOpensTheArea)
+{
+    openPictureFile(savePicture("sel.fit"));
+    FrmDocument* doc = active();
+    ASSERT_NE(doc, nullptr);
+    auto* img = doc->findChild<PictureImage*>("Image1");
+    ASSERT_NE(img, nullptr);
+    // 64 x 48 at 800 %: 504 x 384 pixels, 8 pixels a column, 384 / 47 a row.
+    ASSERT_EQ(img->size(), QSize(504, 384));
+
+    // A click: 8 x 8 from the clicked pixel (column 11, row 30 from the bottom).
+    mouse(img, QEvent::MouseButtonPress, {80, 147}, Qt::LeftButton);
+    mouse(img, QEvent::MouseButtonRelease, {80, 147}, Qt::LeftButton);
+    const PictureSelection& sel = pictureSelection();
+    EXPECT_EQ((std::array{sel.SelX1, sel.SelX2, sel.SelY1, sel.SelY2}), (std::array{11, 18, 23, 30}));
+    EXPECT_EQ(img->selFrame().left(), 80);
+
+    // The readout names the pixel under the mouse, counted from the bottom.
+    mouse(img, QEvent::MouseMove, {80, 147}, Qt::NoButton);
+    const float v = doc->document().frame().pixel(10, 29);
+    EXPECT_EQ(doc->statusPanel1().toStdString(), "x: 10 y: 29 V: " + CStrDouble(Round(v, 3)));
+    // Beyond the last column the readout keeps its text.
+    mouse(img, QEvent::MouseMove, {600, 147}, Qt::NoButton);
+    EXPECT_EQ(doc->statusPanel1().toStdString(), "x: 10 y: 29 V: " + CStrDouble(Round(v, 3)));
+
+    // A drag up and to the right, with the rubber band following the mouse.
+    mouse(img, QEvent::MouseButtonPress, {80, 147}, Qt::LeftButton);
+    mouse(img, QEvent::MouseMove, {200, 50}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(img->selFrame(), QRect(QPoint(80, 50), QPoint(200, 147)));
+    mouse(img, QEvent::MouseButtonRelease, {200, 50}, Qt::LeftButton);
+    EXPECT_EQ((std::array{sel.SelX1, sel.SelX2, sel.SelY1, sel.SelY2}), (std::array{11, 26, 30, 41}));
+
+    // "&Min<->Max aus Bereich": the extremes inside the area (the ramp's corners).
+    EXPECT_EQ(callPicOperation(activePicWindow(), "setMinMaxRange").status, PicCallStatus::Done);
+    EXPECT_NEAR(doc->document().frame().Min, doc->document().frame().pixel(10, 29), 0.01);
+    EXPECT_NEAR(doc->document().frame().Max, doc->document().frame().pixel(25, 40), 0.01);
+
+    // "&Bild aus Bereich": the area in a new window, pixel for pixel.
+    EXPECT_EQ(callPicOperation(activePicWindow(), "getSubPicWindow").status, PicCallStatus::Done);
+    ASSERT_EQ(windows().size(), 2u);
+    const CCDFrame& sub = active()->document().frame();
+    EXPECT_EQ(sub.Width, 16);
+    EXPECT_EQ(sub.Height, 12);
+    EXPECT_EQ(sub.pixel(0, 0), doc->document().frame().pixel(10, 29));
+    EXPECT_EQ(sub.pixel(15, 11), doc->document().frame().pixel(25, 40));
+    EXPECT_TRUE(sub.Modified);
+
+    // A double click centres the view on the selection's top-left pixel.
+    doc->activate();
+    mouse(img, QEvent::MouseButtonDblClick, {80, 50}, Qt::LeftButton);
+    EXPECT_EQ(doc->document().viewCenterX(), 11);
+    EXPECT_EQ(doc->document().viewCenterY(), 48 - 41);
+}
+
+TEST_F(PictureWindow, NoSelectionNoArea)
+{
+    openPictureFile(savePicture("none.fit"));
+    pictureSelection() = {};
+    services.ui().expectMsgBoxContaining("Es ist kein Bereich definiert!", MsgResult::Ok);
+    callPicOperation(activePicWindow(), "getSubPicWindow");
+    const float max = active()->document().frame().Max;
+    callPicOperation(activePicWindow(), "setMinMaxRange");
+    EXPECT_EQ(active()->document().frame().Max, max);
+    EXPECT_EQ(windows().size(), 1u);
+}
+
+TEST_F(PictureWindow, PopupHidesTheCameraItems)
+{
+    openPictureFile(savePicture("pop.fit"));
+    std::vector<std::string> log;
+    MainWindowServices& menus = mainLink().window;
+    menus.setMenuVisible = [&](const std::string& item, bool on) {
+        log.push_back(item + (on ? " +" : " -"));
+    };
+    menus.showPopupMenu = [&](const std::string& menu, int, int) { log.push_back("show " + menu); };
+    auto* img = active()->findChild<PictureImage*>("Image1");
+    mouse(img, QEvent::MouseButtonPress, {10, 10}, Qt::RightButton);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"mnuSetFocusCenter -", "mnuNewPicWindow -", "mnuSlewAndSyncLX200 -",
+                                        "show mnuPicPopup", "mnuNewPicWindow +", "mnuSetFocusCenter +"}));
+    menus = {};
+}
+
+TEST_F(PictureWindow, ScrollBarsMoveThePictureAndTheViewCentre)
+{
+    openPictureFile(savePicture("scroll.fit", testPicture(640, 480)));
+    FrmDocument* doc = active();
+    doc->document().frame().ZFaktor = 400;
+    doc->document().PicZoom();
+    auto* bar = doc->findChild<QScrollBar*>("HScroll1");
+    auto* img = doc->findChild<PictureImage*>("Image1");
+    bar->setValue(0);
+    const int centred = img->x() + img->width() / 2;
+    bar->setValue(bar->minimum());
+    // At the minimum the left edge stands where the centre stood: the view's middle.
+    EXPECT_EQ(doc->document().viewCenterX(), 0);
+    EXPECT_NEAR(img->x(), centred, 1);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(doc->document().viewCenterX(), 640);
+    EXPECT_NEAR(img->x() + img->width(), centred, 1);
+}
+
+TEST_F(PictureWindow, SaveAllSavesEachChangedPictureAndReportsTheOthers)
+{
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    const std::string a = savePicture("a.fit");
+    const std::string b = (locked / "b.fit").string();
+    CCDFrame big = testPicture(200, 150);
+    ASSERT_TRUE(SaveCCDFrame(big, b));
+    openPictureFile(a);
+    FrmDocument* first = active();
+    openPictureFile(b);
+    FrmDocument* second = active();
+    for (FrmDocument* d : {first, second})
+        d->document().frame().Modified = true;
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    // Whoever may write everywhere is stopped by the size of the larger file instead.
+    std::optional<test::FileSizeLimit> limit;
+    if (access(locked.c_str(), W_OK) == 0)
+        limit.emplace(30000);
+    services.ui().autoAcknowledge(true);
+    EXPECT_EQ(mnuFileSaveAll_Click(), 1);
+    limit.reset();
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_FALSE(first->document().frame().Modified);
+    EXPECT_TRUE(second->document().frame().Modified);
+    const auto texts = services.ui().messages();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("Diese Bilder wurden nicht gespeichert:\r" + b), std::string::npos)
+        << texts.back();
+    EXPECT_EQ(windows().size(), 2u);
+    // Once its folder takes it, the second is saved too, where it was read.
+    EXPECT_EQ(mnuFileSaveAll_Click(), 0);
+    EXPECT_FALSE(second->document().frame().Modified);
+    EXPECT_EQ(LoadCCDFrame(b).Width, 200);
 }
 
 } // namespace

@@ -137,6 +137,10 @@ protected:
             result = b;
             // The values are back before the setting is handed over.
             EXPECT_EQ(settings().GuideTime, 300);
+            if (acceptInDialog) { // OK in the dialog makes the new setting the active one
+                settings().MirrorArt = "V";
+                settings().Backlash = b.backlashMs();
+            }
         };
     }
     void expectRestored()
@@ -155,6 +159,7 @@ protected:
     bool stuck = false;
     int lose = 0;
     int waitsLeft = -1; // the wait that ends early, counted down
+    bool acceptInDialog = false;
     std::string handed;
     ScopeBehaviour result;
 };
@@ -185,6 +190,13 @@ TEST_F(CalibrationRun, MeasuresTheMountAndPicturesFollowThePulses)
     EXPECT_EQ(*(firstSouth + 1), "wait2500");
     EXPECT_EQ(*(firstSouth + 2), "pic");
     EXPECT_EQ(cal.points().front().Dir, "S");
+
+    // The setting the dialog made active stays so after the run.
+    acceptInDialog = true;
+    services.ui().expectInput("Refraktor 2");
+    ASSERT_TRUE(ScopeCalibration(hooks).run(0));
+    EXPECT_EQ(settings().MirrorArt, "V");
+    EXPECT_NEAR(settings().Backlash, 1000, 1);
 }
 
 TEST_F(CalibrationRun, FailuresShowTheirMessageAndPutTheValuesBack)

@@ -1,7 +1,8 @@
 // The guide window guiding continuously on the emulated camera in the shared
 // sky, corrections off: the sub-frames it reads on a 768-pixel chip, the
 // deviations following a declination drift set in the sky, a starless field,
-// and a camera that stalls once while the run goes on.
+// a camera that stalls once while the run goes on, and a comet the sub-frame
+// follows.
 //
 // One clock drives everything: the program's fake clock, whose sleeps pass on
 // to the camera and with it to the frozen sky.
@@ -16,7 +17,9 @@
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
+#include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
+#include "guiding/comet/comet_page.h"
 #include "guiding/window/guide_window.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "platform/sky/sky.h"
@@ -26,6 +29,8 @@
 
 namespace kov::test {
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 class EmuGuideWindow : public ReadoutTest {
 protected:
@@ -241,6 +246,69 @@ TEST_F(EmuGuideWindow, AStarlessFieldAndAStalledCameraCostOneCycleEach)
     talvo_emu_set_stall(-1);
     ASSERT_TRUE(fire());
     EXPECT_TRUE(w.GuidePic().holdsPicture()); // guiding goes on with the next frame
+}
+
+// A comet crossing the field: the continuous run moves the sub-frame by the
+// comet's pixel drift from the comet page, and the comet stays inside the
+// dead band without corrections.
+TEST_F(EmuGuideWindow, TheSubFrameFollowsACometInsideTheDeadBand)
+{
+    // A bright comet where the telescope points: the middle of the chip.
+    const sky::MountMotion m = sky.mount();
+    sky::Comet comet;
+    comet.ra = m.ra;
+    comet.de = m.de;
+    comet.flux = 600000;
+    sky.placeComet(comet);
+    ASSERT_TRUE(camaccess::cmdPicStart_Click(0));
+    const CCDFrame& preview = cam.objCCDFrame;
+    ASSERT_TRUE(preview.holdsPicture());
+    const float* p = preview.pixels();
+    const auto best = std::max_element(p, p + static_cast<size_t>(preview.Width) * preview.Height) - p;
+    const int cx = static_cast<int>(best % preview.Width) + 1,
+              cy = static_cast<int>(best / preview.Width) + 1;
+    ASSERT_NEAR(cx, 1536, 3);
+    ASSERT_NEAR(cy, 1024, 3);
+    guideAt(cx, cy);
+
+    w.Form_Load();
+    w.Form_Activate();
+    // The active guide setting: a scope whose scale is the sky's, the chip north-up ("V").
+    settings().LeitBrennweite = 0.009 / std::tan(sky.settings().plateScale / 3600 * kPi / 180);
+    settings().MirrorArt = "V";
+    // The comet page: 20 arcseconds a minute west, 10 north.
+    CometPage page;
+    page.text(CometBox::RADrift) = "-20";
+    page.keyReleased(CometBox::RADrift);
+    page.text(CometBox::DEDrift) = "10";
+    page.keyReleased(CometBox::DEDrift);
+    ASSERT_NEAR(guideState().PixelDriftX, 20 / sky.settings().plateScale, 1e-3);
+    ASSERT_NEAR(guideState().PixelDriftY, -10 / sky.settings().plateScale, 1e-3);
+
+    // The comet moves from the moment the run starts.
+    ASSERT_TRUE(sky.comet(comet));
+    comet.raRate = -20;
+    comet.deRate = 10;
+    sky.placeComet(comet);
+    w.cmdStartStop_Click();
+    const GuideSubFrame first = guideSubFrame(cx, cy, 32, 3072, 2048);
+    double worst = 0;
+    for (int i = 0; i < 40; ++i) { // some 7 minutes, a picture every 10 s
+        ASSERT_TRUE(fire()) << i;
+        ASSERT_TRUE(w.detection().hasStar) << i;
+        worst = std::max(
+            {worst, std::fabs(double{w.detection().StarDevX}), std::fabs(double{w.detection().StarDevY})});
+        EXPECT_LE(std::fabs(w.detection().StarDevX), 2.0) << i;
+        EXPECT_LE(std::fabs(w.detection().StarDevY), 2.0) << i;
+        // Time passes for the program and the sky alike.
+        services.clock().advanceMs(9000);
+        talvo_emu_advance_time(9.0);
+    }
+    const GuideSubFrame last = w.cycle().window();
+    std::printf("comet run: sub-frame moved %d px in x and %d px in y; largest deviation %.2f px\n",
+                last.x1 - first.x1, last.y1 - first.y1, worst);
+    EXPECT_GT(last.x1 - first.x1, 100); // about 21.5 pixels a minute to the right
+    EXPECT_LT(last.y1 - first.y1, -50); // and half that upwards
 }
 
 } // namespace

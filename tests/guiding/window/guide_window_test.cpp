@@ -13,6 +13,7 @@
 #include "core/guideset/guide_state.h"
 #include "core/partner/partner.h"
 #include "core/settings/settings.h"
+#include "display/model/display_panel.h"
 #include "guiding/window/guide_window.h"
 #include "platform/testing/fakes.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
@@ -203,6 +204,24 @@ TEST_F(GuideWindowTest, DemoModeGuidesOnTheSimulatedStarWithoutACamera)
     EXPECT_EQ(camWindowState().GuideX, 384 + static_cast<int>(std::lround(d.starX)));
     EXPECT_EQ(camWindowState().GuideY, 284 + static_cast<int>(std::lround(d.starY)));
     EXPECT_EQ(cam.txtFX, std::to_string(camWindowState().GuideX));
+}
+
+TEST_F(GuideWindowTest, TheDisplayPanelsLockedValuesShowTheGuidePicture)
+{
+    installDisplayPanel();
+    w.Form_Load();
+    w.chkGuideAktiv_Click(false);
+    w.DemoClock = secondsSinceMidnight();
+    auto& panel = displayPanel();
+    panel.setText(PanelText::Min, "111");
+    panel.setText(PanelText::Max, "2222");
+    panel.setText(PanelText::Log, "3");
+    panel.setLocked(true);
+    ASSERT_TRUE(w.GetGiudePic());
+    EXPECT_FLOAT_EQ(w.GuidePic().Min, 111.0f);
+    EXPECT_FLOAT_EQ(w.GuidePic().Max, 2222.0f);
+    EXPECT_FLOAT_EQ(w.GuidePic().Log, 3.0f);
+    removeDisplayPanel();
 }
 
 TEST_F(GuideWindowTest, ACloseDuringARunWaitsForTheCycle)

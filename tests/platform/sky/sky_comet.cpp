@@ -4,6 +4,7 @@
 //   sky_comet move <ra rate> <de rate> the comet moves on from where it stands
 //                                      (arcseconds per minute, east and north)
 //   sky_comet remove
+//   sky_comet thaw                     sky time runs with the clock again
 // Output: the comet's position now (hours, degrees) and its rates.
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +33,11 @@ int main(int argc, char** argv)
     } else if (argc == 2 && std::strcmp(argv[1], "remove") == 0) {
         sky.removeComet();
         return 0;
+    } else if (argc == 2 && std::strcmp(argv[1], "thaw") == 0) {
+        sky.freeze(false);
+        return 0;
     } else {
-        std::fprintf(stderr, "usage: sky_comet place <flux> | move <ra rate> <de rate> | remove\n");
+        std::fprintf(stderr, "usage: sky_comet place <flux> | move <ra rate> <de rate> | remove | thaw\n");
         return 2;
     }
     if (!sky.comet(c))

@@ -1,0 +1,111 @@
+// The graphics and the comet tracking in the guide window itself: the pages
+// and the band are there, a measured picture reaches the chart, the comet
+// boxes drive the drift, the comet shift belongs to continuous runs only,
+// and the window goes away cleanly with its parts.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "acquisition/camaccess/camera_access.h"
+#include "acquisition/camwindow/cam_window.h"
+#include "core/guideset/guide_state.h"
+#include "core/settings/settings.h"
+#include "display/model/main_link.h"
+#include "guiding/window/frm_guide.h"
+#include "guiding/window/guide_graphics_part.h"
+#include "tests/acquisition/camwindow/cam_fixture.h"
+
+namespace kov::test {
+namespace {
+
+class GuideGraphicsWindowTest : public CamTest {
+protected:
+    GuideGraphicsWindowTest()
+    {
+        auto& s = settings();
+        s.GuideSize = 32;
+        s.MaxXScale = s.MaxYScale = 4;
+        s.SN = 4;
+        s.GuideArt = 1;
+        s.GuideAktiv = false;
+        s.IntTimeGuide = 1;
+        s.Resulution = 300;
+        setDemo(true);
+        cam.Form_Load();
+        cameraWindowLinks().openWindow = [this] { return &cam; };
+        int32_t x = 400, y = 300;
+        camaccess::setFocusCenter(false, x, y, true);
+    }
+    CamWindow cam;
+};
+
+TEST_F(GuideGraphicsWindowTest, PagesBandAndAPictureOnTheChart)
+{
+    auto window = std::make_unique<FrmGuide>();
+    window->resize(1000, 900);
+    window->load();
+    QTabWidget* tabs = window->tabs();
+    ASSERT_NE(tabs, nullptr);
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i)
+        names << tabs->tabText(i);
+    EXPECT_TRUE(names.contains("Komet"));
+    EXPECT_TRUE(names.contains("Grafiken"));
+    EXPECT_NE(window->findChild<QWidget*>("cboResulution"), nullptr);
+    EXPECT_NE(window->findChild<QWidget*>("guideOverlay"), nullptr);
+
+    GuideGraphics& g = window->graphics().graphics();
+    EXPECT_EQ(guideState().FieldSize, 4); // the first opening makes 0 a scale of 4
+    EXPECT_EQ(window->logic().cboFieldSize, "4");
+    EXPECT_EQ(g.elements().lblGraphMaxTime.text, "300[sec]");
+    EXPECT_EQ(g.history().count(), 0);
+    // The band's field stays square down to its lower edge.
+    EXPECT_EQ(g.elements().imgField.top, kGuideBandTop);
+    EXPECT_EQ(g.elements().imgField.width, g.elements().imgField.height);
+
+    // A single picture in demo mode: the star cross and one new point.
+    window->logic().cmdSingleStep_Click();
+    EXPECT_EQ(g.history().count(), 1);
+    const GuideDetection& d = window->logic().detection();
+    EXPECT_NEAR(g.elements().linXMax.x1, 120 + 4095 * (d.StarDevX + 16) / 32.0, 1e-3);
+
+    // The tolerance band with "x = y": the X bar moves the Y bar.
+    window->logic().chkQuard_Click(true);
+    window->logic().hscMaxXScale_Change(6);
+    EXPECT_EQ(window->logic().vscMaxYScale, 6);
+    EXPECT_EQ(settings().MaxYScale, 6);
+    EXPECT_EQ(g.elements().lblGuideRangeY.text, "6");
+
+    window->close();
+    window.reset(); // the window's children and its parts go in the right order
+}
+
+TEST_F(GuideGraphicsWindowTest, CometBoxesAndTheShiftOfAContinuousRun)
+{
+    auto window = std::make_unique<FrmGuide>();
+    window->load();
+    auto* ra = window->findChild<QLineEdit*>("txtCometRADrift");
+    ASSERT_NE(ra, nullptr);
+    ra->setFocus();
+    ra->selectAll(); // typing replaces the "0"
+    QTest::keyClicks(ra, "-20");
+    EXPECT_EQ(guideState().RADriftDegP, -20);
+    EXPECT_EQ(window->findChild<QLineEdit*>("txtCometPosWinkel")->text(), "270");
+    EXPECT_GT(guideState().PixelDriftX, 0); // west: the window moves right
+
+    // A single picture reads at the guide centre; so does a calibration cycle.
+    GuideWindow& w = window->logic();
+    w.GuideRunStart = 0; // a start long ago (or never): no shift outside a run
+    EXPECT_EQ(w.cycleSettings().runMinutes, 0);
+    w.cmdStartStop_Click();
+    EXPECT_LT(w.cycleSettings().runMinutes, 0.1); // counted from this start
+    EXPECT_GE(w.cycleSettings().runMinutes, 0);
+    const float start = w.GuideRunStart;
+    w.cmdStartStop_Click(); // the stop lets the run end where it is
+    EXPECT_EQ(w.GuideRunStart, start);
+}
+
+} // namespace
+} // namespace kov::test
