@@ -26,6 +26,7 @@
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
+#include "core/ini/ini_access.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
@@ -232,9 +233,21 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         setFocus();
     };
     logic.restorePosition = [this] {
+        // Never opened before: the window takes the size it was drawn for,
+        // not the size every window starts with.
+        const bool stored =
+            !ReadIni("WindowSize", windowSizeKey(objectName().toStdString(), "Height"), "", false, true)
+                 .empty();
         WidgetWindow place(this);
         int16_t mode = 1;
         FormPosition(place, mode);
+        if (!stored) {
+            QWidget* outer = parentWidget() ? parentWidget() : this;
+            const QSize frame = outer->frameGeometry().size() - size();
+            outer->resize(static_cast<int>(std::lround(kGuideDesignWidth / twipsPerPixel_)) + frame.width(),
+                          static_cast<int>(std::lround(kGuideDesignHeight / twipsPerPixel_)) +
+                              frame.height());
+        }
     };
     // The deferred close runs inside the timer's tick: the window closes once the tick is done.
     logic.closeWindow = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
@@ -333,7 +346,11 @@ void FrmGuide::placeAll()
     QPushButton* run[3] = {cmdClient_, cmdStartStop_, cmdSingleStep_};
     for (int i = 0; i < 3; ++i)
         place(run[i], guideplace::kRunButton[i]);
-    place(tabs_, guideplace::kTabStrip);
+    // The room right of the tab strip is free: the pages take it, so their
+    // controls keep a readable width at any font.
+    TwipRect strip = guideplace::kTabStrip;
+    strip.width = std::max(strip.width, client.width - strip.left - 120);
+    place(tabs_, strip);
 
     // The protocol frame and what lies in it (its places are inside the frame).
     place(fraProtokoll_, e.fraProtokoll);
