@@ -274,11 +274,9 @@ GuideClientSize FrmGuide::clientTwips() const
     GuideClientSize c;
     c.width = width() * twipsPerPixel_;
     c.height = height() * twipsPerPixel_;
-    // The frame's caption and borders around the client area.
-    const QWidget* outer = parentWidget() ? parentWidget() : this;
-    c.windowHeight = c.height + std::max(0, outer->frameGeometry().height() - height()) * twipsPerPixel_;
-    if (c.windowHeight == c.height)
-        c.windowHeight += 405;
+    // The full-height protocol frame reaches the lower edge whatever caption
+    // and borders this platform draws: the outer height is taken as drawn.
+    c.windowHeight = c.height + 405;
     c.protocolFull = cmdProtMinMax_->text() == "<<";
     return c;
 }
