@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QSysInfo>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/about/about.h"
@@ -21,10 +23,28 @@
 #include "display/model/main_menus.h"
 #include "frame/record/frame_globals.h"
 #include "frame/settingsfile/load_settings.h"
+#include "platform/ascom/driver_profile.h"
 #include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {
+
+void proposeFirstTelescope()
+{
+    const char* id = std::getenv("KOVALO_FIRST_TELESCOPE");
+    if (!id || !*id)
+        return;
+    const auto drivers = ascom::DriverProfile(ascom::DriverProfile::defaultPath()).drivers();
+    const bool offered = std::any_of(drivers.begin(), drivers.end(),
+                                     [&](const ascom::DriverEntry& d) { return d.progId == id; });
+    if (!offered) {
+        writeTraceFile(std::string("KOVALO_FIRST_TELESCOPE: kein Treiber ") + id);
+        return;
+    }
+    Settings& s = settings();
+    s.ScopeType = 1;
+    s.AscomScopeName = id;
+}
 
 namespace {
 
@@ -166,6 +186,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
 
         if (firstRun) {
             ui().message(kFirstRunText);
+            proposeFirstTelescope();
             w.showPortSetting();
             CameraTables& ct = cameraTables();
             if (ct.AktTyp == NoCamera) {

@@ -54,6 +54,11 @@ KovError startByAutomationError();
 // run again.
 StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& windows, bool startedByAutomation = false);
 
+// On a first start, the telescope driver named by KOVALO_FIRST_TELESCOPE (a
+// start script's proposal, e.g. the simulated telescope) becomes the device
+// settings' choice when the driver list offers it; the user can still change it.
+void proposeFirstTelescope();
+
 // The last step: the camera window, or the picture file named on the command line.
 void checkCommandLine(const CommandLine& cmd, StartupWindows& windows);
 

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/about/about.h"
 #include "core/camtable/talvoreg_binding.h"
 #include "core/entry/trace.h"
 #include "core/settings/settings.h"
+#include "display/mainwindow/startup_sequence.h"
 #include "display/model/main_menus.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"
@@ -44,6 +46,22 @@ TEST_F(StartupFixture, FirstRunGuidesThroughDisclaimerDeviceSettingsAndDirectori
     EXPECT_EQ(s.FocSize == 0 || s.GuideSize == 0, false);
     // The reminder's first date is in the file at once.
     EXPECT_EQ(stored("System", "NextRemember"), std::to_string(todayDayNumber() + s.NextRememberPeriod));
+}
+
+// The README's start command proposes the simulated telescope to a new user;
+// a driver the list does not offer leaves the choice empty.
+TEST_F(StartupFixture, AFirstStartTakesTheProposedTelescopeOnlyWhenItIsOffered)
+{
+    for (const auto& [proposed, type] : {std::pair{"Kovalo.Simulator", 1}, std::pair{"No.Such.Driver", 0}}) {
+        SCOPED_TRACE(proposed);
+        setenv("KOVALO_FIRST_TELESCOPE", proposed, 1);
+        settings().ScopeType = 0;
+        settings().AscomScopeName.clear();
+        proposeFirstTelescope();
+        unsetenv("KOVALO_FIRST_TELESCOPE");
+        EXPECT_EQ(settings().ScopeType, type);
+        EXPECT_EQ(settings().AscomScopeName, type ? proposed : "");
+    }
 }
 
 TEST_F(StartupFixture, RefusedDisclaimerDeletesANewSettingsFileAndKeepsAnOldOne)
