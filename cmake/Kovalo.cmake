@@ -5,12 +5,29 @@
 #     library of core/, camera/ or frame/ may not link Qt Widgets at all
 #     (kov_check_widget_free, run at the end of the configuration).
 #   kov_test(NAME <target> SOURCES ... [DEPS ...] [LABELS ...])
+#   kov_test_library(NAME <target> SOURCES ... [DEPS ...]): helpers shared by tests
 #   kov_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>])
 #
 # Include paths are relative to the project root: #include "platform/error.h".
 
 set(KOV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+
+# Precompiled headers. Every library, test, benchmark and fuzz replay reuses one
+# of a few shared precompiled headers (cmake/pch/), chosen by the Qt it compiles
+# against, so the standard, Qt and GoogleTest headers are parsed a handful of
+# times per build instead of once per source. Sharing needs the same code
+# generation flags everywhere: programs compile position-independent like the
+# libraries (Qt asks for that anyway). kov_precompile_headers() assigns them once
+# every folder is configured; -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds
+# without them, which shows a source that misses an include.
+function(_kov_shares_pch target kind)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_compile_options(${target} PRIVATE -fPIC)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KOV_PCH_TARGETS "${target}|${kind}")
+endfunction()
 
 function(kov_library)
   cmake_parse_arguments(A "SHARED;WIDGETS" "NAME" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
@@ -27,6 +44,7 @@ function(kov_library)
   target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
   set_target_properties(${A_NAME} PROPERTIES KOV_WIDGETS "${A_WIDGETS}")
   set_property(GLOBAL APPEND PROPERTY KOV_LIBRARIES ${A_NAME})
+  _kov_shares_pch(${A_NAME} auto)
 endfunction()
 
 # The libraries a target links, directly or through others (static libraries
@@ -106,6 +124,21 @@ function(kov_check_widget_free)
   endif()
 endfunction()
 
+# Helpers that the tests of several components share: a static library, so
+# that each helper source is compiled once per build.
+#   kov_test_library(NAME <target> SOURCES ... [DEPS ...])
+function(kov_test_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT KOV_BUILD_TESTS)
+    return()
+  endif()
+  add_library(${A_NAME} STATIC ${A_SOURCES})
+  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
+  target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+  _kov_shares_pch(${A_NAME} auto)
+endfunction()
+
 function(kov_test)
   cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT KOV_BUILD_TESTS)
@@ -115,6 +148,7 @@ function(kov_test)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} kov_testmain GTest::gtest GTest::gmock)
+  _kov_shares_pch(${A_NAME} tests)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -139,6 +173,7 @@ function(kov_benchmark)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  _kov_shares_pch(${A_NAME} auto)
   # The test run starts every benchmark once, for one short iteration, so that
   # none rots unseen; the figures come from running the program itself.
   if(KOV_BUILD_TESTS)
@@ -160,12 +195,149 @@ function(kov_fuzzer)
     target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # The corpus replay, compiled once for every fuzz target.
+    if(NOT TARGET kov_fuzz_replay)
+      add_library(kov_fuzz_replay STATIC ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+      set_target_properties(kov_fuzz_replay PROPERTIES AUTOMOC OFF)
+    endif()
+    target_link_libraries(${A_NAME} PRIVATE kov_fuzz_replay)
+    _kov_shares_pch(${A_NAME} auto)
     if(KOV_BUILD_TESTS AND A_CORPUS)
       add_test(NAME ${A_NAME}.corpus COMMAND ${A_NAME} ${A_CORPUS})
       set_tests_properties(${A_NAME}.corpus PROPERTIES TIMEOUT 300 LABELS fuzz
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
+  endif()
+endfunction()
+
+# The Qt level a target's sources compile against (std, core, gui or widgets):
+# the highest Qt module among its own libraries and the public ones they pass on.
+function(_kov_qt_level target out)
+  set(level 0)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  if(NOT queue)
+    set(queue "")
+  endif()
+  set(seen ${target})
+  while(queue)
+    list(POP_FRONT queue dep)
+    if(dep MATCHES "\\$<" OR NOT TARGET ${dep} OR dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(dep MATCHES "^Qt6::(Widgets|PrintSupport)$")
+      set(level 3)
+    elseif(dep MATCHES "^Qt6::(Gui|Multimedia)$" AND level LESS 2)
+      set(level 2)
+    elseif(dep MATCHES "^Qt6::" AND level LESS 1)
+      set(level 1)
+    endif()
+    get_target_property(imported ${dep} IMPORTED)
+    if(NOT imported)
+      get_target_property(iface ${dep} INTERFACE_LINK_LIBRARIES)
+      if(iface)
+        list(APPEND queue ${iface})
+      endif()
+    endif()
+  endwhile()
+  list(GET _KOV_PCH_LEVELS ${level} name)
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+set(_KOV_PCH_LEVELS std core gui widgets)
+
+function(_kov_pch_donor kind)
+  if(TARGET kov_pch_${kind})
+    return()
+  endif()
+  set(libs_std "")
+  set(libs_core Qt6::Core)
+  set(libs_gui Qt6::Gui)
+  set(libs_widgets Qt6::Widgets)
+  set(libs_tests Qt6::Widgets GTest::gtest GTest::gmock)
+  add_library(kov_pch_${kind} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/anchor.cpp)
+  set_target_properties(kov_pch_${kind} PROPERTIES AUTOMOC OFF)
+  target_include_directories(kov_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR})
+  # -Wpedantic changes what the compiler predefines, so the warnings must match.
+  target_compile_options(kov_pch_${kind} PRIVATE ${KOV_WARNINGS})
+  target_link_libraries(kov_pch_${kind} PRIVATE ${libs_${kind}})
+  # Named by include path, not absolute path, so checkouts elsewhere share
+  # the compiler cache's entries.
+  target_precompile_headers(kov_pch_${kind} PRIVATE <cmake/pch/${kind}.h>)
+endfunction()
+
+function(kov_precompile_headers)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS OR KOV_FUZZ)
+    return()
+  endif()
+  get_property(entries GLOBAL PROPERTY KOV_PCH_TARGETS)
+  foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 target)
+    list(GET pair 1 kind)
+    # The shared headers are C++ only: a target with C sources keeps its own
+    # compile (keep such sources in a small library of their own).
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(sources)
+      continue()
+    endif()
+    if(kind STREQUAL "auto")
+      _kov_qt_level(${target} kind)
+    endif()
+    _kov_pch_donor(${kind})
+    target_precompile_headers(${target} REUSE_FROM kov_pch_${kind})
+    # The moc file AUTOMOC adds to every target is nearly always empty:
+    # loading the header would cost more than it saves.
+    get_target_property(dir ${target} BINARY_DIR)
+    set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+endfunction()
+
+# Warns when one source file is compiled by two targets (a helper of tests
+# belongs in a kov_test_library that both link). Called once, at the end.
+function(_kov_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _kov_all_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(kov_check_compiled_once)
+  _kov_all_targets(${PROJECT_SOURCE_DIR} targets)
+  set(twice "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(INTERFACE_LIBRARY|UTILITY)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(src IN LISTS sources)
+      if(src MATCHES "\\$<" OR NOT src MATCHES "\\.(c|cc|cpp)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+      # The shared precompiled headers each need an object of their own.
+      if(path MATCHES "/cmake/pch/")
+        continue()
+      endif()
+      string(MD5 key "${path}")
+      if(DEFINED first_${key})
+        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+        list(APPEND twice "  ${rel}: ${first_${key}} and ${target}")
+      else()
+        set(first_${key} ${target})
+      endif()
+    endforeach()
+  endforeach()
+  if(twice)
+    list(JOIN twice "\n" text)
+    message(WARNING "Sources compiled by more than one target (put them in a kov_test_library "
+      "or a kov_library that the targets link):\n${text}")
   endif()
 endfunction()
 

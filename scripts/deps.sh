@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache clang clang-format
+  build-essential cmake ninja-build pkg-config ccache clang clang-format lld
   qt6-base-dev qt6-multimedia-dev libqt6dbus6 libqt6network6 libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libturbojpeg0-dev libcfitsio-dev

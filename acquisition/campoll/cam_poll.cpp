@@ -4,7 +4,7 @@
 
 #include "acquisition/camconnect/cam_connect.h"
 #include "acquisition/portsetting/camera_state.h"
-#include "acquisition/progress/frm_msg.h"
+#include "acquisition/progress/msg_form.h"
 #include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"

@@ -10,7 +10,7 @@
 #include "acquisition/camwindow/series_files.h"
 #include "acquisition/camwindow/series_run.h"
 #include "acquisition/exposure/exposure.h"
-#include "acquisition/progress/frm_msg.h"
+#include "acquisition/progress/msg_form.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "core/camtable/camtable.h"
 #include "core/entry/error_box.h"

@@ -5,7 +5,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/camwindow/mini_hist.h"
-#include "acquisition/progress/frm_msg.h"
+#include "acquisition/progress/msg_form.h"
 #include "acquisition/readout/acquisition_state.h"
 #include "acquisition/readout/readout.h"
 #include "core/entry/error_box.h"

@@ -10,7 +10,7 @@
 #include "core/entry/trace.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "platform/ascom/driver_chooser.h"
+#include "platform/ascom/choose_telescope.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/error.h"
 #include "platform/services.h"

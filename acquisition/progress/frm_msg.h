@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "acquisition/progress/msg_form.h"
 #include "core/waits/common_state.h"
 
 class QLabel;
@@ -57,21 +58,6 @@ private:
     QLabel* lblFrmCaption_ = nullptr;
     bool unloading_ = false;
     QPoint origin_; // the screen point that stored places count from
-};
-
-// A progress window for the time of a run: created, shown and entered as
-// objMsgForm; unloaded and objMsgForm cleared again when the run ends, on
-// every way out. The window is top-level: it belongs to the run alone.
-class ScopedMsgForm {
-public:
-    ScopedMsgForm();
-    ~ScopedMsgForm();
-    ScopedMsgForm(const ScopedMsgForm&) = delete;
-    ScopedMsgForm& operator=(const ScopedMsgForm&) = delete;
-    FrmMsg& form() { return *form_; }
-
-private:
-    std::unique_ptr<FrmMsg> form_;
 };
 
 } // namespace kov

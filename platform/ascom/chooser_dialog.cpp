@@ -1,4 +1,5 @@
 #include "platform/ascom/chooser_dialog.h"
+#include "platform/ascom/choose_telescope.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

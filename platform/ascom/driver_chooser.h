@@ -29,8 +29,4 @@ private:
     std::vector<DriverEntry> drivers_;
 };
 
-// The chooser dialog, preselecting the current ProgID; the chosen ProgID, or "" when cancelled.
-std::string chooseTelescope(const std::string& current,
-                            const std::string& profilePath = DriverProfile::defaultPath());
-
 } // namespace kov::ascom

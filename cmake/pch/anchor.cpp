@@ -1,0 +1,1 @@
+// The object each shared precompiled header is built with.
