@@ -54,18 +54,18 @@ GraphicsPageWidget::GraphicsPageWidget(GuideGraphics& graphics, std::function<vo
     cboLinienArt_->setCurrentIndex(static_cast<int>(LineStyle::Schmal)); // shown without applying
     auto* cmdClearField = new QPushButton("Target Löschen");
     cmdClearField->setObjectName("cmdClearField");
-    auto* cmdCols = new QPushButton("Farben...");
-    cmdCols->setObjectName("cmdCols");
+    cmdCols_ = new QPushButton("Farben...", this);
+    cmdCols_->setObjectName("cmdCols");
 
-    auto* grid = new QGridLayout(this);
+    auto* grid = grid_ = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
     grid->addWidget(new QLabel("Graph-Auflösung:"), 0, 0);
     grid->addWidget(cboResulution_, 0, 1);
     grid->addWidget(new QLabel("sec"), 0, 2);
     grid->addWidget(new QLabel("Linien:"), 1, 0);
     grid->addWidget(cboLinienArt_, 1, 1);
     grid->addWidget(cmdClearField, 2, 0);
-    grid->addWidget(cmdCols, 2, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
 
     // A chosen span takes effect at once, a typed one when the box is left.
     connect(cboResulution_, &QComboBox::activated, this, [this] { takeSpan(); });
@@ -78,7 +78,7 @@ GraphicsPageWidget::GraphicsPageWidget(GuideGraphics& graphics, std::function<vo
         g_.clearField();
         repaint_();
     });
-    connect(cmdCols, &QPushButton::clicked, this, [this] {
+    connect(cmdCols_, &QPushButton::clicked, this, [this] {
         showCols(this);
         g_.applyProgramColours();
         repaint_();

@@ -61,4 +61,30 @@ bool layoutGuideWindow(GuideElements& e, const GuideClientSize& c)
     return true;
 }
 
+ProtocolFrameStep nextProtocolFrame(const std::string& caption, const GuideElements& e, double clientHeight)
+{
+    const double top = e.fraProtokoll.top;
+    ProtocolFrameStep step;
+    if (caption == ">") {
+        step.caption = ">>";
+        step.frameHeight = e.lblGraphMaxTime.box.top - top;
+    } else if (caption == ">>") {
+        step.caption = "<<";
+        step.frameHeight = clientHeight - top;
+    } else {
+        step.caption = ">";
+        step.frameHeight = 1560;
+    }
+    step.listHeight = step.frameHeight - 560;
+    return step;
+}
+
+void applyProtocolFrame(GuideElements& e, const ProtocolFrameStep& step)
+{
+    if (step.frameHeight < 0)
+        return;
+    e.fraProtokoll.height = step.frameHeight;
+    setSize(e.lstProtokoll.height, step.listHeight);
+}
+
 } // namespace kov

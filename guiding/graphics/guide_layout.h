@@ -3,6 +3,8 @@
 // upper part (picture, controls, tab pages) keeps its designed place; the
 // drift field stays square down to the lower edge, the chart takes the rest
 // of the width, the protocol frame reaches to the right edge.
+#include <string>
+
 #include "guiding/graphics/guide_elements.h"
 
 namespace kov {
@@ -25,6 +27,33 @@ struct GuideClientSize {
 // chart, the protocol frame and the grid stay as they were; true when the
 // caller lays out the grid and repaints.
 bool layoutGuideWindow(GuideElements& e, const GuideClientSize& client);
+
+// The upper part's fixed places (client twips), kept at every window size.
+namespace guideplace {
+inline constexpr TwipRect kScaleX{120, 4260, 2340, 240}; // hscMaxXScale below the picture
+inline constexpr TwipRect kQuard{2520, 4245, 780, 270};  // "x = y" beside it
+inline constexpr TwipRect kCols{3300, 4245, 915, 285};   // "Farben..." below the picture's right end
+inline constexpr TwipRect kScaleY{4230, 120, 195, 4095}; // vscMaxYScale right of the picture
+inline constexpr TwipRect kRangeMax{4440, 4290, 1350, 255};
+inline constexpr TwipRect kSteering{4560, 1560, 1400, 1770}; // Frame2 "Steuerung:"
+// The run buttons "&Clientbetrieb", "&Dauerbetrieb", "Ein&zelbild", top to bottom.
+inline constexpr TwipRect kRunButton[3] = {
+    {4440, 3330, 1350, 320}, {4440, 3645, 1350, 320}, {4440, 3960, 1350, 320}};
+inline constexpr TwipRect kTabStrip{5985, 1590, 3375, 2370};
+} // namespace guideplace
+
+// cmdProtMinMax: the protocol frame's three heights, chosen by the button's
+// caption before the click: ">" reaches down to the chart's time label, ">>"
+// to the bottom of the client area, any other ("<<") back to the designed
+// 1560. The list keeps 560 twips for the frame's title, buttons and header.
+struct ProtocolFrameStep {
+    std::string caption; // the button's new caption
+    double frameHeight = 0;
+    double listHeight = 0;
+};
+ProtocolFrameStep nextProtocolFrame(const std::string& caption, const GuideElements& e, double clientHeight);
+// Applies the step to the frame and its list; a negative height leaves them as they were.
+void applyProtocolFrame(GuideElements& e, const ProtocolFrameStep& step);
 
 // TabStrip1_Click: the page shown for a tab (1 to 5), pages 0 to 4.
 inline int guidePageForTab(int tab)

@@ -20,15 +20,19 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/widget_text.h"
+#include "core/ini/ini_access.h"
 #include "core/place/form_position.h"
 #include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
 #include "display/render/render.h"
+#include "guiding/protocol/guide_protocol.h"
 #include "guiding/settings/frm_guide_scope_set.h"
 #include "guiding/window/guide_graphics_part.h"
 #include "platform/qt/qt_text.h"
@@ -98,7 +102,6 @@ public:
     GuideImage(GuideWindow& w, QWidget* parent = nullptr) : QWidget(parent), w_(w)
     {
         setObjectName("Image1");
-        setFixedSize(320, 320); // the guide frames are square
         setMouseTracking(false);
     }
     void setImage(const QImage& image)
@@ -155,52 +158,67 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     setObjectName("frmGuide");
     setWindowTitle("Nachführung");
     auto& logic = *logic_;
-    auto* grid = new QGridLayout(this);
+    // The window's places are twips; one pixel holds as many as make a text
+    // line of this font as high as the window was drawn for (about 195 twips).
+    twipsPerPixel_ = std::clamp(195.0 / std::max(1, fontMetrics().height()), 8.0, 15.0);
 
-    // Left column: the picture and the run buttons.
-    auto* left = new QVBoxLayout;
-    image1_ = new GuideImage(logic);
-    left->addWidget(image1_);
-    auto* runRow = new QHBoxLayout;
-    cmdStartStop_ = named(new QPushButton("&Dauerbetrieb"), "cmdStartStop");
-    cmdSingleStep_ = named(new QPushButton("Ein&zelbild"), "cmdSingleStep");
+    // Nothing here follows a layout: every element takes its twip rectangle in placeAll().
+    image1_ = new GuideImage(logic, this);
+    cmdStartStop_ = named(new QPushButton("&Dauerbetrieb", this), "cmdStartStop");
+    cmdSingleStep_ = named(new QPushButton("Ein&zelbild", this), "cmdSingleStep");
+    cmdClient_ = named(new QPushButton("&Clientbetrieb", this), "cmdClient");
+    cmdReset_ = named(new QPushButton("Alles Löschen"), "cmdReset");
+
+    // Frame2: the direction buttons (a part adds them) around "Stop", and "Nachführen".
+    fraSteering_ = named(new QGroupBox("Steuerung:", this), "Frame2");
+    steeringGrid_ = new QGridLayout(fraSteering_);
+    steeringGrid_->setContentsMargins(4, 2, 4, 2);
+    steeringGrid_->setSpacing(2);
     cmdStop_ = named(new QPushButton("Stop"), "cmdStop");
     cmdStop_->setToolTip("Teleskop anhalten");
-    cmdReset_ = named(new QPushButton("Alles Löschen"), "cmdReset");
-    cmdClient_ = named(new QPushButton("&Clientbetrieb"), "cmdClient");
-    auto* cmdSetMaxi = named(new QPushButton("Set Maximum"), "cmdSetMaxi");
-    connect(cmdSetMaxi, &QPushButton::clicked, this, [this] { logic_->cmdSetMaxi_Click(); });
-    for (QPushButton* b : {cmdStartStop_, cmdSingleStep_, cmdStop_, cmdReset_, cmdClient_, cmdSetMaxi})
-        runRow->addWidget(b);
-    left->addLayout(runRow);
-    grid->addLayout(left, 0, 0);
+    steeringGrid_->addWidget(cmdStop_, 1, 1);
+    chkGuideAktiv_ = named(new QCheckBox("Nachführen"), "chkGuideAktiv");
+    steeringGrid_->addWidget(chkGuideAktiv_, 3, 0, 1, 3);
 
-    // Right column: the settings and the active guide setting, then the parts' tabs.
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildSettings());
-    right->addWidget(buildSetInfo());
-    tabs_ = named(new QTabWidget, "TabStrip1");
-    tabs_->setVisible(false); // shown once a part adds a page
-    right->addWidget(tabs_);
-    right->addStretch(1);
-    grid->addLayout(right, 0, 1);
+    tabs_ = named(new QTabWidget(this), "TabStrip1");
+    tabs_->setUsesScrollButtons(true);
+    buildSettings();
 
-    // Bottom: the protocol.
-    fraProtokoll_ = named(new QGroupBox("Nachführprotokoll:"), "fraProtokoll");
-    auto* protLayout = new QHBoxLayout(fraProtokoll_);
-    lstProtokoll_ = named(new QListWidget, "lstProtokoll");
+    // The protocol frame: the height button, a row of buttons parts add, the header and the list.
+    fraProtokoll_ = named(new QGroupBox("Nachführprotokoll:", this), "fraProtokoll");
+    cmdProtMinMax_ = named(new QPushButton(">>", fraProtokoll_), "cmdProtMinMax");
+    lblLegende_ = named(new QLabel(kGuideProtocolHeader, fraProtokoll_), "lblLegende");
+    lstProtokoll_ = named(new QListWidget(fraProtokoll_), "lstProtokoll");
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     lstProtokoll_->setFont(mono);
-    protLayout->addWidget(lstProtokoll_, 1);
-    protocolButtons_ = new QVBoxLayout;
-    protLayout->addLayout(protocolButtons_);
-    grid->addWidget(fraProtokoll_, 1, 0, 1, 2);
+    lblLegende_->setFont(mono);
+    // Parts put their protocol buttons here; the window gives them their places in the frame.
+    protocolHolder_ = new QWidget(fraProtokoll_);
+    protocolHolder_->hide();
+    protocolButtons_ = new QVBoxLayout(protocolHolder_);
+    connect(cmdProtMinMax_, &QPushButton::clicked, this, [this] {
+        const ProtocolFrameStep step = nextProtocolFrame(
+            cmdProtMinMax_->text().toStdString(), graphics_->graphics().elements(), clientTwips().height);
+        cmdProtMinMax_->setText(q(step.caption));
+        applyProtocolFrame(graphics_->graphics().elements(), step);
+        placeAll();
+    });
 
     // The lines over the picture, the drift field and history below, the comet and graphics pages.
     graphics_ = std::make_unique<GuideGraphicsPart>(logic, image1_, tabs_);
-    grid->addWidget(graphics_->band(), 2, 0, 1, 2);
-    grid->setRowStretch(2, 1);
+    graphics_->band()->setParent(this);
+    graphics_->band()->lower();
+    if (GraphicsPageWidget* page = graphics_->graphicsPage()) {
+        QPushButton* cols = page->colsButton();
+        cols->setParent(this);
+        place(cols, guideplace::kCols);
+        page->grid()->addWidget(cmdReset_, 2, 1);
+        page->grid()->addWidget(new QLabel("Target- Scale:"), 3, 0);
+        page->grid()->addWidget(cboFieldSize_, 3, 1);
+    }
+    tabs_->insertTab(3, buildSetInfo(), "Teleskop");
+    tabs_->setCurrentIndex(0);
 
     connect(cmdStartStop_, &QPushButton::clicked, this, [this] { logic_->cmdStartStop_Click(); });
     connect(cmdSingleStep_, &QPushButton::clicked, this, [this] { logic_->cmdSingleStep_Click(); });
@@ -215,9 +233,21 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         setFocus();
     };
     logic.restorePosition = [this] {
+        // Never opened before: the window takes the size it was drawn for,
+        // not the size every window starts with.
+        const bool stored =
+            !ReadIni("WindowSize", windowSizeKey(objectName().toStdString(), "Height"), "", false, true)
+                 .empty();
         WidgetWindow place(this);
         int16_t mode = 1;
         FormPosition(place, mode);
+        if (!stored) {
+            QWidget* outer = parentWidget() ? parentWidget() : this;
+            const QSize frame = outer->frameGeometry().size() - size();
+            outer->resize(static_cast<int>(std::lround(kGuideDesignWidth / twipsPerPixel_)) + frame.width(),
+                          static_cast<int>(std::lround(kGuideDesignHeight / twipsPerPixel_)) +
+                              frame.height());
+        }
     };
     // The deferred close runs inside the timer's tick: the window closes once the tick is done.
     logic.closeWindow = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
@@ -227,82 +257,188 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     };
     for (const auto& part : guideWindowParts())
         part(*this);
+    adoptPartWidgets();
+    resize(static_cast<int>(std::lround(kGuideDesignWidth / twipsPerPixel_)),
+           static_cast<int>(std::lround(kGuideDesignHeight / twipsPerPixel_)));
+    placeAll();
 }
 
-QWidget* FrmGuide::buildSettings()
+void FrmGuide::place(QWidget* w, const TwipRect& r, double dx, double dy) const
+{
+    auto px = [this](double t) { return static_cast<int>(std::lround(t / twipsPerPixel_)); };
+    w->setGeometry(px(r.left + dx), px(r.top + dy), px(r.width), px(r.height));
+}
+
+GuideClientSize FrmGuide::clientTwips() const
+{
+    GuideClientSize c;
+    c.width = width() * twipsPerPixel_;
+    c.height = height() * twipsPerPixel_;
+    // The full-height protocol frame reaches the lower edge whatever caption
+    // and borders this platform draws: the outer height is taken as drawn.
+    c.windowHeight = c.height + 405;
+    c.protocolFull = cmdProtMinMax_->text() == "<<";
+    return c;
+}
+
+// Some parts build their controls on pages of their own; the window shows
+// them where they belong: the direction buttons in "Steuerung:", the guide
+// dark in "Aufnahme", the guide setting's buttons in "Teleskop", the
+// protocol's buttons along the frame's top.
+void FrmGuide::adoptPartWidgets()
+{
+    auto take = [this](const char* name) { return findChild<QPushButton*>(name); };
+    const struct {
+        const char* name;
+        int row, col;
+    } cross[] = {
+        {"cmdDeltaPlus", 0, 1}, {"cmdAlphaPlus", 1, 0}, {"cmdAlphaMinus", 1, 2}, {"cmdDeltaMinus", 2, 1}};
+    for (const auto& c : cross)
+        if (QPushButton* b = take(c.name))
+            steeringGrid_->addWidget(b, c.row, c.col);
+    if (QPushButton* b = take("cmdDarkframe"))
+        aufnahmeGrid_->addWidget(b, 4, 0);
+    if (QPushButton* b = take("cmdLoadGuideDark"))
+        aufnahmeGrid_->addWidget(b, 4, 1);
+    int col = 0;
+    for (const char* name : {"cmdSetting", "cmdTestScopeBehaviour"})
+        if (QPushButton* b = take(name))
+            teleskopButtons_->addWidget(b, 0, col++);
+    // The page that held them is left empty: it goes from the tab strip and lives on unseen.
+    for (int i = tabs_->count() - 1; i >= 0; --i) {
+        QWidget* page = tabs_->widget(i);
+        if (page->objectName() == "fraSteuerung") {
+            tabs_->removeTab(i);
+            page->hide();
+            adoptedPages_.push_back(page);
+        }
+    }
+    while (QLayoutItem* item = protocolButtons_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->setParent(fraProtokoll_);
+            w->show();
+        }
+        delete item;
+    }
+}
+
+void FrmGuide::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeAll();
+}
+
+void FrmGuide::placeAll()
+{
+    if (!graphics_)
+        return;
+    const GuideClientSize client = clientTwips();
+    graphics_->layout(client, twipsPerPixel_);
+    const GuideElements& e = graphics_->graphics().elements();
+    place(image1_, e.image1);
+    place(hscMaxXScale_, guideplace::kScaleX);
+    place(chkQuard_, guideplace::kQuard);
+    place(vscMaxYScale_, guideplace::kScaleY);
+    place(lblRangeMax_, guideplace::kRangeMax);
+    place(fraSteering_, guideplace::kSteering);
+    QPushButton* run[3] = {cmdClient_, cmdStartStop_, cmdSingleStep_};
+    for (int i = 0; i < 3; ++i)
+        place(run[i], guideplace::kRunButton[i]);
+    // The room right of the tab strip is free: the pages take it, so their
+    // controls keep a readable width at any font.
+    TwipRect strip = guideplace::kTabStrip;
+    strip.width = std::max(strip.width, client.width - strip.left - 120);
+    place(tabs_, strip);
+
+    // The protocol frame and what lies in it (its places are inside the frame).
+    place(fraProtokoll_, e.fraProtokoll);
+    place(cmdProtMinMax_, e.cmdProtMinMax);
+    place(lblLegende_, e.lblLegende);
+    place(lstProtokoll_, e.lstProtokoll);
+    const std::pair<const char*, const TwipRect*> buttons[] = {{"cmdLegProtokoll", &e.cmdLegProtokoll},
+                                                               {"cmdProtSave", &e.cmdProtSave},
+                                                               {"cmdDelProtokoll", &e.cmdDelProtokoll}};
+    for (const auto& [name, rect] : buttons)
+        if (auto* b = fraProtokoll_->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly))
+            place(b, *rect);
+    // Taller than designed, the frame lies over the controls below it.
+    if (e.fraProtokoll.height > 1560)
+        fraProtokoll_->raise();
+    else
+        fraProtokoll_->stackUnder(fraSteering_);
+}
+
+void FrmGuide::buildSettings()
 {
     auto& logic = *logic_;
-    auto* box = named(new QGroupBox("Einstellungen"), "fraSettings");
-    auto* form = new QGridLayout(box);
-    int row = 0;
-    auto add = [&](const char* label, QWidget* w, int col = 0) {
-        form->addWidget(new QLabel(q(label)), row, col * 2);
-        form->addWidget(w, row, col * 2 + 1);
-        if (col == 1)
-            ++row;
+    // A page of the tab strip: pairs of label and control, two to a row.
+    auto makePage = [](const char* name, QGridLayout*& grid) {
+        auto* page = named(new QWidget, name);
+        grid = new QGridLayout(page);
+        grid->setContentsMargins(4, 4, 4, 4);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(2);
+        return page;
+    };
+    auto add = [](QGridLayout* grid, int row, int col, const char* label, QWidget* w) {
+        grid->addWidget(new QLabel(q(label)), row, col * 2);
+        grid->addWidget(w, row, col * 2 + 1);
     };
 
+    QGridLayout* a = nullptr;
+    QWidget* aufnahme = makePage("fraSet0", a);
+    aufnahmeGrid_ = a;
     cboIntegration_ = named(new QComboBox, "cboIntegration");
     cboIntegration_->setEditable(true);
     FillIntegrationCombo(cboIntegration_);
     installNumKeyFilter(cboIntegration_, true, false);
     cboAusschnitt_ = choiceBox("cboAusschnitt", GuideWindow::ausschnittList());
-    add("Zeit:", cboIntegration_, 0);
-    add("Größe:", cboAusschnitt_, 1);
-
+    add(a, 0, 0, "Zeit:", cboIntegration_);
+    add(a, 0, 1, "Größe:", cboAusschnitt_);
     cboDarkBoarder_ = choiceBox("cboDarkBoarder", GuideWindow::darkBoarderList());
     cboDarkBoarder_->setToolTip("Dunkler Rahmen um Bildstörungen am Rand zu unterdrücken");
     txtBIAS_ = named(new QLineEdit, "txtBIAS");
     installNumKeyFilter(txtBIAS_, true, false);
-    add("Dunkler R. :", cboDarkBoarder_, 0);
-    add("Offset:", txtBIAS_, 1);
-
+    add(a, 1, 0, "Dunkler R. :", cboDarkBoarder_);
+    add(a, 1, 1, "Offset:", txtBIAS_);
     chkAutoClipping_ = named(new QCheckBox, "chkAutoClipping");
     txtDrehWinkel_ = named(new QLineEdit, "txtDrehWinkel");
     installNumKeyFilter(txtDrehWinkel_, true, false);
-    add("AutoOffset:", chkAutoClipping_, 0);
-    add("Bild drehen:", txtDrehWinkel_, 1);
+    add(a, 2, 0, "Bild drehen:", txtDrehWinkel_);
+    add(a, 2, 1, "AutoOffset:", chkAutoClipping_);
+    chkNoGuidePic_ = named(new QCheckBox("Aufnahme nicht anzeigen"), "chkNoGuidePic");
+    a->addWidget(chkNoGuidePic_, 3, 0, 1, 4);
+    a->setRowStretch(5, 1);
+    tabs_->addTab(aufnahme, "Aufnahme");
 
+    QGridLayout* l = nullptr;
+    QWidget* leitstern = makePage("fraSet1", l);
     cboGuideArt_ = choiceBox("cboGuideArt", {"Max", "Fourier"}, false);
     cboCentroid_ = choiceBox("cboCentroid", GuideWindow::centroidList(), false);
-    add("Methode:", cboGuideArt_, 0);
-    add("Centroid:", cboCentroid_, 1);
-
+    add(l, 0, 0, "Methode:", cboGuideArt_);
+    add(l, 0, 1, "Centroid:", cboCentroid_);
     cboSN_ = choiceBox("cboSN", GuideWindow::snList());
     cboSN_->setToolTip("min. Signalabstand des Leitsterns");
     installNumKeyFilter(cboSN_, true, true);
     cboDEC_ = choiceBox("cboDEC", GuideWindow::decList());
     installNumKeyFilter(cboDEC_, true, true);
-    add("min.Sig:", cboSN_, 0);
-    add("DEC Ausgleich", cboDEC_, 1);
+    add(l, 1, 0, "min.Sig:", cboSN_);
+    add(l, 1, 1, "DEC Ausgl.:", cboDEC_);
+    auto* cmdSetMaxi = named(new QPushButton("Set Maximum"), "cmdSetMaxi");
+    connect(cmdSetMaxi, &QPushButton::clicked, this, [this] { logic_->cmdSetMaxi_Click(); });
+    l->addWidget(cmdSetMaxi, 2, 0, 1, 2);
+    l->setRowStretch(3, 1);
+    tabs_->addTab(leitstern, "Leitstern");
 
+    // The field scale lives on the page "Grafiken"; the window adds it there.
     cboFieldSize_ = named(new QComboBox, "cboFieldSize");
     cboFieldSize_->setEditable(true);
-    chkQuard_ = named(new QCheckBox("x = y"), "chkQuard");
-    add("Feld:", cboFieldSize_, 0);
-    form->addWidget(chkQuard_, row, 2, 1, 2);
-    ++row;
 
-    hscMaxXScale_ = named(new QScrollBar(Qt::Horizontal), "hscMaxXScale");
-    vscMaxYScale_ = named(new QScrollBar(Qt::Vertical), "vscMaxYScale");
-    vscMaxYScale_->setMinimumHeight(48);
-    lblRangeMax_ = named(new QLabel, "lblRangeMax");
-    form->addWidget(new QLabel("Toleranz x:"), row, 0);
-    form->addWidget(hscMaxXScale_, row, 1);
-    form->addWidget(new QLabel("y:"), row, 2);
-    auto* yRow = new QHBoxLayout;
-    yRow->addWidget(vscMaxYScale_);
-    yRow->addWidget(lblRangeMax_);
-    form->addLayout(yRow, row, 3);
-    ++row;
-
-    auto* steering = named(new QGroupBox("Steuerung:"), "fraSteuerung");
-    auto* sl = new QHBoxLayout(steering);
-    chkGuideAktiv_ = named(new QCheckBox("Nachführen"), "chkGuideAktiv");
-    chkNoGuidePic_ = named(new QCheckBox("Aufnahme nicht anzeigen"), "chkNoGuidePic");
-    sl->addWidget(chkGuideAktiv_);
-    sl->addWidget(chkNoGuidePic_);
-    form->addWidget(steering, row, 0, 1, 4);
+    // The tolerance controls along the picture's lower and right edge.
+    chkQuard_ = named(new QCheckBox("x = y", this), "chkQuard");
+    hscMaxXScale_ = named(new QScrollBar(Qt::Horizontal, this), "hscMaxXScale");
+    vscMaxYScale_ = named(new QScrollBar(Qt::Vertical, this), "vscMaxYScale");
+    lblRangeMax_ = named(new QLabel(this), "lblRangeMax");
 
     // Lists take effect on a choice; typed values when the box is left.
     connect(cboIntegration_, &QComboBox::activated, this, [this, &logic] {
@@ -357,13 +493,15 @@ QWidget* FrmGuide::buildSettings()
         if (!refreshing_)
             logic.vscMaxYScale_Change(v);
     });
-    return box;
 }
 
 QWidget* FrmGuide::buildSetInfo()
 {
-    auto* box = named(new QGroupBox("Einstellung"), "fraGuideSetting");
-    auto* form = new QFormLayout(box);
+    auto* page = named(new QWidget, "fraSet3");
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(0);
     auto label = [](const char* name) { return named(new QLabel, name); };
     lblName_ = label("lblName");
     lblMoveSpeedNSEW_ = label("lblMoveSpeedNSEW");
@@ -373,15 +511,27 @@ QWidget* FrmGuide::buildSetInfo()
     lblMinMaxControlTime_ = label("lblMinMaxControlTime");
     lblPauseAfterMove_ = label("lblPauseAfterMove");
     lblMirror_ = label("lblMirror");
-    form->addRow("Name:", lblName_);
-    form->addRow("Speed [p/s] (NSEW):", lblMoveSpeedNSEW_);
-    form->addRow("Korrektur [%]:", lblKorrPerc_);
-    form->addRow("Backlash [ms]:", lblBacklash_);
-    form->addRow("Steuerzeit [ms]:", lblManSteuerZeit_);
-    form->addRow("Min/Max [ms]:", lblMinMaxControlTime_);
-    form->addRow("Pause [ms]:", lblPauseAfterMove_);
-    form->addRow("Spiegelung:", lblMirror_);
-    return box;
+    const std::pair<const char*, QLabel*> rows[] = {{"Name:", lblName_},
+                                                    {"Speed [p/s]:", lblMoveSpeedNSEW_},
+                                                    {"Korr. [%]:", lblKorrPerc_},
+                                                    {"Backlash [ms]:", lblBacklash_},
+                                                    {"Steuerz. [ms]:", lblManSteuerZeit_},
+                                                    {"Min/Max [ms]:", lblMinMaxControlTime_},
+                                                    {"Pause [ms]:", lblPauseAfterMove_},
+                                                    {"Spiegelung:", lblMirror_}};
+    int row = 0;
+    for (const auto& [text, value] : rows) {
+        // The speeds of all four directions need the whole row.
+        const bool wide = value == lblMoveSpeedNSEW_ || value == lblName_;
+        const int col = wide ? 0 : (row % 2);
+        grid->addWidget(new QLabel(text), row / 2, col * 2);
+        grid->addWidget(value, row / 2, col * 2 + 1, 1, wide ? 3 : 1);
+        row += wide ? 2 : 1;
+    }
+    teleskopButtons_ = new QGridLayout;
+    grid->addLayout(teleskopButtons_, row / 2 + 1, 0, 1, 4);
+    grid->setRowStretch(row / 2 + 2, 1);
+    return page;
 }
 
 FrmGuide::~FrmGuide()
@@ -392,6 +542,9 @@ FrmGuide::~FrmGuide()
     logic_->restorePosition = nullptr;
     logic_->closeWindow = nullptr;
     logic_->focusControl = nullptr;
+    // Pages emptied of their controls go first: they hold on to those controls.
+    for (const QPointer<QWidget>& page : adoptedPages_)
+        delete page.data();
     // The graphics part deletes the pages and backdrops it made; it goes
     // before the loop below, which would otherwise leave it holding freed widgets.
     graphics_.reset();
@@ -475,7 +628,6 @@ void FrmGuide::refresh()
         for (const auto& line : w.lstProtokoll)
             lstProtokoll_->addItem(q(line));
     }
-    tabs_->setVisible(tabs_->count() > 0);
     refreshing_ = false;
 }
 

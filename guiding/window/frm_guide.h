@@ -2,20 +2,29 @@
 // frmGuide: the guide window's widgets. Its rules live in GuideWindow; this
 // class shows GuideWindow's fields and passes the controls' events on.
 //
+// The window keeps the places it was drawn with, in twips, at every size:
+// the picture at the upper left, the protocol frame along the top, the
+// steering frame, the run buttons and the tab strip below it, and the band
+// with the drift field and the history chart along the lower edge.
+//
 // Parts built apart add their widgets here: pages of the tab strip
-// (`tabs()`: direction buttons, calibration, comet, drift field, history
-// graph) and buttons of the protocol frame (`protocolFrame()`, a vertical
-// layout under the list). Their logic fills GuideWindow::parts.
+// (`tabs()`) and buttons of the protocol frame (`protocolButtons()`; the
+// window places them along the frame's top). Their logic fills
+// GuideWindow::parts.
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "display/model/main_link.h"
+#include "guiding/graphics/guide_layout.h"
 #include "guiding/window/guide_window.h"
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -51,12 +60,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // A double click takes the stored place and size again.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render(CCDFrame& frame) override;
-    QWidget* buildSettings();
+    void buildSettings();
     QWidget* buildSetInfo();
+    void adoptPartWidgets();
     void refresh();
+    // The client area in twips and the frame's height state.
+    GuideClientSize clientTwips() const;
+    // Every element at its twip rectangle, converted to pixels here only.
+    void placeAll();
+    void place(QWidget* w, const TwipRect& r, double dx = 0, double dy = 0) const;
+
+    double twipsPerPixel_ = 15;
+    QGroupBox* fraSteering_ = nullptr;
+    QGridLayout* steeringGrid_ = nullptr;
+    QGridLayout* aufnahmeGrid_ = nullptr;
+    QGridLayout* teleskopButtons_ = nullptr;
+    QWidget* protocolHolder_ = nullptr;
+    QPushButton* cmdProtMinMax_ = nullptr;
+    QLabel* lblLegende_ = nullptr;
+    std::vector<QPointer<QWidget>> adoptedPages_;
 
     std::unique_ptr<GuideWindow> logic_;
     std::unique_ptr<GuideGraphicsPart> graphics_;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QTabWidget>
+#include <cmath>
 
 #include "acquisition/readout/readout.h"
 #include "core/settings/settings.h"
@@ -55,7 +56,6 @@ GuideGraphicsPart::GuideGraphicsPart(GuideWindow& logic, QWidget* picture, QTabW
         if (overlay_)
             overlay_->setGeometry(picture->rect());
     });
-    new ResizeWatch(band_, [this] { layoutBand(); });
 
     graphics_->loadSpan();
     applyLineStyle(graphics_->elements(), static_cast<int>(LineStyle::Schmal));
@@ -158,16 +158,17 @@ void GuideGraphicsPart::repaint()
         overlay_->update();
 }
 
-void GuideGraphicsPart::layoutBand()
+void GuideGraphicsPart::layout(const GuideClientSize& client, double twipsPerPixel)
 {
-    // The band is the window's lower part: its height is what lies below the
-    // upper part, its width the window's.
-    const double width = band_->width() * 15.0, height = band_->height() * 15.0 - kLabelRow;
-    band_->setSource({0, kGuideBandTop - kLabelRow, width, height + kLabelRow});
-    GuideClientSize client;
-    client.width = width;
-    client.height = kGuideBandTop + std::max(0.0, height);
-    client.windowHeight = client.height + 405;
+    if (client.height < kGuideBandTop)
+        return;
+    const double top = kGuideBandTop - kLabelRow;
+    if (band_) {
+        band_->setGeometry(0, static_cast<int>(std::lround(top / twipsPerPixel)),
+                           static_cast<int>(std::lround(client.width / twipsPerPixel)),
+                           static_cast<int>(std::lround((client.height - top) / twipsPerPixel)));
+        band_->setSource({0, top, client.width, client.height - top});
+    }
     graphics_->resize(client);
     if (graphicsPage_)
         graphicsPage_->refresh();

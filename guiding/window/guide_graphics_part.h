@@ -26,6 +26,11 @@ public:
     ~GuideGraphicsPart();
 
     QWidget* band() const;
+    // Follows the window's client area (twips), shown at the given twips per
+    // pixel: the band takes the window's lower part from a little above the
+    // chart. A client area ending above the band leaves everything as it was.
+    void layout(const GuideClientSize& client, double twipsPerPixel);
+    GraphicsPageWidget* graphicsPage() const { return graphicsPage_; }
     GuideGraphics& graphics() { return *graphics_; }
     CometPage& comet() { return comet_; }
 
@@ -40,7 +45,6 @@ private:
     CometPage comet_;
 
     void repaint();
-    void layoutBand();
 };
 
 } // namespace kov

@@ -322,5 +322,28 @@ TEST_F(GuideGraphicsTest, LayoutFollowsTheWindow)
     EXPECT_EQ(e.fraProtokoll.height, 7425 - 420);
 }
 
+TEST(GuideProtocolFrameTest, HeightButtonCyclesThroughThreeHeights)
+{
+    GuideElements e;
+    ASSERT_TRUE(layoutGuideWindow(e, {}));
+    // From the initial ">>": full height, then the designed 1560, then down to the chart's label.
+    struct Step {
+        const char* before;
+        const char* after;
+        double frame;
+    };
+    for (const Step& s : {Step{">>", "<<", 7020}, Step{"<<", ">", 1560}, Step{">", ">>", 4320}}) {
+        const ProtocolFrameStep step = nextProtocolFrame(s.before, e, 7020);
+        applyProtocolFrame(e, step);
+        EXPECT_EQ(step.caption, s.after) << s.before;
+        EXPECT_EQ(e.fraProtokoll.height, s.frame) << s.before;
+        EXPECT_EQ(e.lstProtokoll.height, s.frame - 560) << s.before;
+    }
+    // A client area ending above the frame's top cannot give it a height.
+    e.fraProtokoll.height = 1560;
+    applyProtocolFrame(e, nextProtocolFrame(">>", e, -10));
+    EXPECT_EQ(e.fraProtokoll.height, 1560);
+}
+
 } // namespace
 } // namespace kov

@@ -4,7 +4,9 @@
 // and the window goes away cleanly with its parts.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
 #include "display/model/main_link.h"
+#include "guiding/controls/frm_guide_controls.h"
 #include "guiding/window/frm_guide.h"
 #include "guiding/window/guide_graphics_part.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
@@ -80,6 +83,66 @@ TEST_F(GuideGraphicsWindowTest, PagesBandAndAPictureOnTheChart)
 
     window->close();
     window.reset(); // the window's children and its parts go in the right order
+}
+
+// The window keeps its drawn places: the tab pages in their order, the
+// protocol frame along the top with its height button, the band along the
+// lower edge; a client area ending above the band leaves the band alone.
+TEST_F(GuideGraphicsWindowTest, LayoutInTwipsTabsAndTheProtocolHeightButton)
+{
+    installGuideControls(); // its direction buttons go into the steering frame
+    auto window = std::make_unique<FrmGuide>();
+    window->load();
+    QTabWidget* tabs = window->tabs();
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i)
+        names << tabs->tabText(i);
+    EXPECT_EQ(names, (QStringList{"Aufnahme", "Leitstern", "Komet", "Teleskop", "Grafiken"}));
+    QWidget* reset = window->findChild<QWidget*>("cmdReset");
+    EXPECT_TRUE(tabs->widget(4)->isAncestorOf(reset));
+    EXPECT_TRUE(tabs->widget(3)->isAncestorOf(window->findChild<QWidget*>("cmdTestScopeBehaviour")));
+    auto* steering = window->findChild<QWidget*>("Frame2");
+    ASSERT_NE(steering, nullptr);
+    EXPECT_TRUE(steering->isAncestorOf(window->findChild<QWidget*>("cmdDeltaPlus")));
+
+    QWidget* picture = window->findChild<QWidget*>("Image1");
+    const double tpp = 4095.0 / picture->width(); // twips per pixel of this window
+    auto px = [tpp](double twips) { return twips / tpp; };
+    window->resize(static_cast<int>(px(kGuideDesignWidth)), static_cast<int>(px(kGuideDesignHeight)));
+    const GuideElements& e = window->graphics().graphics().elements();
+    EXPECT_NEAR(e.imgField.height, kGuideDesignHeight - kGuideBandTop, 2 * tpp);
+    QWidget* frame = window->protocolFrame();
+    EXPECT_NEAR(frame->x(), px(4560), 1);
+    EXPECT_NEAR(frame->width(), window->width() - px(4560), 1);
+    EXPECT_NEAR(frame->height(), px(1560), 1);
+    QWidget* del = window->findChild<QWidget*>("cmdDelProtokoll");
+    EXPECT_NEAR(frame->width() - del->geometry().right() - 1, px(140), 1);
+    QWidget* band = window->graphics().band();
+    EXPECT_NEAR(band->geometry().bottom() + 1, window->height(), 1);
+
+    // ">>" full height, "<<" back to 1560, ">" down to the chart's label.
+    auto* minMax = window->findChild<QPushButton*>("cmdProtMinMax");
+    ASSERT_NE(minMax, nullptr);
+    EXPECT_EQ(minMax->text(), ">>");
+    minMax->click();
+    EXPECT_EQ(minMax->text(), "<<");
+    EXPECT_NEAR(frame->geometry().bottom() + 1, window->height(), 1);
+    window->resize(window->width(), window->height() + 60); // taller: the full frame follows
+    EXPECT_NEAR(frame->geometry().bottom() + 1, window->height(), 2);
+    minMax->click();
+    EXPECT_EQ(minMax->text(), ">");
+    EXPECT_NEAR(frame->height(), px(1560), 1);
+    minMax->click();
+    EXPECT_EQ(minMax->text(), ">>");
+    EXPECT_NEAR(frame->height(), px(e.lblGraphMaxTime.box.top), 1);
+
+    // Below the band: the field and the band keep their size.
+    const TwipRect field = e.imgField;
+    const QRect bandWas = band->geometry();
+    window->resize(window->width(), static_cast<int>(px(4000)));
+    EXPECT_EQ(e.imgField, field);
+    EXPECT_EQ(band->geometry(), bandWas);
+    window->close();
 }
 
 TEST_F(GuideGraphicsWindowTest, CometBoxesAndTheShiftOfAContinuousRun)
