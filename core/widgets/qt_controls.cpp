@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWidget>
 
 #include "core/paths/integration_presets.h"
 
@@ -53,6 +54,19 @@ void ComboBoxControl::setText(const std::string& text)
 void ComboBoxControl::setFocus()
 {
     box_->setFocus();
+}
+
+FocusOutFilter::FocusOutFilter(QWidget* widget, std::function<void()> onLeave)
+    : QObject(widget), onLeave_(std::move(onLeave))
+{
+    widget->installEventFilter(this);
+}
+
+bool FocusOutFilter::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && onLeave_)
+        onLeave_();
+    return false;
 }
 
 KeyPressFilter::KeyPressFilter(QObject* widget, Filter filter) : QObject(widget), filter_(std::move(filter))

@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QComboBox;
+class QWidget;
 
 namespace kov {
 
@@ -48,6 +49,19 @@ protected:
 
 private:
     Filter filter_;
+};
+
+// Runs a handler each time the widget loses the keyboard focus (the controls'
+// LostFocus). Owned by the widget.
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QWidget* widget, std::function<void()> onLeave);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> onLeave_;
 };
 
 // Installs NumKeyFilter / FileNameKeyFilter on a text or combo box.

@@ -12,26 +12,6 @@ namespace kov {
 
 namespace {
 
-// Runs a handler when the box loses the focus.
-class LeaveFilter : public QObject {
-public:
-    LeaveFilter(QWidget* box, std::function<void()> onLeave) : QObject(box), onLeave_(std::move(onLeave))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            onLeave_();
-        return false;
-    }
-
-private:
-    std::function<void()> onLeave_;
-};
-
 QLineEdit* output(const char* name)
 {
     auto* box = new QLineEdit;
@@ -58,7 +38,7 @@ CometPageWidget::CometPageWidget(CometPage& page, QWidget* parent) : QWidget(par
             page_.keyReleased(b);
             refresh();
         });
-        new LeaveFilter(box, [this, b, box] {
+        new FocusOutFilter(box, [this, b, box] {
             page_.text(b) = box->text().toStdString();
             page_.leave(b);
             box->setText(q(page_.text(b)));

@@ -14,29 +14,6 @@
 
 namespace kov {
 
-namespace {
-
-class LeaveFilter : public QObject {
-public:
-    LeaveFilter(QWidget* box, std::function<void()> onLeave) : QObject(box), onLeave_(std::move(onLeave))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            onLeave_();
-        return false;
-    }
-
-private:
-    std::function<void()> onLeave_;
-};
-
-} // namespace
-
 GraphicsPageWidget::GraphicsPageWidget(GuideGraphics& graphics, std::function<void()> repaint,
                                        QWidget* parent)
     : QWidget(parent), g_(graphics), repaint_(std::move(repaint))
@@ -69,7 +46,7 @@ GraphicsPageWidget::GraphicsPageWidget(GuideGraphics& graphics, std::function<vo
 
     // A chosen span takes effect at once, a typed one when the box is left.
     connect(cboResulution_, &QComboBox::activated, this, [this] { takeSpan(); });
-    new LeaveFilter(cboResulution_, [this] { takeSpan(); });
+    new FocusOutFilter(cboResulution_, [this] { takeSpan(); });
     connect(cboLinienArt_, &QComboBox::activated, this, [this](int index) {
         g_.setLineStyle(index);
         repaint_();

@@ -74,26 +74,6 @@ QComboBox* choiceBox(const char* name, const std::vector<std::string>& list, boo
     return box;
 }
 
-// Runs a handler when the box loses the focus.
-class FocusOutFilter : public QObject {
-public:
-    FocusOutFilter(QWidget* box, std::function<void()> onLeave) : QObject(box), onLeave_(std::move(onLeave))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            onLeave_();
-        return false;
-    }
-
-private:
-    std::function<void()> onLeave_;
-};
-
 } // namespace
 
 // Image1: the guide picture stretched to the control; a drag draws the rotation line.
