@@ -10,6 +10,14 @@ namespace kov {
 QtSoundPlayer::QtSoundPlayer() = default;
 QtSoundPlayer::~QtSoundPlayer() = default;
 
+bool QtSoundPlayer::loading() const
+{
+    for (const auto& [path, effect] : effects_)
+        if (effect->status() == QSoundEffect::Loading)
+            return true;
+    return false;
+}
+
 void QtSoundPlayer::beep()
 {
     QApplication::beep();

@@ -21,6 +21,8 @@ public:
     void playFile(const std::string& path) override;
     // The effects loaded so far (tests).
     std::size_t loaded() const { return effects_.size(); }
+    // Whether a file is still being read on Qt's loader thread.
+    bool loading() const;
 
 private:
     std::map<std::string, std::unique_ptr<QSoundEffect>> effects_;

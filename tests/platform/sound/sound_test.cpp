@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSoundEffect>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,13 @@ TEST(QtSoundPlayer, LoadsAFileOnceAndIgnoresAMissingOne)
     player.playFile((dir / "Int_start.wav").string());
     QCoreApplication::processEvents();
     EXPECT_EQ(player.loaded(), 1u);
+    // Qt reads the file on a thread of its own; the test ends only after it
+    // has, so the program's exit never races that thread.
+    QElapsedTimer waited;
+    waited.start();
+    while (player.loading() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(player.loading());
 }
 
 } // namespace
