@@ -27,9 +27,10 @@ private:
 // Error numbers shared across the program (a number only means something
 // together with the procedure that raised it).
 namespace err {
-inline constexpr int32_t Overflow = 6;      // a number does not fit its type
-inline constexpr int32_t TypeMismatch = 13; // a text is not a number
-inline constexpr int32_t UserAbort = 1004;  // Escape or a stop text during a wait or exposure
+inline constexpr int32_t Overflow = 6;            // a number does not fit its type
+inline constexpr int32_t SubscriptOutOfRange = 9; // an index outside a table
+inline constexpr int32_t TypeMismatch = 13;       // a text is not a number
+inline constexpr int32_t UserAbort = 1004;        // Escape or a stop text during a wait or exposure
 inline constexpr int32_t ReadoutFailed = 1007;
 inline constexpr int32_t IniWriteFailed = 1008;
 inline constexpr int32_t ScopeNotConnected = 2001;

@@ -36,15 +36,6 @@ namespace {
 constexpr double kCoolerOff = 60.0;
 constexpr int kKeyF1 = 112;
 
-const BinningInfo* currentBinning()
-{
-    const auto& t = cameraTables();
-    if (!t.hasCamera(t.AktTyp))
-        return nullptr;
-    const auto& row = t.BinTable.at(static_cast<size_t>(t.AktTyp - t.FirstCamTyp));
-    return t.Binning < row.size() ? &row[t.Binning] : nullptr;
-}
-
 std::string modelName()
 {
     const KameraInfo* cam = cameraTables().current();
@@ -236,7 +227,7 @@ void CamWindow::SetXYSettings()
 
 void CamWindow::setBinningValue()
 {
-    const BinningInfo* bin = currentBinning();
+    const BinningInfo* bin = cameraTables().currentBinning();
     if (!bin)
         return;
     auto& st = camWindowState();
@@ -301,7 +292,7 @@ void CamWindow::cboBinning_Click(int index)
 
 void CamWindow::setFormCaption()
 {
-    const BinningInfo* bin = currentBinning();
+    const BinningInfo* bin = cameraTables().currentBinning();
     std::string c =
         "Kamera: " + modelName() + " (" + (bin ? CStr(bin->BinX) + "x" + CStr(bin->BinY) : "") + ") ";
     auto& t = cameraTables();

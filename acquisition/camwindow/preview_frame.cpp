@@ -49,18 +49,6 @@ int32_t roundInt(double v)
     return whole(RoundEven(v));
 }
 
-const BinningInfo* currentBinning()
-{
-    const auto& t = cameraTables();
-    if (!t.hasCamera(t.AktTyp))
-        return nullptr;
-    const auto idx = static_cast<size_t>(t.AktTyp - t.FirstCamTyp);
-    if (idx >= t.BinTable.size())
-        return nullptr;
-    const auto& row = t.BinTable[idx];
-    return t.Binning < row.size() ? &row[t.Binning] : nullptr;
-}
-
 std::string valueText(float v)
 {
     return CStrDouble(Round(static_cast<double>(v), 3));
@@ -151,7 +139,7 @@ void PreviewFrame::DrawFocusCross(double cx, double cy)
     const double maxX = camWindowState().AktMaxX;
     double half = W * s.FocSize / (2 * maxX);
     if (s.AllwaysBinning0) {
-        const BinningInfo* bin = currentBinning();
+        const BinningInfo* bin = cameraTables().currentBinning();
         if (!bin || bin->BinX == 0)
             throw KovError(err::Overflow, "Überlauf");
         half /= bin->BinX;
@@ -286,7 +274,7 @@ void PreviewFrame::SlewLX200(bool& blnSync)
         if (s.MirrorNS)
             dy = -dy;
         const KameraInfo* cam = cameraTables().current();
-        const BinningInfo* bin = currentBinning();
+        const BinningInfo* bin = cameraTables().currentBinning();
         if (!cam || !bin)
             return;
         dx = cam->PixWidthX * dx / 10000 * bin->BinX;

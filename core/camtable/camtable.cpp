@@ -137,6 +137,16 @@ const KameraInfo* CameraTables::current() const
     return hasCamera(AktTyp) ? &CamTable[static_cast<size_t>(AktTyp - FirstCamTyp)] : nullptr;
 }
 
+const BinningInfo* CameraTables::currentBinning() const
+{
+    if (!hasCamera(AktTyp))
+        return nullptr;
+    const auto idx = static_cast<size_t>(AktTyp - FirstCamTyp);
+    if (idx >= BinTable.size() || Binning >= BinTable[idx].size())
+        return nullptr;
+    return &BinTable[idx][Binning];
+}
+
 CameraTables& cameraTables()
 {
     return program().get<CameraTables>();

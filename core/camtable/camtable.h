@@ -79,6 +79,8 @@ struct CameraTables {
     const BinningInfo& bin(int32_t number, int binning) const;
     // The current model, or nullptr when no camera is chosen.
     const KameraInfo* current() const;
+    // The current binning mode of the current model, or nullptr.
+    const BinningInfo* currentBinning() const;
     // Pixel correction switched on for that binning of the current model.
     bool pixKorrOn(int binning) const noexcept
     {

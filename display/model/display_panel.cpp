@@ -22,8 +22,6 @@ namespace kov {
 
 namespace {
 
-constexpr int32_t kErrSubscript = 9;
-
 // Pictures of decimal values (floating point, normalised 0 ... 1) keep their
 // decimals on the panel; a whole-number text would make 0.37 a 0.
 bool decimalType(int32_t picType)
@@ -328,7 +326,8 @@ void DisplayPanel::cmdMaximal_Click(int index)
         Nest n(depth_);
         try {
             if (index < 0 || index > 2)
-                throw KovError{kErrSubscript, "Index außerhalb des gültigen Bereichs", "cmdMaximal_Click"};
+                throw KovError{err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs",
+                               "cmdMaximal_Click"};
             float start = 0, span = 0;
             if (index == 0) {
                 span = v_.MaxPix - v_.MinPix;
@@ -340,7 +339,7 @@ void DisplayPanel::cmdMaximal_Click(int index)
             } else {
                 const KameraInfo* cam = cameraTables().current();
                 if (!cam)
-                    throw KovError{kErrSubscript, "Kein Kameramodell gewählt", "cmdMaximal_Click"};
+                    throw KovError{err::SubscriptOutOfRange, "Kein Kameramodell gewählt", "cmdMaximal_Click"};
                 span = static_cast<float>(cam->Resolution);
             }
             c_.cmdMaximal = {index == 0, index == 1, index == 2};
@@ -363,7 +362,8 @@ void DisplayPanel::cmdRange_Click(int index)
         const bool locked = c_.chkSperren;
         try {
             if (index < 0 || index > 3)
-                throw KovError{kErrSubscript, "Index außerhalb des gültigen Bereichs", "cmdRange_Click"};
+                throw KovError{err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs",
+                               "cmdRange_Click"};
             c_.chkSperren = false;
             pictureDisplayLink().DisplayRange = index;
             if (auto& setCol = panelHooks().SetCol)

@@ -14,7 +14,6 @@
 namespace kov {
 
 namespace {
-constexpr int32_t kErrSubscript = 9;
 
 void notify()
 {
@@ -43,7 +42,8 @@ void setCaptureFormat()
 void mnuIntTimer_Click(int index)
 {
     if (index < 0 || index >= kIntTimerItems)
-        throw KovError(kErrSubscript, "Index außerhalb des gültigen Bereichs", "mnuIntTimer_Click");
+        throw KovError(err::SubscriptOutOfRange, "Index außerhalb des gültigen Bereichs",
+                       "mnuIntTimer_Click");
     auto& items = mainMenuChecks().mnuIntTimer;
     items.fill(false);
     items[static_cast<size_t>(index)] = true;
@@ -57,7 +57,7 @@ int intTimerMenuIndex(int32_t intTimer)
         return 0;
     const double index = intTimer > 0 ? RoundEven(std::log2(static_cast<double>(intTimer))) : -1;
     if (index < 0 || index >= kIntTimerItems)
-        throw KovError(kErrSubscript,
+        throw KovError(err::SubscriptOutOfRange,
                        "Die gespeicherte Auslöseverzögerung von " + CStr(intTimer) +
                            " Sekunden passt zu keinem Menüpunkt (Aus bis 64 Sekunden). Bitte den Wert "
                            "[Capture] IntTimer in der Einstellungsdatei korrigieren.",

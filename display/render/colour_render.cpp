@@ -10,7 +10,7 @@
 namespace kov {
 namespace {
 
-constexpr float kLastBin = static_cast<float>(kColourBins - 1);
+constexpr float kLastColourBin = static_cast<float>(kColourBins - 1);
 
 uint8_t clampRound(double v)
 {
@@ -48,8 +48,8 @@ bool renderColourPlanes(const CCDFrame& frame, int32_t planeHeight, const Colour
 
     const double lo = std::min(double(frame.MinPix), double(frame.Min));
     const double hi = std::max(double(frame.MaxPix), double(frame.Max));
-    const double step = hi > lo ? (hi - lo) / kLastBin : 0.0;
-    const float scale = hi > lo ? static_cast<float>(kLastBin / (hi - lo)) : 0.0f;
+    const double step = hi > lo ? (hi - lo) / kLastColourBin : 0.0;
+    const float scale = hi > lo ? static_cast<float>(kLastColourBin / (hi - lo)) : 0.0f;
     const float loF = static_cast<float>(lo);
 
     // Channel values of every bin, then each channel's bytes with its factor;

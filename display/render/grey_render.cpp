@@ -10,7 +10,7 @@
 namespace kov {
 namespace {
 
-constexpr float kLastBin = static_cast<float>(kGreyBins - 1);
+constexpr float kLastGreyBin = static_cast<float>(kGreyBins - 1);
 
 double gammaCurve(double u, double gamma)
 {
@@ -77,10 +77,10 @@ void GetBMPfromCCD(const float* pixels, int32_t width, int32_t height, float dis
         r = 65536;
     std::vector<uint16_t> table = levelTable();
     for (int b = 0; b < kGreyBins; ++b)
-        table[b] = static_cast<uint16_t>(levelOf(gammaCurve(double(b) / kLastBin, gamma)));
+        table[b] = static_cast<uint16_t>(levelOf(gammaCurve(double(b) / kLastGreyBin, gamma)));
     // A negative range (black point above white point) runs the table backwards:
     // the clamp then holds u in 0 ... 1 all the same.
-    const float scale = kLastBin / r;
+    const float scale = kLastGreyBin / r;
     mapThroughTable(pixels, width, height, displayMin, scale, limit, table.data(), palette, out, outStride);
 }
 
@@ -93,7 +93,7 @@ void GetHistBMPfromCCD(const float* pixels, int32_t width, int32_t height, float
     float r = (dataMax - 1.0f) - lo;
     if (!(r > 0) || !std::isfinite(r))
         r = 1;
-    const float scale = kLastBin / r;
+    const float scale = kLastGreyBin / r;
     // NaN pixels land in the extra last slot and are not counted.
     std::vector<uint32_t> count(kGreyBins + 1, 0);
     std::vector<int32_t> idx(static_cast<std::size_t>(width));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@ namespace kov::sky {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 constexpr double kMaxSigma = 30.0; // pixels: beyond this a star is a faint smudge anyway
 
 double wrapHours(double h)

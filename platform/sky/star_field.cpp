@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/sky/mount_errors.h"
 
@@ -9,8 +10,7 @@ namespace kov::sky {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRad = kPi / 180.0;
+constexpr double kRad = std::numbers::pi / 180.0;
 constexpr double kArcsecPerRad = 206264.80624709636;
 constexpr double kCell = 0.1; // degrees
 constexpr int kBands = 1800;  // 180 degrees of declination

@@ -2,14 +2,10 @@
 
 #include "core/numtext/numtext.h"
 #include "platform/program.h"
+#include "tests/core/numtext/separators.h"
 
 namespace kov {
 namespace {
-
-std::string separatorName(const testing::TestParamInfo<char>& p)
-{
-    return p.param == ',' ? "Comma" : "Point";
-}
 
 class FormatBothSeparators : public testing::TestWithParam<char> {
 protected:

@@ -5,14 +5,10 @@
 
 #include "platform/error.h"
 #include "platform/program.h"
+#include "tests/core/numtext/separators.h"
 
 namespace kov {
 namespace {
-
-std::string separatorName(const testing::TestParamInfo<char>& p)
-{
-    return p.param == ',' ? "Comma" : "Point";
-}
 
 int errorOf(auto&& f)
 {
