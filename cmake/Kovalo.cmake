@@ -4,7 +4,8 @@
 #     WIDGETS: the library has windows or Qt widget adapters; without it, a
 #     library of core/, camera/ or frame/ may not link Qt Widgets at all
 #     (kov_check_widget_free, run at the end of the configuration).
-#   kov_test(NAME <target> SOURCES ... [DEPS ...] [LABELS ...])
+#   kov_test(NAME <tests> SOURCES ... [DEPS ...] [LABELS ...]): tests, built
+#     into their folder's test program (see kov_test_programs below)
 #   kov_test_library(NAME <target> SOURCES ... [DEPS ...]): helpers shared by tests
 #   kov_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>])
@@ -139,29 +140,113 @@ function(kov_test_library)
   _kov_shares_pch(${A_NAME} auto)
 endfunction()
 
+# The tests of one folder of tests/ (tests/frame, tests/guiding, ...) are
+# built into one program, compiled in unity batches: the GoogleTest, Qt and
+# fixture code the test files share is then compiled a few times per folder
+# instead of once per file, and a few programs are linked instead of a hundred.
+# Each test still runs in a process of its own (ctest starts one per test).
+# kov_test() only records a set of tests; kov_test_programs(), called by the
+# folder's CMakeLists.txt after its subfolders, makes the programs. Tests that
+# link the emulated or the fake camera driver (both export the same functions)
+# get a program of their own per driver, and so do tests with labels or
+# another time limit, or those given PROGRAM.
+#   kov_test(NAME <tests> SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s]
+#            [DEFINITIONS ...] [PROGRAM <program>] [SEPARATE <sources>])
+#     SEPARATE: sources compiled on their own, outside the unity batches
+#   kov_test_runtime(<tests> <target>...): targets the tests load at run time
 function(kov_test)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT;PROGRAM" "SOURCES;DEPS;LABELS;DEFINITIONS;SEPARATE" ${ARGN})
   if(NOT KOV_BUILD_TESTS)
     return()
   endif()
-  add_executable(${A_NAME} ${A_SOURCES})
-  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} kov_testmain GTest::gtest GTest::gmock)
-  _kov_shares_pch(${A_NAME} tests)
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${rel}")
+  if(A_PROGRAM)
+    set(program ${A_PROGRAM})
+  else()
+    set(program test_${folder})
+    if("talvo_emu" IN_LIST A_DEPS)
+      string(APPEND program _emu)
+    elseif("talvo_fake" IN_LIST A_DEPS)
+      string(APPEND program _fake)
+    endif()
+    foreach(label IN LISTS A_LABELS)
+      string(APPEND program _${label})
+    endforeach()
+    if(A_TIMEOUT)
+      string(APPEND program _${A_TIMEOUT}s)
+    endif()
   endif()
-  # The shared test main sets the environment every test relies on
-  # (offscreen platform, KOV_TEST, source and output folders).
-  set(props TIMEOUT ${A_TIMEOUT})
-  if(A_LABELS)
-    list(APPEND props LABELS "${A_LABELS}")
+  foreach(what SOURCES SEPARATE)
+    set(${what} "")
+    foreach(src IN LISTS A_${what})
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+      list(APPEND ${what} ${path})
+    endforeach()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KOV_TEST_PROGRAMS_${folder} ${program})
+  set_property(GLOBAL APPEND PROPERTY KOV_TEST_${program}_SOURCES ${SOURCES} ${SEPARATE})
+  set_property(GLOBAL APPEND PROPERTY KOV_TEST_${program}_SEPARATE ${SEPARATE})
+  set_property(GLOBAL APPEND PROPERTY KOV_TEST_${program}_DEPS ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KOV_TEST_${program}_DEFINITIONS ${A_DEFINITIONS})
+  set_property(GLOBAL PROPERTY KOV_TEST_${program}_LABELS ${A_LABELS})
+  set_property(GLOBAL PROPERTY KOV_TEST_${program}_TIMEOUT ${A_TIMEOUT})
+  set_property(GLOBAL PROPERTY KOV_TEST_PROGRAM_OF_${A_NAME} ${program})
+endfunction()
+
+function(kov_test_runtime name)
+  if(NOT KOV_BUILD_TESTS)
+    return()
   endif()
-  gtest_discover_tests(${A_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+  get_property(program GLOBAL PROPERTY KOV_TEST_PROGRAM_OF_${name})
+  if(NOT program)
+    message(FATAL_ERROR "kov_test_runtime: no kov_test(NAME ${name}) before it")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KOV_TEST_${program}_RUNTIME ${ARGN})
+endfunction()
+
+function(kov_test_programs)
+  if(NOT KOV_BUILD_TESTS)
+    return()
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_property(programs GLOBAL PROPERTY KOV_TEST_PROGRAMS_${folder})
+  list(REMOVE_DUPLICATES programs)
+  foreach(program IN LISTS programs)
+    foreach(what SOURCES SEPARATE DEPS DEFINITIONS LABELS TIMEOUT RUNTIME)
+      get_property(${what} GLOBAL PROPERTY KOV_TEST_${program}_${what})
+    endforeach()
+    list(REMOVE_DUPLICATES SOURCES)
+    list(REMOVE_DUPLICATES DEPS)
+    add_executable(${program} ${SOURCES})
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${program} PRIVATE ${KOV_WARNINGS})
+    target_compile_definitions(${program} PRIVATE ${DEFINITIONS})
+    target_link_libraries(${program} PRIVATE ${DEPS} kov_testmain GTest::gtest GTest::gmock)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
+    if(SEPARATE)
+      set_source_files_properties(${SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    _kov_shares_pch(${program} tests)
+    foreach(dep IN LISTS RUNTIME)
+      if(TARGET ${dep})
+        add_dependencies(${program} ${dep})
+      endif()
+    endforeach()
+    if(NOT TIMEOUT)
+      set(TIMEOUT 300)
+    endif()
+    # The shared test main sets the environment every test relies on
+    # (offscreen platform, KOV_TEST, source and output folders).
+    set(props TIMEOUT ${TIMEOUT})
+    if(LABELS)
+      list(APPEND props LABELS "${LABELS}")
+    endif()
+    gtest_discover_tests(${program}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${props})
+  endforeach()
 endfunction()
 
 function(kov_benchmark)

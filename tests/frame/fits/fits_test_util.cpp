@@ -1,9 +1,5 @@
 #include "tests/frame/fits/fits_test_util.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
-
 #include "frame/stats/frame_stats.h"
 
 namespace kov::test {
@@ -63,34 +59,6 @@ std::string be16(const std::vector<int16_t>& values)
         s += static_cast<char>(u & 0xFF);
     }
     return s;
-}
-
-std::optional<ToolResult> runTool(const std::string& program, const std::vector<std::string>& args,
-                                  int timeoutMs)
-{
-    QProcess p;
-    QStringList list;
-    for (const auto& a : args)
-        list << QString::fromStdString(a);
-    p.start(QString::fromStdString(program), list);
-    if (!p.waitForStarted(10000))
-        return std::nullopt;
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return std::nullopt;
-    }
-    ToolResult r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
-
-bool toolExists(const std::string& program)
-{
-    return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
 }
 
 std::string astropyPython()

@@ -12,6 +12,7 @@
 #include "frame/record/ccd_frame.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/frame/io/picture_test_util.h" // runTool, toolExists
 #include "tests/support/test_support.h"
 
 namespace kov::test {
@@ -27,15 +28,6 @@ std::string card(const std::string& key, const std::string& value);
 // Big-endian 16-bit values.
 std::string be16(const std::vector<int16_t>& values);
 
-// Runs a program with an argument vector (no shell). nullopt when it cannot be started.
-struct ToolResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-std::optional<ToolResult> runTool(const std::string& program, const std::vector<std::string>& args,
-                                  int timeoutMs = 60000);
-bool toolExists(const std::string& program);
 // A python3 that imports astropy and numpy, or "" when there is none.
 std::string astropyPython();
 

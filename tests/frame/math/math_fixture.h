@@ -7,6 +7,7 @@
 #include "frame/record/ccd_frame.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/frame/ops/frame_fixture.h" // pixelsOf
 
 namespace kov::test {
 
@@ -22,11 +23,6 @@ inline CCDFrame frameOf(int32_t w, int32_t h, const std::vector<float>& values)
         p[i] = values[i];
     f.markValid();
     return f;
-}
-
-inline std::vector<float> pixelsOf(const CCDFrame& f)
-{
-    return std::vector<float>(f.pixels(), f.pixels() + f.Pixels.size());
 }
 
 class MathTest : public ::testing::Test {

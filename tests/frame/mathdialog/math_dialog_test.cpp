@@ -20,6 +20,7 @@
 #include "frame/stats/frame_stats.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/frame/ops/frame_fixture.h" // pixelsOf
 
 using namespace kov;
 
@@ -48,11 +49,6 @@ private:
     std::string caption_;
     CCDFrame frame_;
 };
-
-std::vector<float> pixelsOf(const CCDFrame& f)
-{
-    return std::vector<float>(f.pixels(), f.pixels() + f.Pixels.size());
-}
 
 class MathDialogTest : public ::testing::Test {
 protected:

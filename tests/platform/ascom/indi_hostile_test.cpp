@@ -22,7 +22,7 @@
 namespace kov::ascom {
 namespace {
 
-constexpr const char* kDevice = "Hostile Mount";
+constexpr const char* kHostileDevice = "Hostile Mount";
 constexpr int kTimeoutMs = 2000;
 // What a loaded machine may add to a wait beyond its time-out.
 constexpr int kSlackMs = 1500;
@@ -95,7 +95,8 @@ protected:
     {
         const int port = peer_.start(scenario);
         EXPECT_GT(port, 0) << "the peer did not start";
-        auto scope = std::make_unique<IndiTelescope>(IndiAddress{"127.0.0.1", port, kDevice}, timeoutMs);
+        auto scope =
+            std::make_unique<IndiTelescope>(IndiAddress{"127.0.0.1", port, kHostileDevice}, timeoutMs);
         within(timeoutMs, [&] { scope->setConnected(true); });
         return scope;
     }
@@ -208,7 +209,7 @@ TEST_F(IndiHostileTest, ConnectingTakesAtMostOneTimeOutInAll)
     // connect still ends at 2 s, not at 1.5 s plus a full time-out.
     const int port = peer_.start("slow");
     ASSERT_GT(port, 0);
-    IndiTelescope scope({"127.0.0.1", port, kDevice}, kTimeoutMs);
+    IndiTelescope scope({"127.0.0.1", port, kHostileDevice}, kTimeoutMs);
     const long ms = within(
         kTimeoutMs, [&] { EXPECT_EQ(errorOf([&] { scope.setConnected(true); }), code::InvalidOperation); });
     EXPECT_LT(ms, kTimeoutMs + 1000);
