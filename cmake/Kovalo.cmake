@@ -220,7 +220,7 @@ function(kov_test_programs)
     list(REMOVE_DUPLICATES DEPS)
     add_executable(${program} ${SOURCES})
     target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_compile_options(${program} PRIVATE ${KOV_WARNINGS})
+    target_compile_options(${program} PRIVATE ${KOV_WARNINGS} ${KOV_TEST_CODE_FLAGS})
     target_compile_definitions(${program} PRIVATE ${DEFINITIONS})
     target_link_libraries(${program} PRIVATE ${DEPS} kov_testmain GTest::gtest GTest::gmock)
     set_target_properties(${program} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
@@ -344,6 +344,9 @@ function(_kov_pch_donor kind)
   target_include_directories(kov_pch_${kind} PRIVATE ${PROJECT_SOURCE_DIR})
   # -Wpedantic changes what the compiler predefines, so the warnings must match.
   target_compile_options(kov_pch_${kind} PRIVATE ${KOV_WARNINGS})
+  if(kind STREQUAL "tests")
+    target_compile_options(kov_pch_${kind} PRIVATE ${KOV_TEST_CODE_FLAGS})
+  endif()
   target_link_libraries(kov_pch_${kind} PRIVATE ${libs_${kind}})
   # Named by include path, not absolute path, so checkouts elsewhere share
   # the compiler cache's entries.
