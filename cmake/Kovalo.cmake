@@ -13,6 +13,12 @@
 # Include paths are relative to the project root: #include "platform/error.h".
 
 set(KOV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+if(KOV_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity batch every source is an included file, so GCC takes a test
+  # file's fixtures in an unnamed namespace for a header's; without batches
+  # (-DKOV_UNITY_BUILD=OFF) the check keeps watching the real headers.
+  list(APPEND KOV_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # Precompiled headers. Every library, test, benchmark and fuzz replay reuses one
 # of a few shared precompiled headers (cmake/pch/), chosen by the Qt it compiles
