@@ -21,7 +21,6 @@
 #include "display/model/picture_views.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
-#include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
@@ -483,10 +482,7 @@ void CamWindow::getSubPicWindow()
     if (!objCCDFrame.holdsPicture())
         return;
     const SubFrame sf = subFrameOf(*this);
-    CCDFrame sub = getSubPic(objCCDFrame, sf.x1, sf.x2, sf.y1, sf.y2);
-    sub.ZFaktor = 100;
-    sub.FileName = nextNoNameFileName();
-    handOverFrame(std::move(sub));
+    handOverFrame(subPictureForNewWindow(objCCDFrame, sf.x1, sf.x2, sf.y1, sf.y2));
     resumeAfterError("getSubPicWindow", [] {
         if (auto& show = newPictureLink().showNewPicWindow)
             show();

@@ -16,7 +16,6 @@
 #include "display/render/color_table.h"
 #include "frame/io/picture_files.h"
 #include "frame/math/frame_math.h"
-#include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
@@ -255,10 +254,7 @@ void PictureDocument::getSubPicWindow()
         ui().message("Es ist kein Bereich definiert!");
         return;
     }
-    CCDFrame sub = getSubPic(frame_, sel.SelX1, sel.SelX2, sel.SelY1, sel.SelY2);
-    sub.ZFaktor = 100;
-    sub.FileName = nextNoNameFileName();
-    handOverFrame(std::move(sub));
+    handOverFrame(subPictureForNewWindow(frame_, sel.SelX1, sel.SelX2, sel.SelY1, sel.SelY2));
     if (auto& show = newPictureLink().showNewPicWindow)
         show();
 }

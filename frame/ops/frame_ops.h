@@ -32,8 +32,11 @@ struct SubPicWindow {
     int32_t y2 = 0;
 };
 
-// Cuts the window into a new frame (a copy of the header, Modified set, the
-// reference pixel moved with the window's origin, statistics recomputed). A
+// Cuts the window into a new frame: a copy of the header with Modified set; the
+// reference pixel and the star centre moved with the window's origin (a centre
+// outside the window becomes 0, 0); the statistics recomputed from the cut's own
+// pixels, also after an error; no FITS cards, since the source's describe the
+// source (they are built from the values when asked for). A
 // window past the right edge or past the top of the stacked picture is moved
 // back inside; source pixels outside the picture stay 0. A three-plane picture
 // is cut at the same place of each plane; a raw colour picture (other plane

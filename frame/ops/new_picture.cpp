@@ -4,6 +4,7 @@
 
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "frame/ops/frame_ops.h"
 #include "frame/record/frame_globals.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/error.h"
@@ -34,6 +35,15 @@ void openInNewPicWindow(CCDFrame frame)
     handOverFrame(std::move(frame));
     if (const auto& show = newPictureLink().showNewPicWindow)
         show();
+}
+
+CCDFrame subPictureForNewWindow(CCDFrame& frame, int32_t x1, int32_t x2, int32_t y1, int32_t y2)
+{
+    CCDFrame sub = getSubPic(frame, x1, x2, y1, y2);
+    SetFourierCenter(sub, 0, 0, 0, 0);
+    sub.ZFaktor = 100;
+    sub.FileName = nextNoNameFileName();
+    return sub;
 }
 
 } // namespace kov

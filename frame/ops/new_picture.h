@@ -26,4 +26,10 @@ std::string nextNoNameFileName();
 // objCCDTempFrame and NewPicFileName set, and the window opened.
 void openInNewPicWindow(CCDFrame frame);
 
+// The window x1..x2, y1..y2 (1-based, inclusive) of the frame as a picture of
+// its own for a new picture window: cut by getSubPic, its star centre measured
+// over the whole cut as for a picture read from a file, zoom 100 and the next
+// "NoName" file name.
+CCDFrame subPictureForNewWindow(CCDFrame& frame, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+
 } // namespace kov

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <string>
 
 #include "core/entry/entry.h"
 #include "core/numtext/numtext.h"
@@ -41,6 +42,28 @@ void copyWindow(const CCDFrame& src, CCDFrame& dst, int32_t x1, int32_t y1, int3
     }
 }
 
+// The star centre of the source in the cut's coordinates: moved with the
+// window's origin, within its own colour plane when the picture has three. A
+// centre outside the window is no centre of the cut and stays 0, 0, as in a
+// frame nobody has measured.
+void moveCentre(const CCDFrame& src, CCDFrame& dst, int32_t x1, int32_t y1, int32_t w, int32_t h,
+                int32_t planes, int32_t planeRows)
+{
+    float cy = src.CenterY;
+    int32_t plane = 0;
+    if (planes == 3 && planeRows > 0)
+        while (plane < 2 && cy >= static_cast<float>(planeRows)) {
+            cy -= static_cast<float>(planeRows);
+            ++plane;
+        }
+    const float cx = src.CenterX - static_cast<float>(x1);
+    cy -= static_cast<float>(y1);
+    if (cx >= 0 && cx <= static_cast<float>(w - 1) && cy >= 0 && cy <= static_cast<float>(h - 1)) {
+        dst.CenterX = cx;
+        dst.CenterY = cy + static_cast<float>(plane * h);
+    }
+}
+
 } // namespace
 
 CCDFrame getSubPic(CCDFrame& frame, int32_t x1, int32_t x2, int32_t y1, int32_t y2)
@@ -70,6 +93,11 @@ CCDFrame getSubPic(CCDFrame& frame, SubPicWindow& window)
 
     CCDFrame result = frame;
     result.Modified = true;
+    // A file's cards describe that file's picture (its size, its reference
+    // pixel); the cut gets cards built from its own values when they are needed.
+    result.HeaderLines.assign(1, std::string());
+    result.HeaderCount = 0;
+    result.CenterX = result.CenterY = 0;
     try {
         const int32_t planes = frame.PiCount;
         const int32_t p = static_cast<int32_t>(RoundEven(static_cast<double>(frame.Height) / planes));
@@ -98,10 +126,14 @@ CCDFrame getSubPic(CCDFrame& frame, SubPicWindow& window)
         } else {
             ui().message("Subbilder bei CmosfB-Rohbilder nicht erlaubt!");
         }
-        setMaxMin(result);
+        if (planes == 1 || planes == 3)
+            moveCentre(frame, result, x1, y1, w, h, planes, p);
     } catch (const std::exception& e) {
         ShowModuleError("getSubPic", e.what());
     }
+    // Also after an error: the extremes and their places describe the pixels
+    // the cut really holds, never the source's.
+    setMaxMin(result);
     return result;
 }
 

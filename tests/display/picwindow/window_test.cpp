@@ -535,6 +535,38 @@ TEST_F(PictureWindow, MouseSelectsReadsOutAndOpensTheArea)
     EXPECT_EQ(doc->document().viewCenterY(), 48 - 41);
 }
 
+TEST_F(PictureWindow, AreaAroundAFaintStarShowsThatStarsCentre)
+{
+    // A flat sky with a bright star and, far from it, a faint one at (16.3, 12.6).
+    CCDFrame f = testPicture();
+    float* p = f.mutablePixels();
+    for (int y = 0; y < f.Height; ++y)
+        for (int x = 0; x < f.Width; ++x) {
+            const double bright = std::hypot(x - 48.0, y - 36.0);
+            const double faint = std::hypot(x - 16.3, y - 12.6);
+            p[y * f.Width + x] =
+                float(100 + 20000 * std::exp(-bright * bright / 8) + 3000 * std::exp(-faint * faint / 8));
+        }
+    setMaxMin(f, 0, 0);
+    openPictureFile(savePicture("stars.fit", f));
+    ASSERT_NEAR(active()->document().frame().CenterX, 48, 0.05);
+
+    // Columns 9..24 and rows 5..20 (from 1): the faint star at (8.3, 8.6) of the area.
+    pictureSelection() = {9, 24, 5, 20};
+    EXPECT_EQ(callPicOperation(activePicWindow(), "getSubPicWindow").status, PicCallStatus::Done);
+    ASSERT_EQ(windows().size(), 2u);
+    const CCDFrame& sub = active()->document().frame();
+    EXPECT_NEAR(sub.CenterX, 8.3, 0.05);
+    EXPECT_NEAR(sub.CenterY, 8.6, 0.05);
+    EXPECT_EQ(sub.MaxX, 8);
+    EXPECT_EQ(sub.MaxY, 9);
+    const std::string status = active()->statusPanel2().toStdString();
+    EXPECT_NE(status.find("Schwerpunkt X=" + Format(double(sub.CenterX), "0.000") +
+                          " Y=" + Format(double(sub.CenterY), "0.000")),
+              std::string::npos)
+        << status;
+}
+
 TEST_F(PictureWindow, NoSelectionNoArea)
 {
     openPictureFile(savePicture("none.fit"));

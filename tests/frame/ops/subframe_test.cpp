@@ -86,6 +86,44 @@ TEST_F(SubPicTest, ReferencePixelMovesWithTheWindowOrigin)
     EXPECT_DOUBLE_EQ(sub.CRPIX1, 51);
 }
 
+TEST_F(SubPicTest, StarCentreIsTheCutsOwn)
+{
+    struct Case {
+        const char* what;
+        int32_t w, h, planes;
+        float cx, cy; // centre in the source
+        SubPicWindow window;
+        float sx, sy; // centre expected in the cut
+    };
+    const Case cases[] = {
+        {"inside: moved with the origin", 100, 80, 1, 49.25f, 39.5f, {41, 60, 31, 50}, 9.25f, 9.5f},
+        {"on the last column and row", 100, 80, 1, 59, 49, {41, 60, 31, 50}, 19, 19},
+        {"outside: no centre", 100, 80, 1, 49.25f, 39.5f, {1, 20, 1, 20}, 0, 0},
+        {"window moved back from the right edge", 100, 80, 1, 85.5f, 10, {91, 110, 1, 20}, 5.5f, 10},
+        {"second colour plane stays in the second", 100, 300, 3, 15, 115, {11, 20, 11, 20}, 5, 15},
+    };
+    for (const Case& c : cases) {
+        CCDFrame f = positionFrame(c.w, c.h, c.planes);
+        f.CenterX = c.cx;
+        f.CenterY = c.cy;
+        SubPicWindow win = c.window;
+        const CCDFrame sub = getSubPic(f, win);
+        EXPECT_FLOAT_EQ(sub.CenterX, c.sx) << c.what;
+        EXPECT_FLOAT_EQ(sub.CenterY, c.sy) << c.what;
+        EXPECT_EQ(f.CenterX, c.cx) << c.what;
+    }
+}
+
+TEST_F(SubPicTest, CutDropsTheSourceFilesCards)
+{
+    CCDFrame f = positionFrame(20, 10);
+    f.HeaderLines = {"", "SIMPLE  =                    T", "NAXIS1  =                   20"};
+    f.HeaderCount = 2;
+    const CCDFrame sub = getSubPic(f, 1, 5, 1, 5);
+    EXPECT_EQ(sub.HeaderCount, 0);
+    EXPECT_EQ(f.HeaderCount, 2);
+}
+
 TEST_F(SubPicTest, ThreePlanePictureIsCutAtTheSamePlaceOfEachPlane)
 {
     CCDFrame f = positionFrame(100, 300, 3);
@@ -103,10 +141,19 @@ TEST_F(SubPicTest, ThreePlanePictureIsCutAtTheSamePlaceOfEachPlane)
 TEST_F(SubPicTest, ThreePlaneWindowBelowTheFirstPlaneIsAnError)
 {
     CCDFrame f = positionFrame(10, 30, 3);
+    setMaxMin(f, 0, 0);
+    f.CenterX = 3;
+    f.CenterY = 9;
     services_.ui().expectMsgBoxContaining("Fehler im Modul: getSubPic", MsgResult::Ok);
     const CCDFrame sub = getSubPic(f, 1, 5, 8, 12); // rows 7..11 reach plane 1
     EXPECT_EQ(sub.Width, 5);
     EXPECT_EQ(pixelsOf(sub), std::vector<float>(5 * 15, 0.0f));
+    // What the error left describes the zeros, not the source.
+    EXPECT_EQ(sub.MaxPix, 0);
+    EXPECT_EQ(sub.MaxX, 0);
+    EXPECT_EQ(sub.MaxY, 0);
+    EXPECT_EQ(sub.CenterX, 0);
+    EXPECT_EQ(sub.CenterY, 0);
 }
 
 TEST_F(SubPicTest, RawColourPictureIsRefused)
