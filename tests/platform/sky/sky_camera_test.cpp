@@ -285,6 +285,41 @@ TEST_F(SkyCamera, ACometCrossesThePicturesAtItsRate)
     }
 }
 
+TEST_F(SkyCamera, ACometPlacedByAnotherProcessShowsAtTheFieldCentreOfTheNextPicture)
+{
+    // An hour of declination drift: the field has moved about 320 pixels from
+    // where the mount thinks it points.
+    errorsOn(sky::kDecDrift);
+    ascom::SimTelescope scope;
+    scope.setConnected(true);
+    scope.SlewToCoordinates(6.0, 20.0);
+    pass(3600.0);
+    ASSERT_GT(std::fabs(sky::MountErrors(sky.settings()).drift(3600.0)) / sky.settings().plateScale, kSize);
+
+    const auto tool = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sky_comet";
+    QProcess p;
+    p.start(QString::fromStdString(tool.string()), {"place", "2000000"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardError().contains(sky.path().c_str())); // says which record it changed
+
+    // The camera's next picture has it in the middle of the chip (the window
+    // is centred there), brighter than any star of the field.
+    const StarImage comet = brightestStar(picture(), 40, 6);
+    ASSERT_TRUE(comet.found);
+    EXPECT_NEAR(comet.x, kSize / 2.0, 2.0);
+    EXPECT_NEAR(comet.y, kSize / 2.0, 2.0);
+
+    // Nonsense is refused and changes nothing.
+    QProcess bad;
+    bad.start(QString::fromStdString(tool.string()), {"place", "bright"});
+    ASSERT_TRUE(bad.waitForFinished(60000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    sky::Comet c;
+    ASSERT_TRUE(sky.comet(c));
+    EXPECT_DOUBLE_EQ(c.flux, 2000000);
+}
+
 TEST_F(SkyCamera, AnotherProcessSeesTheSamePointingAndStars)
 {
     errorsOn(sky::kCameraAngle);
