@@ -173,11 +173,20 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
     FieldView v = sky.view(0);
     v.density = 0; // only the comet
     starsInField(v, chip, stars);
-    ASSERT_EQ(stars.size(), 1u);
+    // A sharp nucleus and a wide coma on one centre, sharing the comet's light.
+    ASSERT_EQ(stars.size(), 2u);
     const SkySettings s = sky.settings();
-    // (the projection bends a path 60 arcseconds off the centre by a hundredth of a pixel)
-    EXPECT_NEAR(stars[0].x, 100 - 60 / s.plateScale, 0.05);
-    EXPECT_NEAR(stars[0].y, 100 + 24 / s.plateScale, 0.05);
+    for (const FieldStar& st : stars) {
+        // (the projection bends a path 60 arcseconds off the centre by a hundredth of a pixel)
+        EXPECT_NEAR(st.x, 100 - 60 / s.plateScale, 0.05);
+        EXPECT_NEAR(st.y, 100 + 24 / s.plateScale, 0.05);
+    }
+    EXPECT_FLOAT_EQ(stars[0].flux + stars[1].flux, static_cast<float>(c.flux));
+    EXPECT_FLOAT_EQ(stars[0].sigma, static_cast<float>(v.sigma));
+    EXPECT_GT(stars[1].sigma, 5 * v.sigma);
+    // The coma reaches into an area the nucleus does not.
+    starsInField(v, ChipArea{100, 100, 0, 150, 20, 170}, stars);
+    ASSERT_EQ(stars.size(), 2u);
 
     sky.removeComet();
     EXPECT_FALSE(sky.comet(now));
