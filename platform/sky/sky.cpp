@@ -383,9 +383,24 @@ FieldView Sky::view(uint64_t exposureKey)
             v.cometDe = c.de;
             v.cometFlux = c.flux;
         }
-        return false;
+        // Written only when another process's camera looked last.
+        const auto self = static_cast<int32_t>(getpid());
+        if (r.viewer == self)
+            return false;
+        r.viewer = self;
+        return true;
     });
     return v;
+}
+
+bool Sky::watched()
+{
+    bool w = false;
+    file_.transact([&](SkyRecord& r) {
+        w = alive(r.viewer);
+        return false;
+    });
+    return w;
 }
 
 void Sky::fieldCentre(double& ra, double& de)

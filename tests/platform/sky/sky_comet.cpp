@@ -9,9 +9,10 @@
 //   sky_comet remove
 //   sky_comet thaw                     sky time runs with the clock again
 // Output: the comet's position now (hours, degrees) and its rates; on the
-// standard error the record it changed. A running program sees the comet only
-// when it uses the same record: start both with the same KOVALO_SKY, or the
-// same XDG_RUNTIME_DIR when KOVALO_SKY is not set.
+// standard error the record it changed, and a warning when no running camera
+// has taken a picture of that sky. A running program sees the comet only when
+// it uses the same record: start both with the same KOVALO_SKY, or the same
+// XDG_RUNTIME_DIR when KOVALO_SKY is not set.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,11 @@ int main(int argc, char** argv)
     if (!sky.comet(c))
         return 1;
     std::fprintf(stderr, "sky record: %s\n", sky.path().c_str());
+    if (!sky.watched())
+        std::fprintf(stderr,
+                     "no running camera has taken a picture of this sky yet: start the program with the same "
+                     "KOVALO_SKY (or, without it, the same XDG_RUNTIME_DIR) as this tool, or take a picture "
+                     "first\n");
     std::printf("%.9f %.9f %g %g %g\n", c.ra, c.de, c.raRate, c.deRate, c.flux);
     return 0;
 }

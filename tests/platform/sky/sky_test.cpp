@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "platform/sky/mount_errors.h"
@@ -196,6 +197,27 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
     c.flux = 0; // no light: no comet
     sky.placeComet(c);
     EXPECT_FALSE(sky.comet(now));
+}
+
+TEST_F(SkyTest, WatchedWhileTheCameraThatLookedLastRuns)
+{
+    EXPECT_FALSE(sky.watched()); // a fresh sky
+    sky.view(0);
+    EXPECT_TRUE(sky.watched());
+    Sky other{sky.path()};
+    EXPECT_TRUE(other.watched()); // whoever opens the record learns it
+
+    // The process that looked last has ended (no process has the largest
+    // number the system gives).
+    int pidMax = 0;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    ASSERT_GT(pidMax, 1);
+    RecordFile file{sky.path()};
+    file.transact([&](SkyRecord& r) {
+        r.viewer = pidMax;
+        return true;
+    });
+    EXPECT_FALSE(other.watched());
 }
 
 TEST_F(SkyTest, FocusWidensTheStarsWithTheDistanceFromBestFocus)
