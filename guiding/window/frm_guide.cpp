@@ -321,8 +321,9 @@ void FrmGuide::placeAll()
     place(lblRangeMax_, guideplace::kRangeMax);
     // At a font wider than the one the window was drawn with, the texts of
     // "Nachführen" and "x = y" would be cut off: their controls then take the
-    // width the texts need, from the room left of them first (down to the run
-    // buttons' edge, to the X scroll bar).
+    // width the texts need, first from the room on their left (the steering
+    // frame as far as the run buttons' left edge, "x = y" as far as the X
+    // scroll bar), so their neighbours keep their places.
     const QMargins frame = fraSteering_->contentsMargins();
     const QMargins grid = steeringGrid_->contentsMargins();
     const int steeringPx =
