@@ -251,7 +251,7 @@ std::string Lx200Sim::execute(const std::string& raw)
             return bad();
         if (!Slewing())
             return "";
-        const double dra = std::fabs(TargetRightAscension() - RightAscension()) * 15.0;
+        const double dra = std::fabs(raDifferenceHours(RightAscension(), TargetRightAscension())) * 15.0;
         const double dde = std::fabs(TargetDeclination() - Declination());
         auto bar = [](double d) {
             const int n = std::min(16, static_cast<int>(std::ceil(d / 10.0)));

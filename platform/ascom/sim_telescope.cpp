@@ -20,7 +20,9 @@ constexpr double kPi = 3.14159265358979323846;
 double wrapHours(double h)
 {
     h = std::fmod(h, 24.0);
-    return h < 0 ? h + 24.0 : h;
+    if (h < 0)
+        h += 24.0;
+    return h >= 24.0 ? 0.0 : h; // a tiny negative rest rounds up to 24, the same place as 0
 }
 
 void checkCoordinates(double ra, double de)
@@ -57,6 +59,16 @@ double simSiderealHours(int year, int month, int day, double utcHours, double lo
 {
     const double gmst = 18.697374558 + 24.06570982441908 * daysSinceJ2000(year, month, day, utcHours);
     return wrapHours(gmst + longitudeEast / 15.0);
+}
+
+double raDifferenceHours(double fromRa, double toRa)
+{
+    const double d = std::fmod(toRa - fromRa, 24.0); // (-24, 24)
+    if (d >= 12.0)
+        return d - 24.0;
+    if (d < -12.0)
+        return d + 24.0;
+    return d;
 }
 
 SimTelescope::SimTelescope(SimOptions options, Clock* clock)
@@ -102,7 +114,8 @@ void SimTelescope::update()
     lastUpdate_ = t;
     if (slewing_) {
         const double f = slewDuration_ <= 0 ? 1.0 : std::min(1.0, (t - slewStart_) / slewDuration_);
-        ra_ = wrapHours(slewFromRa_ + (slewToRa_ - slewFromRa_) * f);
+        // Over the shorter arc of the hour circle, through 0 h where that is shorter.
+        ra_ = wrapHours(slewFromRa_ + raDifferenceHours(slewFromRa_, slewToRa_) * f);
         de_ = slewFromDe_ + (slewToDe_ - slewFromDe_) * f;
         if (f >= 1.0) {
             ra_ = slewToRa_;
@@ -153,7 +166,7 @@ void SimTelescope::publish()
     if (slewing_) {
         const double remaining = slewStart_ + slewDuration_ - now();
         if (remaining > 0 && slewDuration_ > 0) {
-            m.raRate = (slewToRa_ - slewFromRa_) / slewDuration_;
+            m.raRate = raDifferenceHours(slewFromRa_, slewToRa_) / slewDuration_;
             m.deRate = (slewToDe_ - slewFromDe_) / slewDuration_;
             m.duration = remaining;
         }
@@ -437,7 +450,7 @@ void SimTelescope::startSlew(double ra, double de)
     slewToRa_ = ra;
     slewToDe_ = de;
     slewStart_ = now();
-    const double dist = std::max(std::fabs(ra - ra_) * 15.0, std::fabs(de - de_));
+    const double dist = std::max(std::fabs(raDifferenceHours(ra_, ra)) * 15.0, std::fabs(de - de_));
     slewDuration_ = dist / opt_.slewRateDegPerSec;
     slewing_ = dist > 0;
     targetRa_ = ra;

@@ -93,6 +93,37 @@ Comet cometAt(const CometRecord& c, double t)
     return now;
 }
 
+// Where the middle of the chip looks at time t, in degrees: the mount's
+// pointing moved by the mount's errors while a mount is connected, and by the
+// seeing of one exposure when its key is given.
+struct Pointing {
+    double ra = 0, de = 0;
+};
+
+Pointing pointingAt(const SkyRecord& r, double t, const uint64_t* exposureKey)
+{
+    const SkySettings& s = r.settings;
+    const MountAt m = mountAt(r, t);
+    double ra = m.motion.ra * 15.0, de = m.motion.de;
+    if (attached(r.mount)) {
+        const MountErrors errors(s);
+        const double since = t - r.epoch;
+        ra += errors.periodicError(since) / 3600.0;
+        de += errors.drift(since) / 3600.0;
+        if (s.on(kDecBacklash))
+            de += m.lag;
+        if (exposureKey) {
+            const Offset seeing = errors.seeing(*exposureKey);
+            de += seeing.north / 3600.0;
+            ra += seeing.east / 3600.0 / std::max(std::cos(de * kPi / 180.0), 1e-6);
+        }
+    }
+    Pointing p;
+    p.ra = std::fmod(std::fmod(ra, 360.0) + 360.0, 360.0);
+    p.de = std::clamp(de, -90.0, 90.0);
+    return p;
+}
+
 void shiftTimes(SkyRecord& r, double d)
 {
     r.comet.at += d;
@@ -337,21 +368,9 @@ FieldView Sky::view(uint64_t exposureKey)
     file_.transact([&](SkyRecord& r) {
         const SkySettings& s = r.settings;
         const double t = skyNow(r);
-        const MountAt m = mountAt(r, t);
-        double ra = m.motion.ra * 15.0, de = m.motion.de;
-        if (attached(r.mount)) {
-            const MountErrors errors(s);
-            const double since = t - r.epoch;
-            ra += errors.periodicError(since) / 3600.0;
-            de += errors.drift(since) / 3600.0;
-            if (s.on(kDecBacklash))
-                de += m.lag;
-            const Offset seeing = errors.seeing(exposureKey);
-            de += seeing.north / 3600.0;
-            ra += seeing.east / 3600.0 / std::max(std::cos(de * kPi / 180.0), 1e-6);
-        }
-        v.ra = std::fmod(std::fmod(ra, 360.0) + 360.0, 360.0);
-        v.de = std::clamp(de, -90.0, 90.0);
+        const Pointing p = pointingAt(r, t, &exposureKey);
+        v.ra = p.ra;
+        v.de = p.de;
         v.angle = s.on(kCameraAngle) ? s.cameraAngle : 0.0;
         v.scale = s.plateScale;
         const double blur = s.blurPerStep * std::fabs(focuserAt(r, t) - s.bestFocus);
@@ -364,9 +383,34 @@ FieldView Sky::view(uint64_t exposureKey)
             v.cometDe = c.de;
             v.cometFlux = c.flux;
         }
-        return false;
+        // Written only when another process's camera looked last.
+        const auto self = static_cast<int32_t>(getpid());
+        if (r.viewer == self)
+            return false;
+        r.viewer = self;
+        return true;
     });
     return v;
+}
+
+bool Sky::watched()
+{
+    bool w = false;
+    file_.transact([&](SkyRecord& r) {
+        w = alive(r.viewer);
+        return false;
+    });
+    return w;
+}
+
+void Sky::fieldCentre(double& ra, double& de)
+{
+    file_.transact([&](SkyRecord& r) {
+        const Pointing p = pointingAt(r, skyNow(r), nullptr);
+        ra = wrapHours(p.ra / 15.0);
+        de = p.de;
+        return false;
+    });
 }
 
 } // namespace kov::sky

@@ -88,6 +88,14 @@ public:
     // Camera side: what the chip sees now. exposureKey picks the seeing shift
     // of the exposure.
     FieldView view(uint64_t exposureKey);
+    // Whether a camera of a running process has taken a picture of this sky
+    // (the last one to do so still runs): who places something by hand learns
+    // whether anybody will see it.
+    bool watched();
+    // Where the middle of the chip looks now (hours, degrees): the mount's
+    // pointing with its errors, which move the field away from where the mount
+    // thinks it points, but without any one exposure's seeing.
+    void fieldCentre(double& ra, double& de);
 
 private:
     RecordFile file_;

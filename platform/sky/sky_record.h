@@ -62,7 +62,7 @@ struct SkyRecord {
     uint64_t checksum = 0; // over everything after this field
     // Time base: sky time is the monotonic clock plus offset, or frozenNow.
     uint32_t frozen = 0;
-    uint32_t reserved = 0;
+    int32_t viewer = 0; // the process whose camera last took a picture of this sky
     double frozenNow = 0;
     double offset = 0;
     double epoch = 0; // sky time the mount errors count from

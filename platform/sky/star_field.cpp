@@ -15,6 +15,8 @@ constexpr double kArcsecPerRad = 206264.80624709636;
 constexpr double kCell = 0.1; // degrees
 constexpr int kBands = 1800;  // 180 degrees of declination
 constexpr size_t kMaxGenerated = 2'000'000;
+constexpr double kComaSigma = 10.0; // arcseconds
+constexpr double kComaShare = 0.25; // of the comet's light: the nucleus stays its brightest part
 
 // The projection around one view, its trigonometry computed once.
 struct Projection {
@@ -89,12 +91,21 @@ void starsInField(const FieldView& v, const ChipArea& area, std::vector<FieldSta
     const double x0 = area.x0 - margin, x1 = area.x1 + margin;
     const double y0 = area.y0 - margin, y1 = area.y1 + margin;
     if (v.cometFlux > 0) {
+        // A nucleus as sharp as the stars inside a wide coma: a guider finds
+        // the nucleus, and the coma keeps the comet plain to see where a
+        // picture is shown reduced and single stars drop out.
+        const double comaSigma = std::max(v.sigma, kComaSigma / v.scale);
+        const double reach = 4.0 * comaSigma + 2.0;
         double x = 0, y = 0;
         const double de = v.cometDe * kRad;
-        if (p.toChip(v.cometRa * kRad, std::sin(de), std::cos(de), x, y) && x >= x0 && x < x1 && y >= y0 &&
-            y < y1)
-            out.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(v.cometFlux),
-                           static_cast<float>(v.sigma)});
+        if (p.toChip(v.cometRa * kRad, std::sin(de), std::cos(de), x, y) && x >= area.x0 - reach &&
+            x < area.x1 + reach && y >= area.y0 - reach && y < area.y1 + reach) {
+            const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+            out.push_back(
+                {fx, fy, static_cast<float>(v.cometFlux * (1 - kComaShare)), static_cast<float>(v.sigma)});
+            out.push_back(
+                {fx, fy, static_cast<float>(v.cometFlux * kComaShare), static_cast<float>(comaSigma)});
+        }
     }
     if (v.density <= 0)
         return;

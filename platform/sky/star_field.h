@@ -46,7 +46,10 @@ struct FieldStar {
 // keeps the first ones found.
 constexpr size_t kMaxFieldStars = 200000;
 
-// Fills out with the stars of the view whose images reach into the area.
+// Fills out with the stars of the view whose images reach into the area; a
+// comet comes first, as two images on one centre: its nucleus, as sharp as
+// the stars, with three quarters of its light, and its coma (10 arcseconds of
+// spread, at least a star's) with the rest.
 void starsInField(const FieldView& v, const ChipArea& area, std::vector<FieldStar>& out);
 
 // Pixel position of a sky position (degrees) in the view; false when it lies

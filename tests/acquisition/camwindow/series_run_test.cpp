@@ -814,6 +814,32 @@ TEST_F(ScopeRunTest, MosaicWalksTheGridOnTheTelescopeAndEndsAtTheStart)
     EXPECT_TRUE(hasMsg("Move RA: 0.000° DE: -"));
 }
 
+TEST_F(ScopeRunTest, AMosaicAcrossZeroHoursShowsItsOffsetTheShortWay)
+{
+    // Started just east of 0 h, the westward steps cross to almost 24 h.
+    scope->SyncToCoordinates(0.02, 30.0);
+    scopeState().ScopeRAHours = 0.02;
+    MosaicTab& m = w.series.mosaicTab();
+    m.cboMosaikX = "2";
+    m.cboMosaikY = "2";
+    m.cboMosaikAnzahl = "1";
+    m.cboMosaikUeberlappung = "10";
+    w.series.cmdStartSerie_Click(1);
+    int offsets = 0;
+    for (const auto& msg : w.lstMsg) {
+        const auto at = msg.find("Mosaik-Offset");
+        const auto ra = msg.find(" RA: ");
+        if (at == std::string::npos || ra == std::string::npos)
+            continue;
+        ++offsets;
+        // One field is about 100 arc minutes of right ascension here; the long way would be ~21500.
+        const double raOffset = std::stod(msg.substr(ra + 5));
+        EXPECT_LT(std::abs(raOffset), 300.0) << msg;
+    }
+    EXPECT_GE(offsets, 4);
+    EXPECT_NEAR(scope->peekRA(), 0.02, 1e-9);
+}
+
 TEST_F(ScopeRunTest, AMosaicStepWithoutTelescopeEndsTheRun)
 {
     MosaicTab& m = w.series.mosaicTab();

@@ -63,6 +63,17 @@ TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
     EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
 }
 
+TEST_F(Lx200SimTest, DistanceBarsCountTheShorterWayAcrossZeroHours)
+{
+    mount.SyncToCoordinates(23.9, 41.269);
+    mount.CommandBlind("LM0031#"); // 0.7123 h: 12.2 degrees east over 0 h
+    mount.SlewToTargetAsync();
+    EXPECT_EQ(mount.CommandString("D"), std::string(14, ' ') + "||" + " " + std::string(16, ' '));
+    services.clock().advanceMs(1600); // 12.2 degrees at 8 degrees per second
+    EXPECT_EQ(mount.CommandString("D"), "");
+    EXPECT_NEAR(mount.RightAscension(), 0.7123, 1e-9);
+}
+
 TEST_F(Lx200SimTest, ScriptedRepliesComeFirstThenTheMountAnswersItself)
 {
     mount.scriptReplies("D", {std::string(11, ' ') + "|||||", ""});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/program.h"
@@ -110,6 +112,58 @@ TEST_F(SimTelescopeTest, TheSkyShowsWhereTheMountPointsAndSyncsOnlyChangeWhatItR
     EXPECT_NEAR(next.RightAscension(), 7.0, 1e-9);
     EXPECT_NEAR(next.Declination(), 12.0, 1e-9);
     EXPECT_TRUE(sky.mountAttached());
+}
+
+TEST_F(SimTelescopeTest, RaSlewsTakeTheShorterArcAndArriveExactly)
+{
+    struct SlewCase {
+        double from, to;
+        double arcHours; // signed: east positive
+    };
+    sky::Sky& sky = scope.sky();
+    sky.freeze(true); // the sky's time then moves only with the test clock
+    for (const SlewCase c :
+         {SlewCase{23.5, 0.5, 1.0}, {0.5, 23.5, -1.0}, {11.0, 13.0, 2.0}, {1.0, 13.5, -11.5}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " h -> " << c.to << " h");
+        scope.SyncToCoordinates(c.from, 20.0);
+        scope.SlewToCoordinatesAsync(c.to, 20.0);
+        const double seconds = std::fabs(c.arcHours) * 15.0 / 8.0;
+        int elapsedMs = 0;
+        for (int i = 1; i < 8; ++i) {
+            const int stepMs = static_cast<int>(seconds * 1000.0 * i / 8) - elapsedMs;
+            services.clock().advanceMs(stepMs);
+            sky.advance(stepMs / 1000.0);
+            elapsedMs += stepMs;
+            ASSERT_TRUE(scope.Slewing());
+            const double ra = scope.RightAscension();
+            ASSERT_GE(ra, 0.0);
+            ASSERT_LT(ra, 24.0);
+            // Measured from the start along the arc: the slew is that far along its time.
+            EXPECT_NEAR(raDifferenceHours(c.from, ra), c.arcHours * elapsedMs / 1000.0 / seconds, 1e-9);
+            // The emulated camera sees the mount on the same arc.
+            const sky::MountMotion m = sky.mount();
+            EXPECT_NEAR(raDifferenceHours(m.ra + m.syncRa, ra), 0.0, 1e-9);
+        }
+        const int restMs = static_cast<int>(std::ceil(seconds * 1000.0)) - elapsedMs;
+        services.clock().advanceMs(restMs);
+        sky.advance(restMs / 1000.0);
+        EXPECT_FALSE(scope.Slewing());
+        EXPECT_EQ(scope.RightAscension(), c.to);
+        const sky::MountMotion m = sky.mount();
+        EXPECT_NEAR(raDifferenceHours(m.ra + m.syncRa, c.to), 0.0, 1e-9);
+    }
+}
+
+TEST_F(SimTelescopeTest, AStepWestFromZeroHoursReadsBelow24Hours)
+{
+    // So small that 24 h minus it rounds to 24 h, which no driver call would take back.
+    scope.SyncToCoordinates(0.0, 10.0);
+    scope.setGuideRate(1e-9);
+    scope.PulseGuide(GuideDirections::guideWest, 1);
+    const double ra = scope.RightAscension();
+    EXPECT_GE(ra, 0.0);
+    EXPECT_LT(ra, 24.0);
+    EXPECT_NO_THROW(scope.SlewToCoordinatesAsync(ra, 10.0));
 }
 
 TEST_F(SimTelescopeTest, ParkSlewsToTheParkPositionAndBlocksSlewsUntilUnparked)

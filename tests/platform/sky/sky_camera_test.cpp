@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
@@ -283,6 +284,54 @@ TEST_F(SkyCamera, ACometCrossesThePicturesAtItsRate)
         EXPECT_NEAR(st.x, first.x + dx, 0.1) << minute;
         EXPECT_NEAR(st.y, first.y + dy, 0.1) << minute;
     }
+}
+
+TEST_F(SkyCamera, ACometPlacedByAnotherProcessShowsAtTheFieldCentreOfTheNextPicture)
+{
+    // An hour of declination drift: the field has moved about 320 pixels from
+    // where the mount thinks it points.
+    errorsOn(sky::kDecDrift);
+    ascom::SimTelescope scope;
+    scope.setConnected(true);
+    scope.SlewToCoordinates(6.0, 20.0);
+    pass(3600.0);
+    ASSERT_GT(std::fabs(sky::MountErrors(sky.settings()).drift(3600.0)) / sky.settings().plateScale, kSize);
+
+    struct Run {
+        int status;
+        std::string err;
+    };
+    auto tool = [](const QStringList& args) {
+        QProcess p;
+        p.start(QString::fromStdString(
+                    (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sky_comet").string()),
+                args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return Run{p.exitCode(), p.readAllStandardError().toStdString()};
+    };
+    constexpr const char* kUnwatched = "no running camera has taken a picture of this sky";
+
+    const Run placed = tool({"place", "2000000"});
+    ASSERT_EQ(placed.status, 0) << placed.err;
+    EXPECT_NE(placed.err.find(sky.path()), std::string::npos);               // says which record it changed
+    EXPECT_NE(placed.err.find(kUnwatched), std::string::npos) << placed.err; // no picture yet
+
+    // The camera's next picture has it in the middle of the chip (the window
+    // is centred there), brighter than any star of the field.
+    const StarImage comet = brightestStar(picture(), 40, 6);
+    ASSERT_TRUE(comet.found);
+    EXPECT_NEAR(comet.x, kSize / 2.0, 2.0);
+    EXPECT_NEAR(comet.y, kSize / 2.0, 2.0);
+    const Run moved = tool({"move", "0", "0"});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(moved.err.find(kUnwatched), std::string::npos) << moved.err; // this camera looks
+
+    // Typos are refused and change nothing.
+    EXPECT_EQ(tool({"place", "bright"}).status, 2);
+    EXPECT_EQ(tool({"move", "1", "north"}).status, 2);
+    sky::Comet c;
+    ASSERT_TRUE(sky.comet(c));
+    EXPECT_DOUBLE_EQ(c.flux, 2000000);
 }
 
 TEST_F(SkyCamera, AnotherProcessSeesTheSamePointingAndStars)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "platform/sky/mount_errors.h"
@@ -173,11 +174,20 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
     FieldView v = sky.view(0);
     v.density = 0; // only the comet
     starsInField(v, chip, stars);
-    ASSERT_EQ(stars.size(), 1u);
+    // A sharp nucleus and a wide coma on one centre, sharing the comet's light.
+    ASSERT_EQ(stars.size(), 2u);
     const SkySettings s = sky.settings();
-    // (the projection bends a path 60 arcseconds off the centre by a hundredth of a pixel)
-    EXPECT_NEAR(stars[0].x, 100 - 60 / s.plateScale, 0.05);
-    EXPECT_NEAR(stars[0].y, 100 + 24 / s.plateScale, 0.05);
+    for (const FieldStar& st : stars) {
+        // (the projection bends a path 60 arcseconds off the centre by a hundredth of a pixel)
+        EXPECT_NEAR(st.x, 100 - 60 / s.plateScale, 0.05);
+        EXPECT_NEAR(st.y, 100 + 24 / s.plateScale, 0.05);
+    }
+    EXPECT_FLOAT_EQ(stars[0].flux + stars[1].flux, static_cast<float>(c.flux));
+    EXPECT_FLOAT_EQ(stars[0].sigma, static_cast<float>(v.sigma));
+    EXPECT_GT(stars[1].sigma, 5 * v.sigma);
+    // The coma reaches into an area the nucleus does not.
+    starsInField(v, ChipArea{100, 100, 0, 150, 20, 170}, stars);
+    ASSERT_EQ(stars.size(), 2u);
 
     sky.removeComet();
     EXPECT_FALSE(sky.comet(now));
@@ -187,6 +197,27 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
     c.flux = 0; // no light: no comet
     sky.placeComet(c);
     EXPECT_FALSE(sky.comet(now));
+}
+
+TEST_F(SkyTest, WatchedWhileTheCameraThatLookedLastRuns)
+{
+    EXPECT_FALSE(sky.watched()); // a fresh sky
+    sky.view(0);
+    EXPECT_TRUE(sky.watched());
+    Sky other{sky.path()};
+    EXPECT_TRUE(other.watched()); // whoever opens the record learns it
+
+    // The process that looked last has ended (no process has the largest
+    // number the system gives).
+    int pidMax = 0;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    ASSERT_GT(pidMax, 1);
+    RecordFile file{sky.path()};
+    file.transact([&](SkyRecord& r) {
+        r.viewer = pidMax;
+        return true;
+    });
+    EXPECT_FALSE(other.watched());
 }
 
 TEST_F(SkyTest, FocusWidensTheStarsWithTheDistanceFromBestFocus)
