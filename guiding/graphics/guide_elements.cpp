@@ -50,7 +50,10 @@ GuideElements::GuideElements()
     for (TwipLine* l : {&linHistTop, &linHistDown, &linHistLeft, &linHistRight, &linHistNull, &linHistPosi})
         l->colour = 0;
     lblHistTime.text = "0[sec]";
-    lblHistTime.box = {image2.left + 100, image2.top - 240, 1000, 225};
+    // The time of the newest point stands inside the chart, just below its top
+    // edge: the row above the chart holds the controls under the picture, and
+    // the label, following the marker, would run through their texts.
+    lblHistTime.box = {image2.left + 100, image2.top + 30, 1000, 225};
     lblGraphMaxTime.box = {image2.right() - 1000, image2.top - 240, 1000, 225};
     layoutGuideWindow(*this, GuideClientSize{});
 }

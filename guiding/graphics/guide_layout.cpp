@@ -1,5 +1,7 @@
 #include "guiding/graphics/guide_layout.h"
 
+#include <algorithm>
+
 namespace kov {
 
 namespace {
@@ -59,6 +61,16 @@ bool layoutGuideWindow(GuideElements& e, const GuideClientSize& c)
         setSize(e.lstProtokoll.height, p.height - 560);
     }
     return true;
+}
+
+TwipRect widenToFit(TwipRect r, double needed, double leftmost)
+{
+    const double missing = needed - r.width;
+    if (!(missing > 0))
+        return r;
+    r.left -= std::clamp(r.left - leftmost, 0.0, missing);
+    r.width = needed;
+    return r;
 }
 
 ProtocolFrameStep nextProtocolFrame(const std::string& caption, const GuideElements& e, double clientHeight)

@@ -42,6 +42,11 @@ inline constexpr TwipRect kRunButton[3] = {
 inline constexpr TwipRect kTabStrip{5985, 1590, 3375, 2370};
 } // namespace guideplace
 
+// A control whose texts need more than its drawn width at the font in use
+// grows to `needed` twips: to the left as far as `leftmost` (where its left
+// neighbour ends), the rest to the right. Wide enough already, it keeps its place.
+TwipRect widenToFit(TwipRect r, double needed, double leftmost);
+
 // cmdProtMinMax: the protocol frame's three heights, chosen by the button's
 // caption before the click: ">" reaches down to the chart's time label, ">>"
 // to the bottom of the client area, any other ("<<") back to the designed

@@ -317,10 +317,21 @@ void FrmGuide::placeAll()
     const GuideElements& e = graphics_->graphics().elements();
     place(image1_, e.image1);
     place(hscMaxXScale_, guideplace::kScaleX);
-    place(chkQuard_, guideplace::kQuard);
     place(vscMaxYScale_, guideplace::kScaleY);
     place(lblRangeMax_, guideplace::kRangeMax);
-    place(fraSteering_, guideplace::kSteering);
+    // At a font wider than the one the window was drawn with, the texts of
+    // "Nachführen" and "x = y" would be cut off: their controls then take the
+    // width the texts need, first from the room on their left (the steering
+    // frame as far as the run buttons' left edge, "x = y" as far as the X
+    // scroll bar), so their neighbours keep their places.
+    const QMargins frame = fraSteering_->contentsMargins();
+    const QMargins grid = steeringGrid_->contentsMargins();
+    const int steeringPx =
+        chkGuideAktiv_->sizeHint().width() + frame.left() + frame.right() + grid.left() + grid.right();
+    place(fraSteering_,
+          widenToFit(guideplace::kSteering, steeringPx * twipsPerPixel_, guideplace::kRunButton[0].left));
+    place(chkQuard_, widenToFit(guideplace::kQuard, chkQuard_->sizeHint().width() * twipsPerPixel_,
+                                guideplace::kScaleX.right()));
     QPushButton* run[3] = {cmdClient_, cmdStartStop_, cmdSingleStep_};
     for (int i = 0; i < 3; ++i)
         place(run[i], guideplace::kRunButton[i]);

@@ -345,5 +345,21 @@ TEST(GuideProtocolFrameTest, HeightButtonCyclesThroughThreeHeights)
     EXPECT_EQ(e.fraProtokoll.height, 1560);
 }
 
+// A control too narrow for its text grows into the room on its left first,
+// then to the right; one wide enough keeps its place.
+TEST(GuideLayoutTest, WidenToFitTakesTheRoomOnTheLeftFirst)
+{
+    const TwipRect drawn{4560, 1560, 1400, 1770};
+    struct Case {
+        double needed, leftmost;
+        TwipRect want;
+    };
+    for (const Case& c : {Case{1400, 4440, drawn}, Case{900, 4440, drawn},
+                          Case{1480, 4440, {4480, 1560, 1480, 1770}},  // within the room on the left
+                          Case{1600, 4440, {4440, 1560, 1600, 1770}},  // all of it, then 80 to the right
+                          Case{1500, 4700, {4560, 1560, 1500, 1770}}}) // no room: only to the right
+        EXPECT_EQ(widenToFit(drawn, c.needed, c.leftmost), c.want) << c.needed << " " << c.leftmost;
+}
+
 } // namespace
 } // namespace kov

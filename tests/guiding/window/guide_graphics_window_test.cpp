@@ -4,6 +4,7 @@
 // and the window goes away cleanly with its parts.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +143,50 @@ TEST_F(GuideGraphicsWindowTest, LayoutInTwipsTabsAndTheProtocolHeightButton)
     window->resize(window->width(), static_cast<int>(px(4000)));
     EXPECT_EQ(e.imgField, field);
     EXPECT_EQ(band->geometry(), bandWas);
+    window->close();
+}
+
+// At whatever font this platform gives, the check boxes show their whole
+// text, the steering frame keeps clear of its neighbours, and the chart's
+// time label, wherever the marker takes it, runs through no control.
+TEST_F(GuideGraphicsWindowTest, TextsShowWholeAndTheTimeLabelKeepsClear)
+{
+    installGuideControls(); // the direction cross fills the steering frame
+    auto window = std::make_unique<FrmGuide>();
+    window->load();
+    const double tpp = 4095.0 / window->findChild<QWidget*>("Image1")->width();
+    auto px = [tpp](double twips) { return static_cast<int>(std::lround(twips / tpp)); };
+    // Each control that grows for its text keeps its row and its neighbours' places.
+    const struct {
+        const char* name;
+        QRect drawn;
+        std::vector<const char*> neighbours;
+    } grown[] = {{"Frame2", QRect(px(4560), px(1560), px(1400), px(1770)), {"vscMaxYScale", "TabStrip1"}},
+                 {"chkQuard", QRect(px(2520), px(4245), px(780), px(270)), {"hscMaxXScale", "cmdCols"}}};
+    for (const auto& g : grown) {
+        QWidget* w = window->findChild<QWidget*>(g.name);
+        ASSERT_NE(w, nullptr) << g.name;
+        EXPECT_EQ(w->y(), g.drawn.y()) << g.name;
+        EXPECT_EQ(w->height(), g.drawn.height()) << g.name;
+        EXPECT_GE(w->width(), g.drawn.width()) << g.name;
+        for (const char* neighbour : g.neighbours)
+            EXPECT_FALSE(w->geometry().intersects(window->findChild<QWidget*>(neighbour)->geometry()))
+                << g.name << " and " << neighbour;
+    }
+    for (const char* name : {"chkGuideAktiv", "chkQuard"}) {
+        auto* box = window->findChild<QCheckBox*>(name);
+        EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    }
+
+    // The label's lane: from the chart's left edge to past its right one.
+    const GuideElements& e = window->graphics().graphics().elements();
+    const QRect lane(px(e.image2.left), px(e.lblHistTime.box.top),
+                     px(e.image2.width + e.lblHistTime.box.width), px(e.lblHistTime.box.height));
+    for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w == window->graphics().band())
+            continue;
+        EXPECT_FALSE(lane.intersects(w->geometry())) << w->objectName().toStdString();
+    }
     window->close();
 }
 
