@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
 #include "platform/error.h"
+#include "platform/hours.h"
 #include "platform/services.h"
 #include "platform/ui_port.h"
 #include "telescope/command/scope_commands.h"
@@ -205,17 +206,6 @@ void MosaicTab::waitAfterMove()
         WaitCountdown(static_cast<int32_t>(seconds * 1000), false, "Wartezeit nach Teleskoppositionierung");
 }
 
-namespace {
-
-// The mount's way from the mosaic's start in right ascension, the short way
-// round the hour circle: a mosaic across 0 h is a few minutes off, not 24 h.
-double raFromStartHours(double ra, double startRa)
-{
-    return std::remainder(ra - startRa, 24.0);
-}
-
-} // namespace
-
 void MosaicTab::MoveNextMosaik(int32_t lCount)
 {
     auto& sc = scopeState();
@@ -226,10 +216,10 @@ void MosaicTab::MoveNextMosaik(int32_t lCount)
             return;
         }
         returnToStart();
-        w_.showCapMsg(
-            "Mosaik-Offset: Ende! RA: " + offsetText(raFromStartHours(sc.ScopeRAHours, MosaikStartRA) * 900) +
-                " DE: " + offsetText((sc.ScopeDEDeg - MosaikStartDE) * 60),
-            false, false);
+        w_.showCapMsg("Mosaik-Offset: Ende! RA: " +
+                          offsetText(raDifferenceHours(MosaikStartRA, sc.ScopeRAHours) * 900) +
+                          " DE: " + offsetText((sc.ScopeDEDeg - MosaikStartDE) * 60),
+                      false, false);
         return;
     }
     if (lCount < 0)
@@ -240,7 +230,7 @@ void MosaicTab::MoveNextMosaik(int32_t lCount)
     }
     if (ascomScope())
         w_.showCapMsg("Mosaik-Offset:" + CStr(lCount) +
-                          " RA: " + offsetText(raFromStartHours(sc.ScopeRAHours, MosaikStartRA) * 900) +
+                          " RA: " + offsetText(raDifferenceHours(MosaikStartRA, sc.ScopeRAHours) * 900) +
                           " DE: " + offsetText((sc.ScopeDEDeg - MosaikStartDE) * 60),
                       false, false);
     const int64_t a = std::max<int64_t>(1, wholeOf(cboMosaikAnzahl));

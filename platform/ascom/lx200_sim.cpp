@@ -7,6 +7,7 @@
 
 #include "platform/ascom/ascom_error.h"
 #include "platform/clock.h"
+#include "platform/hours.h"
 
 namespace kov::ascom {
 

@@ -9,6 +9,7 @@
 #include "platform/ascom/ascom_error.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
+#include "platform/hours.h"
 #include "platform/services.h"
 #include "platform/sky/mount_errors.h"
 
@@ -16,14 +17,6 @@ namespace kov::ascom {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-double wrapHours(double h)
-{
-    h = std::fmod(h, 24.0);
-    if (h < 0)
-        h += 24.0;
-    return h >= 24.0 ? 0.0 : h; // a tiny negative rest rounds up to 24, the same place as 0
-}
 
 void checkCoordinates(double ra, double de)
 {
@@ -59,16 +52,6 @@ double simSiderealHours(int year, int month, int day, double utcHours, double lo
 {
     const double gmst = 18.697374558 + 24.06570982441908 * daysSinceJ2000(year, month, day, utcHours);
     return wrapHours(gmst + longitudeEast / 15.0);
-}
-
-double raDifferenceHours(double fromRa, double toRa)
-{
-    const double d = std::fmod(toRa - fromRa, 24.0); // (-24, 24)
-    if (d >= 12.0)
-        return d - 24.0;
-    if (d < -12.0)
-        return d + 24.0;
-    return d;
 }
 
 SimTelescope::SimTelescope(SimOptions options, Clock* clock)

@@ -160,8 +160,4 @@ private:
 // Local sidereal time in hours for a UTC moment (date and time of a Clock) and an east longitude.
 double simSiderealHours(int year, int month, int day, double utcHours, double longitudeEast);
 
-// The signed way from one right ascension to another over the shorter arc of
-// the hour circle, in hours within [-12, +12): 23.5 h to 0.5 h is +1 h.
-double raDifferenceHours(double fromRa, double toRa);
-
 } // namespace kov::ascom

@@ -1,4 +1,5 @@
 #include "platform/sky/sky.h"
+#include "platform/hours.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,14 +17,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kMaxSigma = 30.0; // pixels: beyond this a star is a faint smudge anyway
-
-double wrapHours(double h)
-{
-    h = std::fmod(h, 24.0);
-    if (h < 0)
-        h += 24.0;
-    return h >= 24.0 ? 0.0 : h;
-}
 
 double skyNow(const SkyRecord& r)
 {

@@ -1,6 +1,7 @@
 // Position commands: sync, slews, park, pulse guide and stop, on the shared
 // target position.
 #include "telescope/command/scope_commands.h"
+#include "platform/hours.h"
 
 #include <cmath>
 
@@ -85,7 +86,7 @@ ScopeStatus Scope_SlewRelative(double dRA, double dDE, bool& bAsync, ScopeShow s
         // The one correction of the normalising is not enough for a mount that
         // reports an hour angle beyond a day: the target stays within a day.
         if (s.ScopeRAHours < 0.0 || s.ScopeRAHours >= 24.0)
-            s.ScopeRAHours = std::fmod(std::fmod(s.ScopeRAHours, 24.0) + 24.0, 24.0);
+            s.ScopeRAHours = wrapHours(s.ScopeRAHours);
         if (!obj().CanSlewAsync())
             bAsync = false;
         if (bAsync) {

@@ -4,6 +4,7 @@
 
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/sim_telescope.h"
+#include "platform/hours.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 
