@@ -5,9 +5,11 @@
 // uncompressed 16-bit grey picture behind a fixed 186-byte header.
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frame/kernels/kernels.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
@@ -44,8 +46,10 @@ std::string CreateTIFHeader(const CCDFrame& frame);
 // Reads a TIFF file from its first byte. Every offset and size is checked
 // against the file's length before anything is allocated; refusals and
 // failures show their message and leave a frame without marker. The marker is
-// set only once all pixels were read.
-void ReadTIF(CCDFrame& frame, std::istream& in);
+// set only once all pixels were read. With `peaks`, the star centre's box
+// search runs on each band as it is read and its result is stored there once
+// every pixel was read (else left empty).
+void ReadTIF(CCDFrame& frame, std::istream& in, std::optional<BoxPeaks>* peaks = nullptr);
 
 // Writes the frame as a 16-bit grey TIFF (through a temporary file renamed over
 // the target) and brings BZERO/BSCALE up to date. A normalised picture (values 0
