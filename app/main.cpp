@@ -11,6 +11,7 @@
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
 #include "acquisition/portsetting/restart.h"
+#include "acquisition/progress/frm_msg.h"
 #include "app/automation/automation.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    kov::installProgressWindow(); // the runs' progress window
     // Other windows and automation clients reach the camera window through its program-state entry.
     kov::cameraWindowLinks().openWindow = []() -> kov::CamWindow* {
         kov::FrmCamOption* open = kov::openCameraWindow();
