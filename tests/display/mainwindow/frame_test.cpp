@@ -207,7 +207,7 @@ TEST_F(StartupFixture, PictureFilesOpenThroughTheFactoryAndAMissingFactoryIsTrac
     // appears, and the trace names the unset hook.
     EXPECT_FALSE(openPictureFile("/data/m42.fit"));
     EXPECT_TRUE(services_.ui().messages().empty());
-    EXPECT_NE(readFile(currentTraceFilePath()).find("mainLink().pictureWindows"), std::string::npos);
+    EXPECT_NE(test::readFile(currentTraceFilePath()).find("mainLink().pictureWindows"), std::string::npos);
 
     auto factory = std::make_shared<CountingFactory>();
     mainLink().pictureWindows = factory;
