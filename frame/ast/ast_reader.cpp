@@ -124,7 +124,10 @@ void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats, std::op
                 else
                     Byte2FloatRun(raw.data(), m, p + start);
             }
-            stats.add(p + start, m, start);
+            if (bytes == 2)
+                stats.addWords(raw.data(), m, start);
+            else
+                stats.add(p + start, m, start);
             if (search)
                 search->add(start, m);
         }

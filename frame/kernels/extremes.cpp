@@ -95,6 +95,37 @@ constexpr std::size_t kGridBins = static_cast<std::size_t>(kGridHigh - kGridLow)
     return onGrid;
 }
 
+struct WordExtremes {
+    uint16_t max = 0;
+    uint16_t min = 0xFFFF;
+};
+
+// The extremes of a block of 16-bit samples (m > 0).
+[[gnu::target_clones("avx2", "default")]] WordExtremes blockWordExtremes(const uint16_t* p, std::size_t m)
+{
+    using U16x16 = uint16_t __attribute__((vector_size(32)));
+    constexpr std::size_t lanes = 16;
+    U16x16 mx{}, mn, v;
+    for (std::size_t l = 0; l < lanes; ++l)
+        mn[l] = 0xFFFF;
+    std::size_t i = 0;
+    for (; i + lanes <= m; i += lanes) {
+        std::memcpy(&v, p + i, sizeof v);
+        mx = v > mx ? v : mx;
+        mn = v < mn ? v : mn;
+    }
+    WordExtremes e;
+    for (std::size_t l = 0; l < lanes; ++l) {
+        e.max = std::max(e.max, mx[l]);
+        e.min = std::min(e.min, mn[l]);
+    }
+    for (; i < m; ++i) {
+        e.max = std::max(e.max, p[i]);
+        e.min = std::min(e.min, p[i]);
+    }
+    return e;
+}
+
 // The first pixel from `from` on that equals v (it is known to be there).
 inline std::size_t firstAt(const float* pixels, std::size_t from, float v)
 {
@@ -186,15 +217,46 @@ void PictureStatistics::add(const float* pixels, std::size_t n, std::size_t inde
             else
                 e = blockExtremes(p, m);
         }
-        // Pieces may come in any order: among equal extremes the earliest block wins.
-        if (e.max > max_ || (e.max == max_ && at < maxAt_)) {
-            max_ = e.max;
-            maxAt_ = at;
+        keepExtremes(e.max, e.min, at);
+    }
+}
+
+void PictureStatistics::keepExtremes(float max, float min, std::size_t at)
+{
+    // Pieces may come in any order: among equal extremes the earliest block wins.
+    if (max > max_ || (max == max_ && at < maxAt_)) {
+        max_ = max;
+        maxAt_ = at;
+    }
+    if (min < min_ || (min == min_ && at < minAt_)) {
+        min_ = min;
+        minAt_ = at;
+    }
+}
+
+void PictureStatistics::addWords(const uint8_t* samples, std::size_t n, std::size_t index)
+{
+    uint16_t word[kBlock];
+    uint32_t* const h = hist_.data() - kGridLow;
+    constexpr std::size_t stride = kGridBins;
+    // Blocks as add() forms them, so the first positions of the extremes are found alike.
+    for (std::size_t done = 0; done < n; done += kBlock) {
+        const std::size_t m = std::min(kBlock, n - done);
+        std::memcpy(word, samples + 2 * done, 2 * m); // little-endian, as the processor
+        const WordExtremes e = blockWordExtremes(word, m);
+        if (onGrid_) {
+            std::size_t i = 0;
+            if (ways_ == kWays)
+                for (; i + kWays <= m; i += kWays) {
+                    ++h[word[i]];
+                    ++h[stride + word[i + 1]];
+                    ++h[2 * stride + word[i + 2]];
+                    ++h[3 * stride + word[i + 3]];
+                }
+            for (; i < m; ++i)
+                ++h[word[i]];
         }
-        if (e.min < min_ || (e.min == min_ && at < minAt_)) {
-            min_ = e.min;
-            minAt_ = at;
-        }
+        keepExtremes(static_cast<float>(e.max), static_cast<float>(e.min), index + done);
     }
 }
 

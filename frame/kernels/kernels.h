@@ -54,6 +54,11 @@ public:
     explicit PictureStatistics(std::size_t pixels);
     // n pixels that sit at picture index `index` (row * width + x) onwards.
     void add(const float* pixels, std::size_t n, std::size_t index);
+    // The same for n unsigned 16-bit little-endian samples (the raw bytes of a
+    // band, before Word2FloatRun): whole numbers from 0 to 65535 are always on
+    // the histogram's grid, so their bins and extremes come straight from the
+    // integers, without the checks a float needs.
+    void addWords(const uint8_t* samples, std::size_t n, std::size_t index);
     // The extremes with their first positions; `pixels` is the whole picture
     // (where the first position is looked up in the piece that holds it).
     PicMaxMin extremes(const float* pixels, int32_t width) const;
@@ -68,6 +73,7 @@ private:
     float max_, min_;
     std::size_t maxAt_, minAt_; // start of the earliest piece block holding the extreme
     std::size_t ways_;
+    void keepExtremes(float max, float min, std::size_t at);
     std::vector<uint32_t> hist_; // ways_ copies of the bins, one after the other
     bool onGrid_ = true;
 };

@@ -92,6 +92,7 @@ void readSamples(CCDFrame& f, const Layout& l, ByteSource& src, PictureStatistic
             float* red = p + y * w;
             if (l.bytesPerSample == 2) {
                 Word2FloatRun(s, w, red);
+                stats.addWords(s, w, y * w);
             } else if (l.bytesPerSample == 1) {
                 Byte2FloatRun(s, w, red);
             } else {
@@ -108,7 +109,8 @@ void readSamples(CCDFrame& f, const Layout& l, ByteSource& src, PictureStatistic
         const size_t first = static_cast<size_t>(l.height - r - rows) * w;
         const size_t count = static_cast<size_t>(rows) * w;
         for (int32_t pl = 0; pl < f.PiCount; ++pl) {
-            stats.add(p + pl * plane + first, count, pl * plane + first);
+            if (l.bytesPerSample != 2) // 16-bit rows were measured from their samples above
+                stats.add(p + pl * plane + first, count, pl * plane + first);
             if (search)
                 search->add(pl * plane + first, count);
         }
