@@ -68,7 +68,8 @@ bool parseFields(const std::string& s, char sep, int& a, int& b, int& c)
 std::string sexagesimal(double v, bool hours)
 {
     const bool neg = v < 0;
-    long long t = std::llround(std::fabs(v) * 3600.0);
+    // Hours on the circle: a right ascension a breath before 24 h reads 00:00:00.
+    long long t = std::llround(std::fabs(hours ? wrapHoursToSeconds(v) : v) * 3600.0);
     char buf[32];
     if (hours)
         std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);

@@ -150,6 +150,46 @@ TEST_F(HandBoxTest, HoldingNorthRaisesTheTargetEachTickUntilRelease)
     EXPECT_NEAR(scopeState().ScopeDEDeg, de0 + 0.5, 1e-9);
 }
 
+TEST_F(HandBoxTest, HoldingWestFromASmallRightAscensionCrossesZeroHours)
+{
+    HandBox box;
+    ASSERT_TRUE(box.Form_Load());
+    auto scope = sim();
+    scope->SyncToCoordinates(0.03, 10.0); // 00:01:48; three ticks West end a rounding rest below 0 h
+    box.direction_MouseDown(DirButton::AlphaMinus);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        tick();
+        shown.push_back(box.txtObjektRA);
+    }
+    box.direction_MouseUp(DirButton::AlphaMinus);
+    EXPECT_EQ(messages(), Strings{});
+    EXPECT_EQ(shown, (Strings{"00:01:12", "00:00:36", "00:00:00", "23:59:24", "23:58:48"}));
+    EXPECT_NEAR(scopeState().ScopeRAHours, 23.98, 1e-9);
+    while (scope->Slewing())
+        services.clock().advanceMs(100);
+    EXPECT_NEAR(scope->peekRA(), 23.98, 1e-9);
+}
+
+TEST_F(HandBoxTest, APositionABreathBeforeTwentyFourHoursReadsZero)
+{
+    HandBox box;
+    ASSERT_TRUE(box.Form_Load());
+    sim()->SyncToCoordinates(23.99999, 10.0); // 23:59:59.96
+    box.RefreshRADE();
+    EXPECT_EQ(box.txtRA, "00:00:00");
+    box.cmdSetPos_Click();
+    tick();
+    EXPECT_EQ(box.txtObjektRA, "00:00:00");
+    box.txtObjektRA = "24:00:00"; // typed: the same place as 0 h
+    box.txtObjektRA_GotFocus();
+    box.txtObjektRA_LostFocus();
+    EXPECT_EQ(scopeState().ScopeRAHours, 0.0);
+    bool async = false;
+    EXPECT_TRUE(Scope_Slew("24:00:00", "", async).ok);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(HandBoxTest, AFailedSlewEndsTheEmulatedMoveWithOneBox)
 {
     HandBox box;
