@@ -139,6 +139,14 @@ ScopeStatus Scope_Park(bool bShowErrors)
         de = -de;
     s.ScopeDEDeg = de;
     obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+    // A mount that knows parking is parked as well, where the program put it
+    // (its park position becomes this one where it can be set): it stops
+    // tracking and refuses moves until it is unparked or connected anew.
+    if (obj().CanPark()) {
+        if (obj().CanSetPark())
+            obj().SetPark();
+        obj().Park();
+    }
     return r;
 }
 

@@ -276,6 +276,46 @@ TEST_F(HandBoxTest, ParkOnlyAfterTheQuestion)
     EXPECT_EQ(count(*scope, "SlewToCoordinates"), 1);
     EXPECT_DOUBLE_EQ(scope->peekDE(), -30.0); // latitude 50, park altitude 10
     EXPECT_EQ(box.txtDE, Util::DegreesToDMS(-30.0));
+    EXPECT_TRUE(scope->AtPark());
+    EXPECT_FALSE(scope->Tracking());
+}
+
+TEST_F(HandBoxTest, AParkedMountRefusesAMoveWithOneBoxUntilTheHandBoxConnectsAgain)
+{
+    Strings shown;
+    for (const char* driver : {ascom::kSimulatorProgId, ascom::kLx200SimProgId}) {
+        SCOPED_TRACE(driver);
+        shown.push_back("Wollen Sie das Teleskop parken?");
+        shown.push_back("The telescope is parked."); // once for the whole held press
+        settings().AscomScopeName = driver;
+        settings().Speed = 4;
+        HandBox box;
+        ASSERT_TRUE(box.Form_Load());
+        services.ui().expectMsgBox(MsgResult::Yes);
+        box.cmdGoto_Click(1);
+        auto scope = sim();
+        const double de = scope->peekDE();
+        services.ui().expectMsgBox(MsgResult::Ok);
+        box.direction_MouseDown(DirButton::DeltaPlus); // held North
+        tick(10);
+        box.direction_MouseUp(DirButton::DeltaPlus);
+        tick(10);
+        EXPECT_EQ(messages(), shown);
+        EXPECT_EQ(scopeState().MoveRateDE, 0.0);
+        services.clock().advanceMs(5000);
+        EXPECT_DOUBLE_EQ(scope->peekDE(), de);
+        box.Form_Unload();
+
+        ASSERT_TRUE(box.Form_Load()); // connected anew: the mount moves again
+        box.direction_MouseDown(DirButton::DeltaPlus);
+        tick(2);
+        services.clock().advanceMs(2000);
+        box.direction_MouseUp(DirButton::DeltaPlus);
+        services.clock().advanceMs(5000);
+        EXPECT_GT(sim()->peekDE(), de);
+        EXPECT_EQ(messages(), shown);
+        box.Form_Unload();
+    }
 }
 
 TEST_F(HandBoxTest, AnUnknownDriverClosesTheHandBoxAndSwitchesTheTelescopeOff)
