@@ -45,6 +45,9 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // The program's path as started, made absolute against the working folder it
+    // was started in: the start-up makes the program folder the working folder.
+    const std::string programPath = kov::startedProgramPath();
     kov::keepFrameMemory();
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
@@ -122,7 +125,7 @@ int main(int argc, char** argv)
     case kov::StartEnd::Done:
         // Outside programs reach the running copy from here on.
         automation = std::make_unique<kov::AutomationServer>();
-        kov::registerAutomationActivation(kov::startedProgramPath());
+        kov::registerAutomationActivation(programPath);
         break;
     case kov::StartEnd::Embedding:
         // Not reached: a copy started for an automation client ends above.
