@@ -133,8 +133,8 @@ QString shownText(QWidget* window, const std::string& control)
             continue;
         if (auto* l = qobject_cast<QLabel*>(w))
             return l->text();
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            return b->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) // a tick shows as "[x] "
+            return b->isCheckable() ? (b->isChecked() ? "[x] " : "[ ] ") + b->text() : b->text();
         if (auto* e = qobject_cast<QLineEdit*>(w))
             return e->text();
         if (auto* c = qobject_cast<QComboBox*>(w))
@@ -426,6 +426,7 @@ void AnswerScriptRunner::advance()
 {
     ++next_;
     phase_ = 0;
+    lastShown_.clear();
 }
 
 bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
@@ -469,10 +470,19 @@ bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
             return escapeTarget() != nullptr;
         window = visibleWindow(step.window);
         return window != nullptr;
-    case Kind::Wait:
+    case Kind::Wait: {
         window = visibleWindow(step.window);
-        return window && (step.control.empty() ||
-                          shownText(window, step.control).contains(QString::fromStdString(step.text)));
+        if (!window || step.control.empty())
+            return window != nullptr;
+        // What the control shows while the user waits goes to the log, so that a
+        // run can be checked afterwards for what was on the screen on the way.
+        const QString shown = shownText(window, step.control);
+        if (shown != lastShown_) {
+            lastShown_ = shown;
+            log("  " + step.control + " shows \"" + shown.toStdString() + "\"");
+        }
+        return shown.contains(QString::fromStdString(step.text));
+    }
     case Kind::Sleep:
         return true;
     case Kind::Exists:
@@ -587,6 +597,15 @@ void AnswerScriptRunner::tick()
         log("line " + std::to_string(step.line) + ": " + step.source);
     if (act(step, window))
         advance();
+}
+
+int AnswerScriptRunner::endStatus(int status) const
+{
+    if (finished() || failed_)
+        return status;
+    log("FAILED: the program ended before line " + std::to_string(script_.steps[next_].line) + ": " +
+        script_.steps[next_].source);
+    return 3;
 }
 
 MsgResult AnswerScriptRunner::answerMessage(const MsgBoxRequest& request)

@@ -52,7 +52,11 @@
 // Waiting:
 //   wait frmCamOption [control "text"]  until the window is visible (and the
 //                                    named control shows a text containing
-//                                    "text"; control @title: the window's title)
+//                                    "text"; control @title: the window's title;
+//                                    a check box shows "[x] " or "[ ] " before its
+//                                    caption);
+//                                    each text the control shows meanwhile is
+//                                    written to the log
 //   sleep 4.5                        4.5 seconds, the program running meanwhile
 //   exists "${WORK}/pics/M42_*.fit"  until a file of that name exists ("*" and
 //                                    "?" match as in the shell)
@@ -68,6 +72,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QString>
 
 #include "platform/ui_port.h"
 
@@ -142,6 +147,9 @@ public:
     std::shared_ptr<UiPort> answeringUi();
     void start();
     bool finished() const { return next_ >= script_.steps.size(); }
+    // The program's exit status once it ends: a script not carried out to its
+    // last step turns it into 3 (and says which step it stopped at).
+    int endStatus(int status) const;
     // Replaces the default end on failure (tests).
     void onFailure(std::function<void(const std::string&)> fail) { fail_ = std::move(fail); }
 
@@ -166,6 +174,7 @@ private:
     int phase_ = 0;
     std::chrono::steady_clock::time_point phaseEnd_;
     QPointer<QAbstractButton> held_; // Hold: the button that is down
+    QString lastShown_;              // Wait: what the control showed at the last look
     std::chrono::steady_clock::time_point deadline_;
     std::unique_ptr<QTimer> timer_;
     std::function<void(const std::string&)> fail_;

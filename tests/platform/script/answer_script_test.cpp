@@ -227,6 +227,11 @@ TEST(AnswerScript, AnswersInputBoxesAndFileDialogsAsTyped)
     EXPECT_EQ(ui->chooseDirectory("Ordner wählen", "/data"), "/data/pics");
     EXPECT_TRUE(runner.finished());
     EXPECT_EQ(failure, "");
+    EXPECT_EQ(runner.endStatus(0), 0);
+
+    // A program that ends before its script has failed, whatever its own status.
+    AnswerScriptRunner early(parseAnswerScript("menu mnuFileExit\n"));
+    EXPECT_EQ(early.endStatus(0), 3);
 }
 
 TEST(AnswerScript, FailsOnADialogItDoesNotExpect)
@@ -373,7 +378,9 @@ TEST(AnswerScript, ActsOnControlsAsAUserDoes)
                                                 "choose frmCam cboBinning 2x2\n"
                                                 "choose frmCam lstSets \"Nacht\"\n"
                                                 "choose frmCam tabCam Korrektur\n"
+                                                "wait frmCam chkDF \"[ ] Dunkelbild\"\n"
                                                 "click frmCam chkDF\n"
+                                                "wait frmCam chkDF \"[x]\"\n"
                                                 "hold frmCam cmdFocuser(1) 0.3\n"
                                                 "popup frmCam Image1 500 249 mnuSetFocusCenter\n"
                                                 "escape\n"
