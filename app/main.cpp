@@ -45,6 +45,9 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // The program's path as started, made absolute against the working folder it
+    // was started in: the start-up makes the program folder the working folder.
+    const std::string programPath = kov::startedProgramPath();
     kov::keepFrameMemory();
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
@@ -122,15 +125,19 @@ int main(int argc, char** argv)
     case kov::StartEnd::Done:
         // Outside programs reach the running copy from here on.
         automation = std::make_unique<kov::AutomationServer>();
-        kov::registerAutomationActivation(kov::startedProgramPath());
+        kov::registerAutomationActivation(programPath);
         break;
     case kov::StartEnd::Embedding:
         // Not reached: a copy started for an automation client ends above.
         break;
-    default:
+    default: {
         // Refused disclaimer, no camera, or a start that failed (already shown): the program
         // ends without saving anything.
-        return end == kov::StartEnd::Failed ? 1 : 0;
+        const int status = end == kov::StartEnd::Failed ? 1 : 0;
+        return script ? script->endStatus(status) : status;
     }
-    return app.exec();
+    }
+    const int status = app.exec();
+    // An unattended run that ended before its script did has failed.
+    return script ? script->endStatus(status) : status;
 }

@@ -15,7 +15,8 @@
 namespace kov {
 
 // The written header: eleven directory entries, the Software and DateTime
-// texts of 20 characters each, then the samples.
+// values of 20 bytes each (19 characters and the terminating zero byte), then
+// the samples.
 inline constexpr int32_t TiffHeaderSize = 186;
 inline constexpr uint32_t TiffSoftwareOffset = 146;
 inline constexpr uint32_t TiffDateTimeOffset = 166;
@@ -39,8 +40,8 @@ std::string GetTiffTagCount(uint16_t tag, const std::vector<TiffEntry>& entries)
 std::string LongToBytes(uint32_t value);
 
 // The 186 header bytes for the frame: eleven directory entries, the program
-// title and the local date and time. A size that does not fit a SHORT entry
-// shows the module error box ("CreateTIFHeader") and gives an empty text.
+// title and the local date and time ("yyyy:mm:dd hh:mm:ss"), each ending in its zero byte. A size that does
+// not fit a SHORT entry shows the module error box ("CreateTIFHeader") and gives an empty text.
 std::string CreateTIFHeader(const CCDFrame& frame);
 
 // Reads a TIFF file from its first byte. Every offset and size is checked
