@@ -181,3 +181,43 @@ TEST(PictureStatistics, PiecesInAnyOrderGiveTheFirstPositions)
     EXPECT_EQ(std::tuple(mm.max, mm.maxX, mm.maxY), std::tuple(900.0f, 17, 2));
     EXPECT_EQ(std::tuple(mm.min, mm.minX, mm.minY), std::tuple(5.0f, 3, 1));
 }
+
+// 16-bit samples measured from their raw bytes give what their float values
+// give: extremes with the first positions of ties (rows added bottom up, as a
+// TIFF reader does) and the limits; 0 and 65535 at the ends of the range.
+TEST(PictureStatistics, RawWordsAgreeWithTheirValues)
+{
+    const int32_t w = 4103, h = 5; // whole vector blocks and tails
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> sky(900, 1100);
+    std::vector<uint16_t> words(static_cast<size_t>(w) * h);
+    for (uint16_t& v : words)
+        v = static_cast<uint16_t>(sky(rng));
+    for (int32_t y : {1, 3})
+        words[static_cast<size_t>(y) * w + 4100] = 65535; // ties in different rows
+    for (int32_t y : {2, 4})
+        words[static_cast<size_t>(y) * w + 9] = 0;
+    std::vector<uint8_t> raw(words.size() * 2);
+    for (size_t i = 0; i < words.size(); ++i) {
+        raw[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+        raw[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    const std::vector<float> p(words.begin(), words.end());
+    PictureStatistics fromValues(p.size()), fromWords(p.size());
+    fromValues.add(p.data(), p.size(), 0);
+    for (int32_t y = h - 1; y >= 0; --y)
+        fromWords.addWords(raw.data() + static_cast<size_t>(y) * w * 2, static_cast<size_t>(w),
+                           static_cast<size_t>(y) * w);
+    EXPECT_TRUE(fromWords.onGrid());
+    const PicMaxMin a = fromWords.extremes(p.data(), w);
+    const PicMaxMin b = fromValues.extremes(p.data(), w);
+    EXPECT_EQ(std::tuple(a.max, a.maxX, a.maxY, a.min, a.minX, a.minY),
+              std::tuple(65535.0f, 4100, 1, 0.0f, 9, 2));
+    EXPECT_EQ(std::tuple(a.max, a.maxX, a.maxY, a.min, a.minX, a.minY),
+              std::tuple(b.max, b.maxX, b.maxY, b.min, b.minX, b.minY));
+    for (float cut : {0.0f, 0.1f, 2.0f, 30.0f}) {
+        const AutoLimits la = fromWords.autoLimits(p.data(), w, h, cut, cut);
+        const AutoLimits lb = fromValues.autoLimits(p.data(), w, h, cut, cut);
+        EXPECT_EQ(std::tuple(la.autoMax, la.autoMin), std::tuple(lb.autoMax, lb.autoMin)) << cut;
+    }
+}
