@@ -183,6 +183,27 @@ constexpr std::size_t kWays = 4;
 constexpr std::size_t kWaysFrom = std::size_t{1} << 18;
 constexpr std::ptrdiff_t kGridOffset = -kGridLow;
 
+namespace {
+
+// Counts m bins (values from kGridLow to kGridHigh) into h, h[value] the count
+// of that value; with kWays copies, neighbouring pixels go to different copies.
+template <typename Bin> void countBins(uint32_t* h, std::size_t ways, const Bin* bin, std::size_t m)
+{
+    constexpr std::size_t stride = kGridBins;
+    std::size_t i = 0;
+    if (ways == kWays)
+        for (; i + kWays <= m; i += kWays) {
+            ++h[bin[i]];
+            ++h[stride + bin[i + 1]];
+            ++h[2 * stride + bin[i + 2]];
+            ++h[3 * stride + bin[i + 3]];
+        }
+    for (; i < m; ++i)
+        ++h[bin[i]];
+}
+
+} // namespace
+
 PictureStatistics::PictureStatistics(std::size_t pixels)
     : max_(-kInf), min_(kInf), maxAt_(0), minAt_(0), ways_(pixels >= kWaysFrom ? kWays : 1),
       hist_(ways_ * kGridBins, 0)
@@ -194,23 +215,13 @@ void PictureStatistics::add(const float* pixels, std::size_t n, std::size_t inde
     int32_t bin[kBlock];
     // Bins counted from kGridLow: h[value] is the count of that value.
     uint32_t* const h = hist_.data() - kGridLow;
-    constexpr std::size_t stride = kGridBins;
     for (std::size_t done = 0; done < n; done += kBlock) {
         const float* p = pixels + done;
         const std::size_t m = std::min(kBlock, n - done);
         const std::size_t at = index + done;
         Extremes e;
         if (onGrid_ && blockOnGrid(p, m, e, bin)) {
-            std::size_t i = 0;
-            if (ways_ == kWays)
-                for (; i + kWays <= m; i += kWays) {
-                    ++h[bin[i]];
-                    ++h[stride + bin[i + 1]];
-                    ++h[2 * stride + bin[i + 2]];
-                    ++h[3 * stride + bin[i + 3]];
-                }
-            for (; i < m; ++i)
-                ++h[bin[i]];
+            countBins(h, ways_, bin, m);
         } else {
             if (onGrid_)
                 onGrid_ = false; // this block is off the grid: its extremes are in e already
@@ -238,24 +249,13 @@ void PictureStatistics::addWords(const uint8_t* samples, std::size_t n, std::siz
 {
     uint16_t word[kBlock];
     uint32_t* const h = hist_.data() - kGridLow;
-    constexpr std::size_t stride = kGridBins;
     // Blocks as add() forms them, so the first positions of the extremes are found alike.
     for (std::size_t done = 0; done < n; done += kBlock) {
         const std::size_t m = std::min(kBlock, n - done);
         std::memcpy(word, samples + 2 * done, 2 * m); // little-endian, as the processor
         const WordExtremes e = blockWordExtremes(word, m);
-        if (onGrid_) {
-            std::size_t i = 0;
-            if (ways_ == kWays)
-                for (; i + kWays <= m; i += kWays) {
-                    ++h[word[i]];
-                    ++h[stride + word[i + 1]];
-                    ++h[2 * stride + word[i + 2]];
-                    ++h[3 * stride + word[i + 3]];
-                }
-            for (; i < m; ++i)
-                ++h[word[i]];
-        }
+        if (onGrid_)
+            countBins(h, ways_, word, m);
         keepExtremes(static_cast<float>(e.max), static_cast<float>(e.min), index + done);
     }
 }
