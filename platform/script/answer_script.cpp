@@ -240,12 +240,16 @@ std::string dialogPath(const FileDialogRequest& request, const std::string& type
     return path.toStdString();
 }
 
+// Each line with the seconds since the script was read, so that a run's log
+// shows how long each step took.
 void log(std::string text)
 {
+    static const auto started = std::chrono::steady_clock::now();
     for (char& c : text)
         if (c == '\r' || c == '\n')
             c = ' ';
-    std::fprintf(stderr, "answer script: %s\n", text.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "answer script: %7.2f %s\n", seconds, text.c_str());
     std::fflush(stderr);
 }
 
@@ -608,33 +612,48 @@ int AnswerScriptRunner::endStatus(int status) const
     return 3;
 }
 
+std::optional<ScriptStep> AnswerScriptRunner::takeDialogStep(ScriptStep::Kind kind, const std::string& text)
+{
+    // A dialog that comes while a button is held or a sleep runs belongs to the
+    // step after it: the user answers it with the button still down.
+    size_t at = next_;
+    if (!finished() && phase_ > 0 &&
+        (script_.steps[next_].kind == ScriptStep::Kind::Hold ||
+         script_.steps[next_].kind == ScriptStep::Kind::Sleep))
+        ++at;
+    if (at >= script_.steps.size() || script_.steps[at].kind != kind ||
+        text.find(script_.steps[at].window) == std::string::npos)
+        return std::nullopt;
+    ScriptStep step = script_.steps[at];
+    if (at == next_)
+        advance();
+    else
+        script_.steps.erase(script_.steps.begin() + static_cast<std::ptrdiff_t>(at));
+    log("line " + std::to_string(step.line) + ": " + step.source);
+    return step;
+}
+
 MsgResult AnswerScriptRunner::answerMessage(const MsgBoxRequest& request)
 {
     log("message box: " + request.text);
-    if (finished() || script_.steps[next_].kind != ScriptStep::Kind::Message ||
-        request.text.find(script_.steps[next_].window) == std::string::npos) {
+    const std::optional<ScriptStep> step = takeDialogStep(ScriptStep::Kind::Message, request.text);
+    if (!step) {
         fail("a message box the script does not expect here: " + request.text);
         return MsgResult::Cancel;
     }
-    const ScriptStep& step = script_.steps[next_];
-    advance();
-    log("line " + std::to_string(step.line) + ": " + step.source);
-    return step.answer;
+    return step->answer;
 }
 
 std::optional<std::string> AnswerScriptRunner::answerText(ScriptStep::Kind kind, const std::string& prompt)
 {
     const char* what = kind == ScriptStep::Kind::Input ? "an input box" : "a file dialog";
     log(std::string(what) + ": " + prompt);
-    if (finished() || script_.steps[next_].kind != kind ||
-        prompt.find(script_.steps[next_].window) == std::string::npos) {
+    const std::optional<ScriptStep> step = takeDialogStep(kind, prompt);
+    if (!step) {
         fail(std::string(what) + " the script does not expect here: " + prompt);
         return std::nullopt;
     }
-    const ScriptStep& step = script_.steps[next_];
-    advance();
-    log("line " + std::to_string(step.line) + ": " + step.source);
-    return step.text;
+    return step->text;
 }
 
 std::unique_ptr<AnswerScriptRunner> answerScriptFromEnvironment()

@@ -13,7 +13,8 @@
 // value of the environment variable NAME (an unset one is an error), so a
 // script can name the files of the run it belongs to.
 //
-// Dialogs, answered when they come (the next step must expect them):
+// Dialogs, answered when they come (the next step must expect them; while a
+// button is held or a sleep runs, the step after that one):
 //   message "Standardeinstellungen" ok   the next message box: its text contains
 //                                    the fragment; answered ok, cancel, yes, no,
 //                                    retry, abort or ignore
@@ -167,6 +168,8 @@ private:
     // Carries out the step; false: it goes on at a later tick (a held button, a popup menu).
     bool act(const ScriptStep& step, QWidget* window);
     void advance();
+    // The Message, Input or File step that answers a dialog with this text, taken out of the script.
+    std::optional<ScriptStep> takeDialogStep(ScriptStep::Kind kind, const std::string& text);
 
     AnswerScript script_;
     size_t next_ = 0;

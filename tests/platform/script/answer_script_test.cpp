@@ -366,7 +366,11 @@ TEST(AnswerScript, ActsOnControlsAsAUserDoes)
                      [&](bool on) { seen << QString("dark ") + (on ? "on" : "off"); });
     QElapsedTimer held;
     qint64 heldMs = -1;
-    QObject::connect(focuser, &QPushButton::pressed, [&] { held.start(); });
+    std::shared_ptr<UiPort> ui; // the box comes while the button is down
+    QObject::connect(focuser, &QPushButton::pressed, [&] {
+        held.start();
+        ui->message("The telescope is parked.");
+    });
     QObject::connect(focuser, &QPushButton::released, [&] { heldMs = held.elapsed(); });
     EscapeWatch escapes;
     qApp->installEventFilter(&escapes);
@@ -382,12 +386,14 @@ TEST(AnswerScript, ActsOnControlsAsAUserDoes)
                                                 "click frmCam chkDF\n"
                                                 "wait frmCam chkDF \"[x]\"\n"
                                                 "hold frmCam cmdFocuser(1) 0.3\n"
+                                                "message parked ok\n"
                                                 "popup frmCam Image1 500 249 mnuSetFocusCenter\n"
                                                 "escape\n"
                                                 "exists \"" +
                                                 dir.str() + "/d*.fit\"\n" + "sleep 0.2\n"));
     std::string failure;
     runner.onFailure([&](const std::string& reason) { failure = reason; });
+    ui = runner.answeringUi();
     runner.start();
     QElapsedTimer total;
     total.start();
