@@ -233,8 +233,15 @@ FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : Q
         CheckTextRange(control, 30, 30000);
         settings().GuideTimeMax = whole(text(txtMaxGuideTime_));
     });
-    connect(chkMirrorEW_, &QCheckBox::clicked, this, [this](bool on) { editor_.shown().MirrorEW = on; });
-    connect(chkMirrorNS_, &QCheckBox::clicked, this, [this](bool on) { editor_.shown().MirrorNS = on; });
+    // The setting follows the boxes however they change (a click, the keyboard, an accessibility client).
+    connect(chkMirrorEW_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_)
+            editor_.shown().MirrorEW = on;
+    });
+    connect(chkMirrorNS_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_)
+            editor_.shown().MirrorNS = on;
+    });
     connect(txtLeitrohrType_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!showing_)
             editor_.shown().LeitRohrType = t.toStdString();

@@ -491,11 +491,18 @@ void FrmGuide::buildSettings()
         logic.txtDrehWinkel = txtDrehWinkel_->text().toStdString();
         logic.txtDrehWinkel_LostFocus();
     });
-    connect(chkAutoClipping_, &QCheckBox::clicked, this,
-            [&logic](bool on) { logic.chkAutoClipping_Click(on); });
-    connect(chkGuideAktiv_, &QCheckBox::clicked, this, [&logic](bool on) { logic.chkGuideAktiv_Click(on); });
-    connect(chkQuard_, &QCheckBox::clicked, this, [&logic](bool on) { logic.chkQuard_Click(on); });
-    connect(chkNoGuidePic_, &QCheckBox::clicked, this, [&logic](bool on) { logic.chkNoGuidePic_Click(on); });
+    // The boxes' handlers follow their state however it changes: a click, the
+    // keyboard, or an accessibility client toggling the box.
+    auto followState = [this](QCheckBox* box, std::function<void(bool)> handler) {
+        connect(box, &QCheckBox::toggled, this, [this, handler = std::move(handler)](bool on) {
+            if (!refreshing_)
+                handler(on);
+        });
+    };
+    followState(chkAutoClipping_, [&logic](bool on) { logic.chkAutoClipping_Click(on); });
+    followState(chkGuideAktiv_, [&logic](bool on) { logic.chkGuideAktiv_Click(on); });
+    followState(chkQuard_, [&logic](bool on) { logic.chkQuard_Click(on); });
+    followState(chkNoGuidePic_, [&logic](bool on) { logic.chkNoGuidePic_Click(on); });
     connect(hscMaxXScale_, &QScrollBar::valueChanged, this, [this, &logic](int v) {
         if (!refreshing_)
             logic.hscMaxXScale_Change(v);

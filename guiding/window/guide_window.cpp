@@ -618,6 +618,10 @@ void GuideWindow::cmdReset_Click()
 void GuideWindow::cmdClient_Click()
 {
     link_.cmdClient_Click();
+    // The exposer learns the guide time now, not only when this window is
+    // activated again: until then it would pause the guider for its floor only.
+    if (link_.cmdClientPressed())
+        link_.sendGuideTime(settings().IntTimeGuide);
     notify();
 }
 

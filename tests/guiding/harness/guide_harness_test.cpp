@@ -74,6 +74,9 @@ TEST(GuideHarness, CalibratedSettingGuidesTheMount)
     GuideHarness h;
     const auto calibrated = h.calibrate();
     ASSERT_TRUE(calibrated);
+    // The play is found within a quarter on the default sky, seeing and drift and all.
+    const int16_t play = h.expectedBehaviour().backlashMs();
+    EXPECT_NEAR(calibrated->backlashMs(), play, play / 4);
     h.useSetting(*calibrated);
     const HarnessResult g = h.run(4, true);
     EXPECT_EQ(g.found, g.cycles);
