@@ -77,8 +77,10 @@ public:
         try {
             return convert(stored.empty() && fallback ? std::string(fallback) : stored);
         } catch (const KovError& e) {
-            report_.keep(e, "\r[" + section + "] " + key + "=" + stored + "\r" + file_);
-            return convert(std::string(fallback ? fallback : def));
+            const std::string replacement = fallback ? fallback : def;
+            report_.keep(e, "\r[" + section + "] " + key + "=" + stored + ", ersetzt durch " + replacement +
+                                "\r" + file_);
+            return convert(replacement);
         }
     }
 

@@ -420,10 +420,17 @@ void FrmGuideScopeSet::cmdOK_Click()
         accept();
 }
 
+void FrmGuideScopeSet::reportDamage() const
+{
+    if (const auto& damage = editor_.damage())
+        ShowModuleError("FrmGuideScopeSet.Form_Load", damage->description());
+}
+
 bool showGuideScopeSet(QWidget* parent)
 {
     try {
         FrmGuideScopeSet dialog(parent, guideSettingsFile());
+        dialog.reportDamage();
         return dialog.exec() == QDialog::Accepted;
     } catch (const KovError& e) {
         ShowModuleError("FrmGuideScopeSet.Form_Load", e.description());
@@ -436,6 +443,7 @@ bool showCalibratedSetting(QWidget* parent, const std::string& name, const float
 {
     try {
         FrmGuideScopeSet dialog(parent, guideSettingsFile());
+        dialog.reportDamage();
         dialog.takeCalibration(name, pixPerSec, backlashMs, mirrorNS, mirrorEW);
         return dialog.exec() == QDialog::Accepted;
     } catch (const KovError& e) {

@@ -97,7 +97,7 @@ protected:
 
     ScopedEnv driver_{"TALVO_FTD2XX", (libraryDir() / "libtalvo_emu.so").string()};
     ScopedEnv model_{"TALVO_EMU_MODEL", "TALVO402"};
-    ScopedEnv home_{"KOVALO_HOME", dir_.str()};
+    ScopedEnv home_{"TALVODRV_HOME", dir_.str()};
 };
 
 TEST_F(HostsEndToEnd, DHostTakesAFullPictureAndABinnedSubFrameWhileTheCoolerRegulates)
