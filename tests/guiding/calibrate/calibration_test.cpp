@@ -291,6 +291,55 @@ TEST_F(CalibrationRun, FailuresShowTheirMessageAndPutTheValuesBack)
     EXPECT_EQ(handed, "Y");
 }
 
+// The eight legs run north, south, north, south, west, east, west, east. A
+// star lost for one picture costs one more picture in every leg but the
+// first; lost twice in a row, or once in the first leg, it ends the run.
+TEST_F(CalibrationRun, AStarLostInEachLeg)
+{
+    const auto move = hooks.move;
+    int leg = 0, toLose = 0, lostLeg = 0, losses = 0;
+    char lastDir = 0;
+    hooks.move = [&](char dir) {
+        if (dir != lastDir && ++leg == lostLeg)
+            toLose = losses;
+        lastDir = dir;
+        return move(dir);
+    };
+    hooks.takePicture = [&] {
+        if (toLose == 0)
+            return true;
+        --toLose;
+        return false;
+    };
+    for (lostLeg = 1; lostLeg <= 8; ++lostLeg)
+        for (losses = 1; losses <= 2; ++losses) {
+            SCOPED_TRACE(testing::Message() << "leg " << lostLeg << ", " << losses << " pictures");
+            starX = starY = play = 0;
+            lastDec = lastDir = 0;
+            leg = toLose = 0;
+            handed.clear();
+            const bool goesOn = lostLeg > 1 && losses == 1;
+            services.ui().expectInput("X");
+            if (!goesOn)
+                services.ui().expectMsgBoxContaining("Testlauf wurde abgebrochen", MsgResult::Ok);
+            EXPECT_EQ(ScopeCalibration(hooks).run(0), goesOn);
+            services.ui().verify();
+            // The first leg takes no second picture.
+            EXPECT_EQ(toLose, lostLeg == 1 ? losses - 1 : 0);
+            EXPECT_GE(leg, lostLeg);
+            if (goesOn) {
+                EXPECT_NEAR(result.vN, 6, 0.01);
+                EXPECT_NEAR(result.vS, 5, 0.01);
+                EXPECT_NEAR(result.vE, 4, 0.01);
+                EXPECT_NEAR(result.vW, 5, 0.01);
+            } else {
+                EXPECT_EQ(leg, lostLeg) << "no leg after the loss";
+                EXPECT_TRUE(handed.empty());
+            }
+            expectRestored();
+        }
+}
+
 TEST_F(CalibrationRun, BinningAndAnEmptyNameEndBeforeAnyMove)
 {
     services.ui().expectMsgBoxContaining("nicht das Standard-Binning", MsgResult::Ok);

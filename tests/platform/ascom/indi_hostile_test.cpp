@@ -39,7 +39,9 @@ public:
                             QString::fromStdString(scenario), "--lifetime", "60"});
         proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc_.start();
-        if (!proc_.waitForStarted(5000) || !proc_.waitForReadyRead(10000))
+        // Starting python takes seconds on a busy machine; the time-outs under
+        // test begin only once the peer listens.
+        if (!proc_.waitForStarted(60000) || !proc_.waitForReadyRead(60000))
             return 0;
         return proc_.readLine().trimmed().toInt();
     }
