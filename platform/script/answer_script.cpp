@@ -20,6 +20,7 @@ namespace kov {
 namespace {
 
 constexpr int kTickMs = 50;
+constexpr long kLongestTimeoutSeconds = 24 * 3600;
 constexpr const char* kTitleControl = "@title";
 
 std::vector<std::string> splitFields(const std::string& line, int number)
@@ -189,7 +190,8 @@ AnswerScript parseAnswerScript(const std::string& text)
         if (verb == "timeout" && f.size() == 2) {
             char* end = nullptr;
             const long seconds = std::strtol(f[1].c_str(), &end, 10);
-            if (*end != '\0' || seconds <= 0)
+            // Beyond a day no start is unattended; the limit also keeps the deadline on the clock.
+            if (*end != '\0' || seconds <= 0 || seconds > kLongestTimeoutSeconds)
                 throw wrong();
             script.timeout = std::chrono::seconds(seconds);
             continue;

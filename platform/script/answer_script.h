@@ -10,7 +10,8 @@
 // One step a line; "#" starts a comment; fields are separated by blanks, and a
 // text with blanks is written in double quotes:
 //
-//   timeout 120                      seconds for the whole script (default 120)
+//   timeout 120                      seconds for the whole script (default 120,
+//                                    at most a day)
 //   message "Standardeinstellungen" ok   the next message box: its text contains
 //                                    the fragment; answered ok, cancel, yes, no,
 //                                    retry, abort or ignore

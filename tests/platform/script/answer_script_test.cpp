@@ -37,8 +37,9 @@ TEST(AnswerScript, ReadsStepsQuotedTextsAndControlArrays)
     EXPECT_EQ(s.steps[3].control, "mnuFileExit");
     EXPECT_EQ(s.steps[4].text, "Bild Werte");
 
-    for (const char* wrong : {"message \"x\" maybe", "message \"x", "dialog frmDirs", "type frmDirs txtDir 1",
-                              "timeout -1", "wait a b", "menu"})
+    for (const char* wrong :
+         {"message \"x\" maybe", "message \"x", "dialog frmDirs", "type frmDirs txtDir 1", "timeout -1",
+          "timeout 86401", "timeout 99999999999999999999", "wait a b", "menu"})
         EXPECT_THROW(parseAnswerScript(wrong), std::invalid_argument) << wrong;
 }
 
