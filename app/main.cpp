@@ -125,10 +125,14 @@ int main(int argc, char** argv)
     case kov::StartEnd::Embedding:
         // Not reached: a copy started for an automation client ends above.
         break;
-    default:
+    default: {
         // Refused disclaimer, no camera, or a start that failed (already shown): the program
         // ends without saving anything.
-        return end == kov::StartEnd::Failed ? 1 : 0;
+        const int status = end == kov::StartEnd::Failed ? 1 : 0;
+        return script ? script->endStatus(status) : status;
     }
-    return app.exec();
+    }
+    const int status = app.exec();
+    // An unattended run that ended before its script did has failed.
+    return script ? script->endStatus(status) : status;
 }

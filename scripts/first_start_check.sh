@@ -2,8 +2,8 @@
 # A scripted first start of the built program, without a display: a fresh
 # program folder, the emulated camera, and scripts/first_start.answers as the
 # user. Passes when the program reaches the camera window on the model the
-# camera reports (TALVO6303) with the simulated telescope's hand box that the
-# start command proposes, takes one preview, ends by "Beenden" with status
+# camera reports (TALVO6303) with the hand box of the simulated LX200 mount
+# that the start command proposes, takes one preview, ends by "Beenden" with status
 # 0, keeps the chosen camera in its settings, and no sanitizer reported
 # anything. Usage: first_start_check.sh <folder of kovex and its libraries>
 set -uo pipefail
@@ -18,7 +18,7 @@ chmod 700 "$WORK/runtime"
 status=0
 env -u DISPLAY -u TALVO_EMU_MODEL -u TALVO_EMU_UNPLUGGED \
   HOME="$WORK" KOVALO_HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" \
-  QT_QPA_PLATFORM=offscreen TALVO_FTD2XX="$BIN/libtalvo_emu.so" KOVALO_FIRST_TELESCOPE=Kovalo.Simulator \
+  QT_QPA_PLATFORM=offscreen TALVO_FTD2XX="$BIN/libtalvo_emu.so" KOVALO_FIRST_TELESCOPE=Kovalo.LX200 \
   KOVEX_ANSWER_SCRIPT="$HERE/first_start.answers" \
   timeout 300 "$BIN/kovex" >"$WORK/out.txt" 2>&1 || status=$?
 grep -v "This plugin does not support" "$WORK/out.txt"

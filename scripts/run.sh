@@ -31,9 +31,10 @@ fi
 # The program folder holds the settings, trace and picture folders; keep it per user.
 export KOVALO_HOME=${KOVALO_HOME:-$HOME/.local/share/kovalo}
 mkdir -p "$KOVALO_HOME"
-# A new user starts on the simulated telescope unless another driver was named
-# (the device settings show it and can change it; only the first start reads it).
-export KOVALO_FIRST_TELESCOPE=${KOVALO_FIRST_TELESCOPE-Kovalo.Simulator}
+# A new user starts on the simulated LX200 mount unless another driver was named
+# (the device settings show it and can change it; only the first start reads it):
+# it answers the hand box, the goto window and the focusing window's focuser.
+export KOVALO_FIRST_TELESCOPE=${KOVALO_FIRST_TELESCOPE-Kovalo.LX200}
 # Use the emulated camera unless a driver library was named.
 if [ -z "${TALVO_FTD2XX:-}" ] && [ -f "$BIN/libtalvo_emu.so" ]; then
   export TALVO_FTD2XX="$PWD/$BIN/libtalvo_emu.so"

@@ -218,7 +218,18 @@ void CorrectionTab::record(const Group& g)
         const auto chosen = ui().openFile(req);
         if (!chosen || chosen->path.empty())
             return;
-        const std::string path = chosen->path;
+        // Whole before the exposure: the proposed name has no extension, and a
+        // picture the writer refused afterwards would be lost. The dark's list
+        // is the save list, whose chosen entry names the type. The flat's is
+        // the open list (first "all picture types", preselected the entry
+        // before the series type): only a type the user picked there counts,
+        // otherwise the flat is written in the series file type.
+        const bool flatTypePicked =
+            chosen->filterIndex != req.filterIndex && chosen->filterIndex >= 1 && chosen->filterIndex <= 5;
+        const int saveIndex = g.dark           ? chosen->filterIndex + 1
+                              : flatTypePicked ? chosen->filterIndex
+                                               : s.SerienFileFormat + 1;
+        const std::string path = withSaveFilterExtension(chosen->path, saveIndex);
 
         (this->*g.setText)("");
         (this->*g.setCheck)(false);

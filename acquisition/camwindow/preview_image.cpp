@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/cam_window_state.h"
 
 namespace kov {
 
@@ -91,6 +92,18 @@ void PreviewImage::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(QPointF(b.X1, b.Y1), QPointF(b.X2, b.Y2)).normalized());
     }
+}
+
+std::optional<QPointF> PreviewImage::pointOfPixel(double column, double row) const
+{
+    // The inverse of the popup's point: columns run right, rows up the preview.
+    const PreviewFrame& v = w_.preview;
+    const double maxX = camWindowState().AktMaxX, maxY = camWindowState().AktMaxY;
+    if (image_.isNull() || v.W <= 0 || v.H <= 0 || maxX < 2 || maxY < 2 || column < 0 || row < 0 ||
+        column > maxX - 1 || row > maxY - 1)
+        return std::nullopt;
+    const double x = (column + 0.5) * v.W / (maxX - 1), y = (maxY - 1 - row) * v.H / (maxY - 1);
+    return QPointF(kBorder + std::min(x, v.W - 1), kBorder + std::min(y, v.H - 1));
 }
 
 void PreviewImage::mousePressEvent(QMouseEvent* event)

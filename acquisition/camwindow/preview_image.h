@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/script/scripted_picture.h"
+
 namespace kov {
 
 class CamWindow;
 
-class PreviewImage : public QWidget {
+class PreviewImage : public QWidget, public ScriptedPicture {
 public:
     PreviewImage(CamWindow& w, QWidget* parent = nullptr);
     // Shows the window's current values (box lines, focus cross).
@@ -21,6 +23,8 @@ public:
     // Distance of the picture area from the widget's edges; the border lines
     // Line1 to Line4 run inside it.
     static constexpr int kBorder = 2;
+    // A chip pixel (column, row as the sub-frame and focus boxes count them).
+    std::optional<QPointF> pointOfPixel(double column, double row) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

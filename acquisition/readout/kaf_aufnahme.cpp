@@ -24,6 +24,7 @@
 #include "core/waits/common_state.h"
 #include "core/waits/perf_time.h"
 #include "core/waits/wait.h"
+#include "display/model/main_link.h"
 #include "frame/ops/frame_ops.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"
@@ -97,10 +98,13 @@ public:
             if (auto* t = acquisitionState().CamTimer1)
                 t->setEnabled(pollWasOn);
         }
+        if (restoreClock)
+            setStatusClockEnabled(true);
     }
     bool closeShutter = false;
     bool clearBreak = false;
     bool restorePoll = false;
+    bool restoreClock = false;
     bool pollWasOn = false;
 
 private:
@@ -282,6 +286,10 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear)
         cleanup.restorePoll = true;
         poll->setEnabled(false);
     }
+    // The status bar's clock and free memory stand for the readout only: through
+    // a long exposure or a whole series they go on.
+    setStatusClockEnabled(false);
+    cleanup.restoreClock = true;
 
     status("Auslesen der Bilddaten ...");
     // A window whose end lies before its start has no pixels to read.
@@ -312,6 +320,8 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear)
         a.CamTimer1->setEnabled(cleanup.pollWasOn);
         cleanup.restorePoll = false;
     }
+    setStatusClockEnabled(true);
+    cleanup.restoreClock = false;
 
     writeTraceFile("Parameter:StartLine = " + CStr(a.KafReadout.startLine));
     writeTraceFile("Parameter:StartPixel = " + CStr(a.KafReadout.startPixel));

@@ -28,16 +28,6 @@
 namespace kov {
 namespace {
 
-// The status clock is off while a picture is exposed and read out, and on
-// again on every way out.
-class StatusClockPause {
-public:
-    StatusClockPause() { setStatusClockEnabled(false); }
-    ~StatusClockPause() { setStatusClockEnabled(true); }
-    StatusClockPause(const StatusClockPause&) = delete;
-    StatusClockPause& operator=(const StatusClockPause&) = delete;
-};
-
 void fillPicture(CCDFrame& frame, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, bool bFullClear,
                  bool bNoPixKorr)
 {
@@ -91,12 +81,10 @@ void fillPicture(CCDFrame& frame, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2
         SetFrameScopeInfo(frame);
 
     double t0 = 0;
-    {
-        StatusClockPause pause;
-        t0 = secondsSinceMidnight();
-        SetFrameTimes(frame);
-        KafAufnahme(frame, static_cast<int16_t>(x1), static_cast<int16_t>(y1), bFullClear);
-    }
+    // The status clock stands only while the pixels are read (KafAufnahme).
+    t0 = secondsSinceMidnight();
+    SetFrameTimes(frame);
+    KafAufnahme(frame, static_cast<int16_t>(x1), static_cast<int16_t>(y1), bFullClear);
 
     if (frame.EXPTRANS == 0) {
         double t = secondsSinceMidnight() - t0;

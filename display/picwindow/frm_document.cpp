@@ -38,7 +38,7 @@ int px(double twips)
 
 } // namespace
 
-PictureImage::PictureImage(QWidget* parent) : QWidget(parent)
+PictureImage::PictureImage(QWidget* parent, const PictureDocument& doc) : QWidget(parent), doc_(doc)
 {
     setObjectName("Image1");
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,6 +67,16 @@ void PictureImage::setSelFrame(const QRect& r)
         update(selFrame_.adjusted(-1, -1, 1, 1));
 }
 
+std::optional<QPointF> PictureImage::pointOfPixel(double column, double row) const
+{
+    // The picture is stretched over the whole widget; rows count up from its bottom.
+    const CCDFrame& f = doc_.frame();
+    if (!f.sizeMatchesPixels() || f.PiCount == 3 || f.PiCount == 4 || column < 0 || row < 0 ||
+        column >= f.Width || row >= f.Height)
+        return std::nullopt;
+    return QPointF((column + 0.5) / f.Width * width(), (f.Height - row - 0.5) / f.Height * height());
+}
+
 void PictureImage::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
@@ -87,7 +97,7 @@ FrmDocument::FrmDocument(QWidget* parent) : QWidget(parent), doc_(*this)
     setFocusPolicy(Qt::StrongFocus);
     viewport_ = new QWidget(this);
     viewport_->setObjectName("viewport");
-    image_ = new PictureImage(viewport_);
+    image_ = new PictureImage(viewport_, doc_);
     image_->setMouseTracking(true);
     image_->installEventFilter(this);
     hScroll_ = new QScrollBar(Qt::Horizontal, this);

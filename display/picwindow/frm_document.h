@@ -9,6 +9,7 @@
 #include "display/model/selection.h"
 #include "display/picwindow/picture_document.h"
 #include "display/zoom/zoom_paint.h"
+#include "platform/script/scripted_picture.h"
 
 class QLabel;
 class QPushButton;
@@ -19,20 +20,23 @@ namespace kov {
 
 // Image1: shows the rendered picture stretched to its own size, painting only
 // what is exposed (display/zoom).
-class PictureImage : public QWidget {
+class PictureImage : public QWidget, public ScriptedPicture {
 public:
-    explicit PictureImage(QWidget* parent);
+    PictureImage(QWidget* parent, const PictureDocument& doc);
     void setPicture(const QImage& image);
     const QImage& picture() const { return painter_.picture(); }
     QImage takePicture();
     // The selection outline over the picture (empty: none), in Image1's pixels.
     void setSelFrame(const QRect& r);
     QRect selFrame() const { return selFrame_; }
+    // A pixel of a single-plane picture (column, row as the status bar shows them).
+    std::optional<QPointF> pointOfPixel(double column, double row) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const PictureDocument& doc_;
     ZoomPainter painter_;
     QRect selFrame_;
 };

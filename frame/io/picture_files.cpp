@@ -36,6 +36,11 @@ std::string extensionOf(const std::string& path)
     return upper(path.size() > 4 ? path.substr(path.size() - 4) : path);
 }
 
+bool isFits5(const std::string& path)
+{
+    return path.size() >= 5 && upper(path.substr(path.size() - 5)) == ".FITS";
+}
+
 // Reads the file by its extension or its first bytes into the fresh frame.
 void readByType(CCDFrame& frame, const std::string& path, const std::string& ext, uint8_t factor)
 {
@@ -126,7 +131,7 @@ bool SaveCCDFrame(CCDFrame& frame, const std::string& path)
         return false;
     }
     const std::string ext = extensionOf(path);
-    const bool fits5 = path.size() >= 5 && upper(path.substr(path.size() - 5)) == ".FITS";
+    const bool fits5 = isFits5(path);
     bool written = false;
     if (ext == ".AST") {
         written = WriteJBQ(frame, path);
@@ -155,10 +160,19 @@ bool SaveCCDFrame(CCDFrame& frame, const std::string& path)
     return written;
 }
 
+bool writesPictureType(const std::string& path)
+{
+    static const char* const served[] = {".AST", ".FIT", ".FTS", ".TIF", ".BMP", ".JPG"};
+    const std::string name = GetFileOf(path);
+    const std::string ext = extensionOf(name);
+    return isFits5(name) || std::any_of(std::begin(served), std::end(served),
+                                        [&](const char* e) { return ext == e && name.size() > 4; });
+}
+
 std::string withSaveFilterExtension(const std::string& path, int filterIndex)
 {
     static const char* const extensions[] = {"", ".ast", ".fit", ".bmp", ".jpg", ".tif"};
-    if (filterIndex < 1 || filterIndex > 5 || GetFileOf(path).find('.') != std::string::npos)
+    if (filterIndex < 1 || filterIndex > 5 || writesPictureType(path))
         return path;
     return path + extensions[filterIndex];
 }

@@ -47,8 +47,13 @@ CCDFrame LoadCCDFrame(const std::string& path, uint8_t factor = 1);
 // JPEG writer's failure is raised (KovError), as the writer raises it.
 bool SaveCCDFrame(CCDFrame& frame, const std::string& path);
 
+// Whether the file name ends in an extension SaveCCDFrame writes.
+bool writesPictureType(const std::string& path);
+
 // The path with the extension of the save dialog's filter entry (1 ".ast",
-// 2 ".fit", 3 ".bmp", 4 ".jpg", 5 ".tif") when its file name has none; else as it is.
+// 2 ".fit", 3 ".bmp", 4 ".jpg", 5 ".tif") when its file name ends in none
+// that SaveCCDFrame writes ("DF_223015_1.5" becomes "DF_223015_1.5.fit");
+// else as it is.
 std::string withSaveFilterExtension(const std::string& path, int filterIndex);
 
 // Installs LoadCCDFrame as the loader of the demo picture (called at start).

@@ -621,8 +621,14 @@ void FocusWindow::focuser_MouseDown(FocuserButton button)
     const bool minus = button == FocuserButton::FastMinus || button == FocuserButton::SlowMinus;
     FocDemoValue += (minus ? -1.0f : 1.0f) * (fast ? 1.0f : 0.1f);
     focuserRunning_ = true;
-    Scope_Focus(fast ? "F" : "S");
+    const ScopeStatus speed = Scope_Focus(fast ? "F" : "S");
     Scope_Focus(minus ? "-" : "+");
+    // A telescope whose driver takes no focuser commands: the buttons would do
+    // nothing at all, so the first press of this window's life says why.
+    if (!speed && speed.error == kLx200NotAllowed && !focuserRefusalShown_) {
+        focuserRefusalShown_ = true;
+        ui().message(kNoFocuser);
+    }
 }
 
 void FocusWindow::focuser_MouseUp()

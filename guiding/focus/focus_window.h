@@ -39,6 +39,12 @@ public:
 // The camera window reached through the camera-window access (loaded on first use).
 FocusCamera& cameraWindowFocus();
 
+// Shown once per window at the first press of a focuser button when the
+// connected telescope's driver takes no focuser commands.
+inline constexpr const char* kNoFocuser =
+    "Der Teleskoptreiber hat keinen Fokussiermotor: die Tasten \"Fokus-Motor\" wirken nur mit einem "
+    "LX200-Teleskop!";
+
 // The focuser buttons, from fast inwards to fast outwards.
 enum class FocuserButton { FastMinus, SlowMinus, SlowPlus, FastPlus };
 
@@ -177,6 +183,7 @@ private:
     std::unique_ptr<TimerSeam> repeat_;
     int inLoop_ = 0;
     bool focuserRunning_ = false;
+    bool focuserRefusalShown_ = false;
     bool loaded_ = false;
 };
 

@@ -68,7 +68,8 @@ bool parseFields(const std::string& s, char sep, int& a, int& b, int& c)
 std::string sexagesimal(double v, bool hours)
 {
     const bool neg = v < 0;
-    long long t = std::llround(std::fabs(v) * 3600.0);
+    // Hours on the circle: a right ascension a breath before 24 h reads 00:00:00.
+    long long t = std::llround(std::fabs(hours ? wrapHoursToSeconds(v) : v) * 3600.0);
     char buf[32];
     if (hours)
         std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);
@@ -268,23 +269,26 @@ std::string Lx200Sim::execute(const std::string& raw)
 std::string Lx200Sim::moveCommand(char dir, bool stop)
 {
     double speed = rate_ == 'G' ? 2 * 15.041 / 3600.0 : rate_ == 'C' ? 0.25 : rate_ == 'M' ? 1.0 : 4.0;
+    double ra = moveRa_, de = moveDe_;
     switch (dir) {
     case 'n':
-        moveDe_ = stop ? 0 : speed;
+        de = stop ? 0 : speed;
         break;
     case 's':
-        moveDe_ = stop ? 0 : -speed;
+        de = stop ? 0 : -speed;
         break;
     case 'e':
-        moveRa_ = stop ? 0 : speed;
+        ra = stop ? 0 : speed;
         break;
     case 'w':
-        moveRa_ = stop ? 0 : -speed;
+        ra = stop ? 0 : -speed;
         break;
     default:
         throw AscomError(code::InvalidValue, "Unbekannte Richtung", "LX200");
     }
-    setAxisRates(moveRa_, moveDe_);
+    setAxisRates(ra, de); // a parked mount refuses a move and keeps standing
+    moveRa_ = ra;
+    moveDe_ = de;
     return "";
 }
 

@@ -116,6 +116,8 @@ void SimTelescope::update()
 
 void SimTelescope::setAxisRates(double raDegPerSec, double deDegPerSec)
 {
+    if (raDegPerSec != 0 || deDegPerSec != 0)
+        refuseWhileParked();
     update();
     raRate_ = raDegPerSec;
     deRate_ = deDegPerSec;
@@ -220,6 +222,10 @@ void SimTelescope::setConnected(bool value)
         return;
     if (value) {
         connected_ = true;
+        // A new connection starts unparked and tracking, as the mount does after
+        // it was switched on again.
+        atPark_ = false;
+        tracking_ = true;
         adoptSky();
         sky_.attachMount(token_);
         publish();
@@ -395,6 +401,8 @@ void SimTelescope::setTracking(bool value)
 {
     call("setTracking");
     requireConnected();
+    if (value)
+        refuseWhileParked();
     tracking_ = value;
 }
 bool SimTelescope::AtPark()
@@ -420,11 +428,16 @@ void SimTelescope::AbortSlew()
     publish();
 }
 
+void SimTelescope::refuseWhileParked()
+{
+    if (atPark_)
+        throw AscomError(code::InvalidWhileParked, "The telescope is parked.", opt_.name);
+}
+
 void SimTelescope::startSlew(double ra, double de)
 {
     requireConnected();
-    if (atPark_)
-        throw AscomError(code::InvalidWhileParked, "The telescope is parked.", opt_.name);
+    refuseWhileParked();
     checkCoordinates(ra, de);
     update();
     raRate_ = deRate_ = 0;
@@ -497,6 +510,7 @@ void SimTelescope::SyncToCoordinates(double rightAscension, double declination)
     if (!opt_.canSync)
         throwNotImplemented("Method SyncToCoordinates()");
     requireConnected();
+    refuseWhileParked();
     checkCoordinates(rightAscension, declination);
     update();
     slewing_ = false;
@@ -522,6 +536,7 @@ void SimTelescope::PulseGuide(GuideDirections direction, int durationMs)
     if (!opt_.canPulseGuide)
         throwNotImplemented("Method PulseGuide()");
     requireConnected();
+    refuseWhileParked();
     if (durationMs < 0)
         throw AscomError(code::InvalidValue, "PulseGuide duration below 0");
     update();
@@ -559,7 +574,9 @@ void SimTelescope::Park()
         parkSet_ ? parkDe_ : (opt_.latitude >= 0 ? opt_.latitude - 90.0 + 10.0 : opt_.latitude + 90 - 10);
     startSlew(wrapHours(lst - parkHa_), de);
     waitForSlew();
+    // Parked, the mount stands: no tracking, and every move is refused until Unpark.
     atPark_ = true;
+    tracking_ = false;
 }
 
 void SimTelescope::SetPark()
@@ -580,6 +597,8 @@ void SimTelescope::Unpark()
     if (!opt_.canPark)
         throwNotImplemented("Method Unpark()");
     requireConnected();
+    if (atPark_)
+        tracking_ = true;
     atPark_ = false;
 }
 

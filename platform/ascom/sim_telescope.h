@@ -11,6 +11,10 @@
 // writes every change of its motion back, so the emulated camera shows where
 // it points. A sync changes what the mount reports, not where it points. The
 // guide rate of its pulses is the sky's.
+//
+// Parked (Park), it stops tracking and refuses slews, syncs, pulses and the
+// hand controller's moves with InvalidWhileParked until Unpark or a new
+// connection.
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +119,8 @@ protected:
     void requireConnected();
     double now();  // seconds of the clock
     void update(); // moves the mount to now
+    // A parked mount refuses every move (the driver platform's InvalidWhileParked).
+    void refuseWhileParked();
     void startSlew(double ra, double de);
     void waitForSlew();
     // Continuous moves of the mount's own hand controller, degrees per second (0 = stop).

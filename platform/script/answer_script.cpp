@@ -4,17 +4,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <glob.h>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/script/scripted_picture.h"
+#include "platform/script/user_input.h"
 
 namespace kov {
 namespace {
@@ -127,8 +134,8 @@ QString shownText(QWidget* window, const std::string& control)
             continue;
         if (auto* l = qobject_cast<QLabel*>(w))
             return l->text();
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            return b->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) // a tick shows as "[x] "
+            return b->isCheckable() ? (b->isChecked() ? "[x] " : "[ ] ") + b->text() : b->text();
         if (auto* e = qobject_cast<QLineEdit*>(w))
             return e->text();
         if (auto* c = qobject_cast<QComboBox*>(w))
@@ -137,25 +144,104 @@ QString shownText(QWidget* window, const std::string& control)
     return {};
 }
 
-bool ready(const ScriptStep& step, QWidget*& window)
+// The enabled, visible control of that name in the window.
+QWidget* enabledControl(QWidget* window, const std::string& name)
 {
-    switch (step.kind) {
-    case ScriptStep::Kind::Message:
-        return false; // answered when the box comes
-    case ScriptStep::Kind::Dialog:
-        window = modalDialog(step.window);
-        return window && enabledButton(window, step.control);
-    case ScriptStep::Kind::Click:
-        window = visibleWindow(step.window);
-        return window && enabledButton(window, step.control);
-    case ScriptStep::Kind::Menu:
-        return enabledMenuItem(step.control) != nullptr;
-    case ScriptStep::Kind::Wait:
-        window = visibleWindow(step.window);
-        return window && (step.control.empty() ||
-                          shownText(window, step.control).contains(QString::fromStdString(step.text)));
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (controlNamed(w, name) && w->isVisible() && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+// The widget that an Escape from the keyboard reaches: the open popup menu, the
+// modal dialog, the widget with the focus, the active window.
+QWidget* escapeTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+std::optional<QPointF> pictureClickPoint(QWidget* control, const ScriptStep& step)
+{
+    const auto* picture = dynamic_cast<const ScriptedPicture*>(control);
+    return picture ? picture->pointOfPixel(step.x, step.y) : std::nullopt;
+}
+
+QMenu* openPopupWith(const std::string& item)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QString::fromStdString(item) && a->isEnabled() && a->isVisible())
+            return menu;
+    return nullptr;
+}
+
+bool fileExists(const std::string& pattern)
+{
+    glob_t found{};
+    const bool any = ::glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+std::string expandEnvironment(const std::string& field, int number, const EnvironmentLookup& environment)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size();) {
+        const size_t open = field.find("${", i);
+        if (open == std::string::npos) {
+            out += field.substr(i);
+            break;
+        }
+        const size_t close = field.find('}', open + 2);
+        if (close == std::string::npos)
+            throw std::invalid_argument("line " + std::to_string(number) + ": \"${\" not closed");
+        const std::string name = field.substr(open + 2, close - open - 2);
+        const std::optional<std::string> value = environment(name);
+        if (!value)
+            throw std::invalid_argument("line " + std::to_string(number) + ": ${" + name + "} is not set");
+        out += field.substr(i, open - i) + *value;
+        i = close + 1;
     }
-    return false;
+    return out;
+}
+
+// A number of the script: finite, and positive where a time is meant.
+double numberField(const std::string& field, bool positive, int number)
+{
+    char* end = nullptr;
+    const double value = std::strtod(field.c_str(), &end);
+    // No wait or pixel is larger: the bound keeps a time in milliseconds, or a pixel, a whole number.
+    constexpr double kLargest = 1e6;
+    if (field.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || (positive && value <= 0) ||
+        value > kLargest)
+        throw std::invalid_argument("line " + std::to_string(number) + ": not a number here: " + field);
+    return value;
+}
+
+// What a file dialog hands back for the text typed into it: a name without a
+// folder lies in the dialog's folder, an empty text takes the proposed name,
+// and a name without extension gets the dialog's default one.
+std::string dialogPath(const FileDialogRequest& request, const std::string& typed)
+{
+    const QString dir = QString::fromStdString(request.initialDir);
+    const QString name = QString::fromStdString(typed.empty() ? request.fileName : typed);
+    QString path = dir.isEmpty() ? name : QDir(dir).filePath(name);
+    if (!request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
+        path += "." + QString::fromStdString(request.defaultExt);
+    return path.toStdString();
 }
 
 void log(std::string text)
@@ -169,8 +255,15 @@ void log(std::string text)
 
 } // namespace
 
-AnswerScript parseAnswerScript(const std::string& text)
+std::optional<std::string> processEnvironment(const std::string& name)
 {
+    const char* value = std::getenv(name.c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+AnswerScript parseAnswerScript(const std::string& text, const EnvironmentLookup& environment)
+{
+    using Kind = ScriptStep::Kind;
     AnswerScript script;
     std::istringstream in(text);
     std::string line;
@@ -179,15 +272,18 @@ AnswerScript parseAnswerScript(const std::string& text)
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::vector<std::string> f = splitFields(line, number);
+        std::vector<std::string> f = splitFields(line, number);
         if (f.empty())
             continue;
+        for (std::string& field : f)
+            field = expandEnvironment(field, number, environment);
         auto wrong = [&] { return std::invalid_argument("line " + std::to_string(number) + ": " + line); };
         ScriptStep step;
         step.line = number;
         step.source = line;
         const std::string& verb = f[0];
-        if (verb == "timeout" && f.size() == 2) {
+        const size_t n = f.size();
+        if (verb == "timeout" && n == 2) {
             char* end = nullptr;
             const long seconds = std::strtol(f[1].c_str(), &end, 10);
             // Beyond a day no start is unattended; the limit also keeps the deadline on the clock.
@@ -196,24 +292,54 @@ AnswerScript parseAnswerScript(const std::string& text)
             script.timeout = std::chrono::seconds(seconds);
             continue;
         }
-        if (verb == "message" && f.size() == 3) {
-            step.kind = ScriptStep::Kind::Message;
+        if (verb == "message" && n == 3) {
+            step.kind = Kind::Message;
             step.window = f[1];
             step.answer = answerNamed(f[2], number);
-        } else if ((verb == "dialog" || verb == "click") && f.size() == 3) {
-            step.kind = verb == "dialog" ? ScriptStep::Kind::Dialog : ScriptStep::Kind::Click;
+        } else if ((verb == "input" || verb == "file") && n == 3) {
+            step.kind = verb == "input" ? Kind::Input : Kind::File;
+            step.window = f[1];
+            step.text = f[2];
+        } else if ((verb == "dialog" || verb == "click") && n == 3) {
+            step.kind = verb == "dialog" ? Kind::Dialog : Kind::Click;
             step.window = f[1];
             step.control = f[2];
-        } else if (verb == "menu" && f.size() == 2) {
-            step.kind = ScriptStep::Kind::Menu;
-            step.control = f[1];
-        } else if (verb == "wait" && (f.size() == 2 || f.size() == 4)) {
-            step.kind = ScriptStep::Kind::Wait;
+        } else if (verb == "hold" && n == 4) {
+            step.kind = Kind::Hold;
             step.window = f[1];
-            if (f.size() == 4) {
+            step.control = f[2];
+            step.seconds = numberField(f[3], true, number);
+        } else if ((verb == "type" || verb == "choose") && n == 4) {
+            step.kind = verb == "type" ? Kind::Type : Kind::Choose;
+            step.window = f[1];
+            step.control = f[2];
+            step.text = f[3];
+        } else if (verb == "popup" && n == 6) {
+            step.kind = Kind::Popup;
+            step.window = f[1];
+            step.control = f[2];
+            step.x = numberField(f[3], false, number);
+            step.y = numberField(f[4], false, number);
+            step.text = f[5];
+        } else if (verb == "menu" && n == 2) {
+            step.kind = Kind::Menu;
+            step.control = f[1];
+        } else if (verb == "escape" && n <= 2) {
+            step.kind = Kind::Escape;
+            step.window = n == 2 ? f[1] : "";
+        } else if (verb == "wait" && (n == 2 || n == 4)) {
+            step.kind = Kind::Wait;
+            step.window = f[1];
+            if (n == 4) {
                 step.control = f[2];
                 step.text = f[3];
             }
+        } else if (verb == "sleep" && n == 2) {
+            step.kind = Kind::Sleep;
+            step.seconds = numberField(f[1], true, number);
+        } else if (verb == "exists" && n == 2 && !f[1].empty()) {
+            step.kind = Kind::Exists;
+            step.window = f[1];
         } else {
             throw wrong();
         }
@@ -228,23 +354,23 @@ public:
     MsgResult msgBox(const MsgBoxRequest& request) override { return runner_.answerMessage(request); }
     std::optional<std::string> inputBox(const InputBoxRequest& request) override
     {
-        runner_.fail("an input box the script cannot answer: " + request.prompt);
-        return std::nullopt;
+        return runner_.answerText(ScriptStep::Kind::Input, request.prompt);
     }
     std::optional<FileDialogResult> openFile(const FileDialogRequest& request) override
     {
-        runner_.fail("a file dialog the script cannot answer: " + request.title);
-        return std::nullopt;
+        return file(request);
     }
     std::optional<FileDialogResult> saveFile(const FileDialogRequest& request) override
     {
-        runner_.fail("a file dialog the script cannot answer: " + request.title);
-        return std::nullopt;
+        return file(request);
     }
-    std::optional<std::string> chooseDirectory(const std::string& title, const std::string&) override
+    std::optional<std::string> chooseDirectory(const std::string& title,
+                                               const std::string& initialDir) override
     {
-        runner_.fail("a folder dialog the script cannot answer: " + title);
-        return std::nullopt;
+        const std::optional<std::string> path = runner_.answerText(ScriptStep::Kind::File, title);
+        if (!path)
+            return std::nullopt;
+        return QDir(QString::fromStdString(initialDir)).filePath(QString::fromStdString(*path)).toStdString();
     }
     std::optional<uint32_t> chooseColor(uint32_t) override
     {
@@ -253,6 +379,14 @@ public:
     }
 
 private:
+    std::optional<FileDialogResult> file(const FileDialogRequest& request)
+    {
+        const std::optional<std::string> path = runner_.answerText(ScriptStep::Kind::File, request.title);
+        if (!path)
+            return std::nullopt;
+        return FileDialogResult{dialogPath(request, *path), request.filterIndex};
+    }
+
     AnswerScriptRunner& runner_;
 };
 
@@ -293,6 +427,161 @@ void AnswerScriptRunner::fail(const std::string& reason)
     fail_(reason);
 }
 
+void AnswerScriptRunner::advance()
+{
+    ++next_;
+    phase_ = 0;
+    lastShown_.clear();
+}
+
+bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
+{
+    using Kind = ScriptStep::Kind;
+    if (phase_ > 0 && step.kind != Kind::Popup) // the second part of a hold or sleep: its time is up
+        return std::chrono::steady_clock::now() >= phaseEnd_;
+    switch (step.kind) {
+    case Kind::Message:
+    case Kind::Input:
+    case Kind::File:
+        return false; // answered when the dialog comes
+    case Kind::Dialog:
+        window = modalDialog(step.window);
+        return window && enabledButton(window, step.control);
+    case Kind::Click:
+    case Kind::Hold:
+        window = visibleWindow(step.window);
+        return window && enabledButton(window, step.control);
+    case Kind::Type:
+        window = visibleWindow(step.window);
+        if (QWidget* control = window ? enabledControl(window, step.control) : nullptr)
+            return script::takesText(control);
+        return false;
+    case Kind::Choose:
+        window = visibleWindow(step.window);
+        if (QWidget* control = window ? enabledControl(window, step.control) : nullptr)
+            return script::entryOf(control, QString::fromStdString(step.text)) >= 0;
+        return false;
+    case Kind::Popup:
+        if (phase_ > 0)
+            return openPopupWith(step.text) != nullptr;
+        window = visibleWindow(step.window);
+        if (QWidget* control = window ? enabledControl(window, step.control) : nullptr)
+            return pictureClickPoint(control, step).has_value();
+        return false;
+    case Kind::Menu:
+        return enabledMenuItem(step.control) != nullptr;
+    case Kind::Escape:
+        if (step.window.empty())
+            return escapeTarget() != nullptr;
+        window = visibleWindow(step.window);
+        return window != nullptr;
+    case Kind::Wait: {
+        window = visibleWindow(step.window);
+        if (!window || step.control.empty())
+            return window != nullptr;
+        // What the control shows while the user waits goes to the log, so that a
+        // run can be checked afterwards for what was on the screen on the way.
+        const QString shown = shownText(window, step.control);
+        if (shown != lastShown_) {
+            lastShown_ = shown;
+            log("  " + step.control + " shows \"" + shown.toStdString() + "\"");
+        }
+        return shown.contains(QString::fromStdString(step.text));
+    }
+    case Kind::Sleep:
+        return true;
+    case Kind::Exists:
+        return fileExists(step.window);
+    }
+    return false;
+}
+
+// What the hand does comes from a timer of its own: a click may open a modal
+// dialog or run an exposure, and the next steps must go on inside it (the
+// toolkit never runs this tick again while it is busy).
+bool AnswerScriptRunner::act(const ScriptStep& step, QWidget* window)
+{
+    using Kind = ScriptStep::Kind;
+    const auto later = [](QObject* context, auto what) { QTimer::singleShot(0, context, what); };
+    const QString text = QString::fromStdString(step.text);
+    switch (step.kind) {
+    case Kind::Dialog:
+    case Kind::Click: {
+        QPointer<QAbstractButton> button = enabledButton(window, step.control);
+        later(button, [button] { script::clickButton(button); });
+        return true;
+    }
+    case Kind::Hold:
+        if (phase_ == 0) {
+            held_ = enabledButton(window, step.control);
+            QPointer<QAbstractButton> button = held_;
+            later(button, [button] { script::pressButton(button); });
+            phase_ = 1;
+            phaseEnd_ =
+                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::duration<double>(step.seconds));
+            return false;
+        } else {
+            QPointer<QAbstractButton> button = held_;
+            if (button)
+                later(button, [button] { script::releaseButton(button); });
+            held_ = nullptr;
+            return true;
+        }
+    case Kind::Type: {
+        QPointer<QWidget> control = enabledControl(window, step.control);
+        later(control, [control, text] { script::typeText(control, text); });
+        return true;
+    }
+    case Kind::Choose: {
+        QPointer<QWidget> control = enabledControl(window, step.control);
+        const int entry = script::entryOf(control, text);
+        later(control, [control, entry] { script::chooseEntry(control, entry); });
+        return true;
+    }
+    case Kind::Popup:
+        if (phase_ == 0) {
+            QPointer<QWidget> picture = enabledControl(window, step.control);
+            const QPointF at = *pictureClickPoint(picture, step);
+            later(picture, [picture, at] { script::rightPress(picture, at); });
+            phase_ = 1;
+            return false;
+        } else {
+            QPointer<QMenu> menu = openPopupWith(step.text);
+            later(menu, [menu, text] { script::chooseMenuItem(menu, text); });
+            return true;
+        }
+    case Kind::Menu: {
+        QPointer<QAction> item = enabledMenuItem(step.control);
+        later(item, [item] { item->trigger(); });
+        return true;
+    }
+    case Kind::Escape: {
+        QPointer<QWidget> target = step.window.empty() ? escapeTarget() : window;
+        if (!step.window.empty() && window->focusWidget())
+            target = window->focusWidget();
+        later(target, [target] { script::pressEscape(target); });
+        return true;
+    }
+    case Kind::Sleep:
+        if (phase_ == 0) {
+            phase_ = 1;
+            phaseEnd_ =
+                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::duration<double>(step.seconds));
+            return false;
+        }
+        return true;
+    case Kind::Message:
+    case Kind::Input:
+    case Kind::File:
+    case Kind::Wait:
+    case Kind::Exists:
+        return true;
+    }
+    return true;
+}
+
 void AnswerScriptRunner::tick()
 {
     if (failed_)
@@ -309,18 +598,19 @@ void AnswerScriptRunner::tick()
     QWidget* window = nullptr;
     if (!ready(step, window))
         return;
-    // The cursor moves on first, and the press comes from a timer of its own: a
-    // click may open a modal dialog or run an exposure, and the next steps must
-    // go on inside it (the toolkit never runs this tick again while it is busy).
-    ++next_;
-    log("line " + std::to_string(step.line) + ": " + step.source);
-    if (step.kind == ScriptStep::Kind::Dialog || step.kind == ScriptStep::Kind::Click) {
-        QPointer<QAbstractButton> button = enabledButton(window, step.control);
-        QTimer::singleShot(0, button, [button] { button->click(); });
-    } else if (step.kind == ScriptStep::Kind::Menu) {
-        QPointer<QAction> item = enabledMenuItem(step.control);
-        QTimer::singleShot(0, item, [item] { item->trigger(); });
-    }
+    if (phase_ == 0)
+        log("line " + std::to_string(step.line) + ": " + step.source);
+    if (act(step, window))
+        advance();
+}
+
+int AnswerScriptRunner::endStatus(int status) const
+{
+    if (finished() || failed_)
+        return status;
+    log("FAILED: the program ended before line " + std::to_string(script_.steps[next_].line) + ": " +
+        script_.steps[next_].source);
+    return 3;
 }
 
 MsgResult AnswerScriptRunner::answerMessage(const MsgBoxRequest& request)
@@ -331,9 +621,25 @@ MsgResult AnswerScriptRunner::answerMessage(const MsgBoxRequest& request)
         fail("a message box the script does not expect here: " + request.text);
         return MsgResult::Cancel;
     }
-    const ScriptStep& step = script_.steps[next_++];
+    const ScriptStep& step = script_.steps[next_];
+    advance();
     log("line " + std::to_string(step.line) + ": " + step.source);
     return step.answer;
+}
+
+std::optional<std::string> AnswerScriptRunner::answerText(ScriptStep::Kind kind, const std::string& prompt)
+{
+    const char* what = kind == ScriptStep::Kind::Input ? "an input box" : "a file dialog";
+    log(std::string(what) + ": " + prompt);
+    if (finished() || script_.steps[next_].kind != kind ||
+        prompt.find(script_.steps[next_].window) == std::string::npos) {
+        fail(std::string(what) + " the script does not expect here: " + prompt);
+        return std::nullopt;
+    }
+    const ScriptStep& step = script_.steps[next_];
+    advance();
+    log("line " + std::to_string(step.line) + ": " + step.source);
+    return step.text;
 }
 
 std::unique_ptr<AnswerScriptRunner> answerScriptFromEnvironment()

@@ -1,27 +1,67 @@
 #pragma once
-// A scripted user for unattended starts of the program (CI, demonstrations):
-// a text file of steps, read only when the program is asked to (the
-// environment variable named below), that answers the program's own dialogs
-// and presses its own buttons and menu items, in order, and nothing else. It
-// types no text, chooses no file and starts nothing; a step it cannot carry
-// out in time, or a dialog it has no answer for, ends the program with a
-// message on the standard error and a non-zero status.
+// A scripted user for unattended runs of the program (CI, demonstrations): a
+// text file of steps, read only when the program is asked to (the environment
+// variable named below), that acts on the program's own windows as a user at
+// the mouse and keyboard would, in order, and nothing else. It starts no
+// program and reads nothing of the program's state: what a run ended with is
+// checked from outside. A step it cannot carry out in time, or a dialog it has
+// no answer for, ends the program with a message on the standard error and a
+// non-zero status.
 //
 // One step a line; "#" starts a comment; fields are separated by blanks, and a
-// text with blanks is written in double quotes:
+// text with blanks is written in double quotes. "${NAME}" in a field is the
+// value of the environment variable NAME (an unset one is an error), so a
+// script can name the files of the run it belongs to.
 //
-//   timeout 120                      seconds for the whole script (default 120,
-//                                    at most a day)
+// Dialogs, answered when they come (the next step must expect them):
 //   message "Standardeinstellungen" ok   the next message box: its text contains
 //                                    the fragment; answered ok, cancel, yes, no,
 //                                    retry, abort or ignore
+//   input "Name" "Nacht 1"           the next input box: its prompt contains the
+//                                    fragment; answered with the text (OK)
+//   file "Speichern" "${WORK}/a.txt" the next file or folder dialog: its title
+//                                    contains the fragment; answered with the path
+//                                    as if typed into it: a bare name lies in the
+//                                    dialog's folder, "" takes the name it
+//                                    proposes, and a name without extension gets
+//                                    its default extension (if it has one)
 //   dialog frmPortSetting cmdEnd     a modal dialog of that name is open: click
 //                                    the named button in it
-//   click frmCamOption cmdPicStart(0)  a visible window of that name: click the
-//                                    enabled button of that name (and index)
+// Windows (each waits until the window is visible and the control enabled):
+//   click frmCamOption cmdPicStart(0)  click the button (or check box) with the
+//                                    left mouse button
+//   hold frmFocus cmdFocuser(1) 2.5  press the button with the left mouse button,
+//                                    keep it down 2.5 seconds, let go
+//   type frmCamOption txtSerieName "M42"  type the text into the line edit,
+//                                    editable combo box or spin box: it takes the
+//                                    focus, its text is selected and replaced key
+//                                    by key (through the control's key filters),
+//                                    then it loses the focus
+//   choose frmCamOption cboBinning "2x2"  choose the entry of a combo box, list
+//                                    box or tab bar (a tab widget's tabs) whose
+//                                    text is the text, else the first that
+//                                    contains it
+//   popup frmCamOption Image1 512 300 mnuSetFocusCenter  right-click the picture
+//                                    at its pixel (column 512, row 300, counted as
+//                                    the program shows them), then choose the item
+//                                    of that name in the popup menu that opens
 //   menu mnuFileExit                 trigger the enabled menu item of that name
+//   escape [frmFocus]                press Escape: in the open popup menu or modal
+//                                    dialog, else the window that has the focus
+//                                    (or the named window)
+// Waiting:
 //   wait frmCamOption [control "text"]  until the window is visible (and the
-//                                    named control shows a text containing "text")
+//                                    named control shows a text containing
+//                                    "text"; control @title: the window's title;
+//                                    a check box shows "[x] " or "[ ] " before its
+//                                    caption);
+//                                    each text the control shows meanwhile is
+//                                    written to the log
+//   sleep 4.5                        4.5 seconds, the program running meanwhile
+//   exists "${WORK}/pics/M42_*.fit"  until a file of that name exists ("*" and
+//                                    "?" match as in the shell)
+//   timeout 120                      seconds for the whole script (default 120,
+//                                    at most a day)
 //
 // A control name "name(i)" matches an objectName "name(i)", or the objectName
 // "name" with the dynamic property index = i (a control array).
@@ -32,8 +72,12 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QString>
+
 #include "platform/ui_port.h"
 
+class QAbstractButton;
 class QObject;
 class QTimer;
 class QWidget;
@@ -43,12 +87,33 @@ namespace kov {
 inline constexpr const char* kAnswerScriptVariable = "KOVEX_ANSWER_SCRIPT";
 
 struct ScriptStep {
-    enum class Kind { Message, Dialog, Click, Menu, Wait };
+    enum class Kind {
+        Message,
+        Input,
+        File,
+        Dialog,
+        Click,
+        Hold,
+        Type,
+        Choose,
+        Popup,
+        Menu,
+        Escape,
+        Wait,
+        Sleep,
+        Exists
+    };
     Kind kind = Kind::Wait;
-    std::string window;  // Dialog, Click, Wait: the window's objectName; Message: the text fragment
-    std::string control; // Dialog, Click: the button; Menu: the item; Wait: optional control
-    std::string text;    // Wait: the text the control must show
+    // Message, Input, File: the text fragment; Exists: the path; other kinds: the window's objectName
+    std::string window;
+    // the button, line edit, list, picture, menu item; Wait: optional control
+    std::string control;
+    // Input, File, Type, Choose: what is answered, typed or chosen; Wait: the text
+    // the control must show; Popup: the item of the popup menu
+    std::string text;
     MsgResult answer = MsgResult::Ok;
+    double seconds = 0;  // Hold, Sleep
+    double x = 0, y = 0; // Popup: the picture's pixel
     int line = 0;
     std::string source; // the line as written, for the log
 };
@@ -58,12 +123,17 @@ struct AnswerScript {
     std::chrono::seconds timeout{120};
 };
 
-// Parses a script; std::invalid_argument names the line that is wrong.
-AnswerScript parseAnswerScript(const std::string& text);
+// The value of an environment variable, or nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+std::optional<std::string> processEnvironment(const std::string& name);
 
-// Runs a script against the running application: answers the message boxes
-// that reach it through answeringUi() and carries out the other steps from a
-// timer, which also runs inside the program's modal dialogs.
+// Parses a script; std::invalid_argument names the line that is wrong.
+AnswerScript parseAnswerScript(const std::string& text,
+                               const EnvironmentLookup& environment = processEnvironment);
+
+// Runs a script against the running application: answers the dialogs that
+// reach it through answeringUi() and carries out the other steps from a
+// timer, which also runs inside the program's modal dialogs and long loops.
 class AnswerScriptRunner {
 public:
     // A step that cannot go on prints its reason on the standard error and
@@ -73,24 +143,39 @@ public:
     AnswerScriptRunner(const AnswerScriptRunner&) = delete;
     AnswerScriptRunner& operator=(const AnswerScriptRunner&) = delete;
 
-    // The program's dialogs, answered from the script; message boxes the
-    // script does not expect and every other kind of dialog fail the script.
+    // The program's dialogs, answered from the script; dialogs the script does
+    // not expect and colour dialogs fail the script.
     std::shared_ptr<UiPort> answeringUi();
     void start();
     bool finished() const { return next_ >= script_.steps.size(); }
+    // The program's exit status once it ends: a script not carried out to its
+    // last step turns it into 3 (and says which step it stopped at).
+    int endStatus(int status) const;
     // Replaces the default end on failure (tests).
     void onFailure(std::function<void(const std::string&)> fail) { fail_ = std::move(fail); }
 
     // One attempt at the current step (the timer calls it).
     void tick();
     MsgResult answerMessage(const MsgBoxRequest& request);
+    // The answer of the next Input or File step whose fragment the prompt or
+    // title contains; nullopt (and the script fails) otherwise.
+    std::optional<std::string> answerText(ScriptStep::Kind kind, const std::string& prompt);
 
 private:
     class Ui;
     void fail(const std::string& reason);
+    bool ready(const ScriptStep& step, QWidget*& window);
+    // Carries out the step; false: it goes on at a later tick (a held button, a popup menu).
+    bool act(const ScriptStep& step, QWidget* window);
+    void advance();
 
     AnswerScript script_;
     size_t next_ = 0;
+    // A step in parts: which part is done, and when the next may come.
+    int phase_ = 0;
+    std::chrono::steady_clock::time_point phaseEnd_;
+    QPointer<QAbstractButton> held_; // Hold: the button that is down
+    QString lastShown_;              // Wait: what the control showed at the last look
     std::chrono::steady_clock::time_point deadline_;
     std::unique_ptr<QTimer> timer_;
     std::function<void(const std::string&)> fail_;

@@ -29,11 +29,12 @@ ScopeResult<std::string> Scope_Sync(bool bNoAsk, ScopeShow show)
     auto r = guarded<std::string>(Show::Box, show, [&]() -> std::string {
         auto& s = scopeState();
         refused = true;
+        Scope_NormalizeRADE();
         if (!obj().Connected())
             return kScopeNotConnected;
         if (!obj().CanSync())
             return kNoSync;
-        const std::string where = "RA: " + s.ScopeUtil.DegreesToDMS(s.ScopeRAHours) +
+        const std::string where = "RA: " + s.ScopeUtil.DegreesToDMS(wrapHoursToSeconds(s.ScopeRAHours)) +
                                   "DE: " + s.ScopeUtil.DegreesToDMS(s.ScopeDEDeg);
         if (!bNoAsk && !ui().askYesNo("Wollen sie auf:\r" + where + "\rsynchronisieren?"))
             return "";
@@ -60,6 +61,7 @@ ScopeStatus Scope_Slew(const std::string& sRA, const std::string& sDE, bool& bAs
         const double de = sDE.empty() ? s.ScopeDEDeg : s.ScopeUtil.DMSToDegrees(sDE);
         s.ScopeRAHours = ra;
         s.ScopeDEDeg = de;
+        Scope_NormalizeRADE();
         if (!obj().CanSlewAsync())
             bAsync = false;
         if (bAsync) {
@@ -83,10 +85,6 @@ ScopeStatus Scope_SlewRelative(double dRA, double dDE, bool& bAsync, ScopeShow s
         s.ScopeRAHours = dRA + obj().RightAscension();
         s.ScopeDEDeg = dDE + obj().Declination();
         Scope_NormalizeRADE();
-        // The one correction of the normalising is not enough for a mount that
-        // reports an hour angle beyond a day: the target stays within a day.
-        if (s.ScopeRAHours < 0.0 || s.ScopeRAHours >= 24.0)
-            s.ScopeRAHours = wrapHours(s.ScopeRAHours);
         if (!obj().CanSlewAsync())
             bAsync = false;
         if (bAsync) {
@@ -134,13 +132,21 @@ ScopeStatus Scope_Park(bool bShowErrors)
     double sidereal = obj().SiderealTime();
     if (sidereal == 0.0)
         sidereal = LocalSiderealTime(clock()).DayFraction * 24.0;
-    s.ScopeRAHours = sidereal;
+    s.ScopeRAHours = wrapHours(sidereal);
     const double latitude = obj().SiteLatitude();
     double de = (std::fabs(latitude) - 90.0) + settings().AscomParkAlt;
     if (latitude < 0)
         de = -de;
     s.ScopeDEDeg = de;
     obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
+    // A mount that knows parking is parked as well, where the program put it
+    // (its park position becomes this one where it can be set): it stops
+    // tracking and refuses moves until it is unparked or connected anew.
+    if (obj().CanPark()) {
+        if (obj().CanSetPark())
+            obj().SetPark();
+        obj().Park();
+    }
     return r;
 }
 
@@ -206,10 +212,14 @@ void Scope_NormalizeRADE()
         s.ScopeDEDeg = 90.0;
     if (s.ScopeDEDeg < -90.0)
         s.ScopeDEDeg = -90.0;
-    if (s.ScopeRAHours >= 24.0)
-        s.ScopeRAHours -= 24.0;
-    if (s.ScopeRAHours < 0.0)
-        s.ScopeRAHours += 24.0;
+    // On the circle, not one correction of 24 h: a tiny negative rest would
+    // become 24.0, which every driver refuses.
+    s.ScopeRAHours = wrapHours(s.ScopeRAHours);
+}
+
+std::string RaToHMS(double hours)
+{
+    return ascom::Util::HoursToHMS(wrapHoursToSeconds(hours));
 }
 
 std::string HoursToHMSString(double dDeg)

@@ -86,7 +86,11 @@ ScopeStatus Scope_EmulatedMoveTick(ScopeShow show = ScopeShow::Box);
 
 bool Scope_IsNotLX200();
 void Scope_ShowError(const std::string& sDescription);
+// The declination clamped to the poles, the right ascension wrapped into [0, 24).
 void Scope_NormalizeRADE();
+// A right ascension or sidereal time as the windows show it, "HH:MM:SS" on
+// the hour circle: never "24:00:00".
+std::string RaToHMS(double hours);
 // Degrees as a time text: " HH:MM:SS".
 std::string HoursToHMSString(double dDeg);
 

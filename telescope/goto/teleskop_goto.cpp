@@ -281,7 +281,7 @@ void TeleskopGoto::cboStandortName_Change(int index, const std::string& text)
 std::string TeleskopGoto::siderealTimeText()
 {
     try {
-        return ascom::Util::HoursToHMS(scope_detail::obj().SiderealTime());
+        return RaToHMS(scope_detail::obj().SiderealTime());
     } catch (const KovError& e) {
         // No telescope any more (the hand box closed) or a driver without it.
         Scope_ShowError(e.description());

@@ -11,6 +11,7 @@
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/error.h"
+#include "platform/hours.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "telescope/command/scope_commands.h"
@@ -182,7 +183,7 @@ void HandBox::Timer1_Timer()
         if (!EditingDE)
             txtObjektDE = ascom::Util::DegreesToDMS(st.ScopeDEDeg);
         if (!EditingRA)
-            txtObjektRA = ascom::Util::HoursToHMS(st.ScopeRAHours);
+            txtObjektRA = RaToHMS(st.ScopeRAHours);
         if (++TickCount > 9) {
             RefreshRADE();
             TickCount = 0;
@@ -201,7 +202,7 @@ void HandBox::RefreshRADE()
         txtDE = ascom::Util::DegreesToDMS(positionDE_);
         requireConnected();
         positionRA_ = obj().RightAscension();
-        txtRA = ascom::Util::HoursToHMS(positionRA_);
+        txtRA = RaToHMS(positionRA_);
         requireConnected();
         if (AltAzAvailable) {
             try {
@@ -215,7 +216,7 @@ void HandBox::RefreshRADE()
         }
         if (SiderealAvailable) {
             try {
-                txtSidTime = ascom::Util::HoursToHMS(obj().SiderealTime());
+                txtSidTime = RaToHMS(obj().SiderealTime());
             } catch (const std::exception& e) {
                 SiderealAvailable = false;
                 writeTraceFile("frmTeleskopMini: Sternzeit nicht verfügbar: " + describe(e));
@@ -300,7 +301,8 @@ void HandBox::cmdSyncPP_Click()
             return;
         }
         auto& st = scopeState();
-        txtObjektRA = ascom::Util::HoursToHMS(sidereal);
+        sidereal = wrapHours(sidereal);
+        txtObjektRA = RaToHMS(sidereal);
         txtObjektDE = "0:00:00";
         st.ScopeRAHours = sidereal;
         st.ScopeDEDeg = 0.0;
@@ -418,7 +420,7 @@ void HandBox::txtObjektRA_GotFocus()
 void HandBox::txtObjektRA_LostFocus()
 {
     EditingRA = false;
-    storeTarget(txtObjektRA, scopeState().ScopeRAHours, &ascom::Util::HMSToHours, &ascom::Util::HoursToHMS,
+    storeTarget(txtObjektRA, scopeState().ScopeRAHours, &ascom::Util::HMSToHours, &RaToHMS,
                 "Die Rektaszension '", "' ist keine gültige Zeitangabe (Stunden:Minuten:Sekunden)!");
 }
 

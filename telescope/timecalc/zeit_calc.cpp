@@ -8,6 +8,7 @@
 #include "display/model/main_link.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"
+#include "platform/hours.h"
 #include "platform/services.h"
 #include "platform/timer.h"
 #include "telescope/command/scope_commands.h"
@@ -208,7 +209,9 @@ void ZeitCalc::show(const std::string& day, const std::string& month, const std:
     lblUT = HoursToHMSString(ut * 15.0);
     lblJulDat = result_.jd ? CStrDouble(*result_.jd) + " " : std::string();
     lblJulDat0 = result_.jd0 ? CStrDouble(*result_.jd0) + " " : std::string();
-    lblST = result_.siderealDeg ? HoursToHMSString(*result_.siderealDeg) : std::string();
+    // On the hour circle: a sidereal time a breath before 24 h reads 00:00:00.
+    lblST = result_.siderealDeg ? HoursToHMSString(wrapHoursToSeconds(*result_.siderealDeg / 15.0) * 15.0)
+                                : std::string();
     display();
 }
 

@@ -4,14 +4,22 @@
 // limit is one the runner's clock can count to; and the steps' lines read
 // again without the rest give the same steps.
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/script/answer_script.h"
 
 namespace {
+
+// A fixed environment, so that an input reads the same in every run: "${WORK}" is set, nothing else.
+std::optional<std::string> environment(const std::string& name)
+{
+    return name == "WORK" ? std::optional<std::string>("/tmp/run 1") : std::nullopt;
+}
 
 void check(bool ok)
 {
@@ -22,7 +30,7 @@ void check(bool ok)
 bool sameStep(const kov::ScriptStep& a, const kov::ScriptStep& b)
 {
     return a.kind == b.kind && a.window == b.window && a.control == b.control && a.text == b.text &&
-           a.answer == b.answer && a.source == b.source;
+           a.answer == b.answer && a.source == b.source && a.seconds == b.seconds && a.x == b.x && a.y == b.y;
 }
 
 } // namespace
@@ -32,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     kov::AnswerScript script;
     try {
-        script = kov::parseAnswerScript(text);
+        script = kov::parseAnswerScript(text, environment);
     } catch (const std::invalid_argument& e) {
         check(std::string(e.what()).rfind("line ", 0) == 0);
         return 0;
@@ -52,9 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(step.line > previous && static_cast<size_t>(step.line) <= lines);
         previous = step.line;
         check(step.source.find('\n') == std::string::npos);
+        // Waits and pixels the runner can count in whole milliseconds and pixels.
+        for (const double v : {step.seconds, step.x, step.y})
+            check(std::isfinite(v) && v >= 0 && v <= 1e6);
         again += step.source + "\r\n";
     }
-    const kov::AnswerScript reread = kov::parseAnswerScript(again); // cannot fail: each line parsed before
+    const kov::AnswerScript reread =
+        kov::parseAnswerScript(again, environment); // cannot fail: each line parsed before
     check(reread.steps.size() == script.steps.size());
     for (size_t i = 0; i < reread.steps.size(); ++i)
         check(reread.steps[i].line == static_cast<int>(i + 1) && sameStep(reread.steps[i], script.steps[i]));

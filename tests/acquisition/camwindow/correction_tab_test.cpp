@@ -116,22 +116,36 @@ TEST_F(CorrectionTest, RecordingADarkThenAFlatTakesFullPicturesAndSwitchesBothOn
     EXPECT_TRUE(k.CheckDark());
 }
 
-TEST_F(CorrectionTest, ADarkNameWithoutExtensionIsRefusedAndTheTickingAsksForAFile)
+TEST_F(CorrectionTest, TheProposedNamesWithoutExtensionAreMadeWholeBeforeTheExposure)
 {
-    const std::string dark = korrPath("DF_223015_5000");
-    services.ui()
-        .expectOpenFile(dark)
-        .expectMsgBoxContaining("Unbekannte Dateiendung", MsgResult::Ok)
-        .expectOpenFileCancel()
-        // Unticking again loads the path that is not the loaded dark.
-        .expectMsgBoxContaining("nicht gefunden", MsgResult::Ok)
-        .expectMsgBoxContaining("Darkframedatei ungültig!", MsgResult::Ok);
-    k.cmdDarkframe_Click();
-    EXPECT_EQ(services.ui().transcript().at(2).text, "Auswahl der DarkFrame-Datei");
-    EXPECT_FALSE(k.chkDF);
-    EXPECT_FALSE(camWindowState().DFCheck);
-    EXPECT_EQ(k.txtDarkFrame, "");
-    EXPECT_FALSE(std::filesystem::exists(dark));
+    // As proposed, the dialog's entry left as it was: the dark's is the series
+    // type's (FIT); the flat's open list preselects the entry before it (AST),
+    // which names no type the user picked, so the flat is FIT as well, as with
+    // "all picture types". A dot in the time does not end the name.
+    struct Case {
+        bool dark;
+        std::string typed;
+        int entry;
+        std::string written;
+    };
+    const Case cases[] = {{true, "DF_223015_5000", 1, "DF_223015_5000.fit"},
+                          {true, "DF_223015_1.5", 0, "DF_223015_1.5.ast"},
+                          {false, "FF_223015_1000", 1, "FF_223015_1000.fit"},
+                          {false, "FF_223017_1000", 0, "FF_223017_1000.fit"}};
+    for (const Case& c : cases) {
+        services.ui().expectOpenFile(korrPath(c.typed), c.entry);
+        if (!c.dark)
+            services.ui().expectMsgBoxContaining("Ist Flatfieldbeleuchtung eingeschaltet!", MsgResult::Ok);
+        c.dark ? k.cmdDarkframe_Click() : k.cmdFField_Click();
+        const std::string written = korrPath(c.written);
+        EXPECT_TRUE(std::filesystem::is_regular_file(written)) << c.typed;
+        EXPECT_EQ(c.dark ? k.txtDarkFrame : k.txtFFFrame, written);
+        EXPECT_TRUE(c.dark ? k.chkDF : k.chkFF) << c.typed;
+        EXPECT_EQ((c.dark ? w.objDarkFrame : w.objFlatFrame).FileName, written);
+    }
+    EXPECT_EQ(services.ui().pendingExpectations(), 0u);
+    for (const auto& m : services.ui().messages())
+        EXPECT_EQ(m.find("Unbekannte Dateiendung"), std::string::npos) << m;
 }
 
 TEST_F(CorrectionTest, AFailedRecordingSwitchesTheDarkOffAndEmptiesThePath)

@@ -1,6 +1,7 @@
 // The exposure road against a recording stand-in of the camera library: the
 // order of the camera calls, the header of the picture, the stop channel,
 // the guiding partner, failures and demo pictures.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -161,6 +162,23 @@ TEST_F(CameraReadout, TheCameraPollStaysQuietWhilePixelsStream)
     EXPECT_EQ(polls, 0);
     services.timers().fireAll();
     EXPECT_EQ(polls, 1); // and polls again afterwards
+}
+
+TEST_F(CameraReadout, TheStatusClockGoesOnThroughTheExposureAndStandsForTheReadoutOnly)
+{
+    acquisitionState().IntTime = 5; // a wait the event pump sees
+    std::vector<bool> whileExposed;
+    services.pump().onProcessEvents([&] { whileExposed.push_back(mainClock->enabled()); });
+    bool whileRead = true;
+    g_duringReadout = [&] { whileRead = mainClock->enabled(); };
+    const CCDFrame f = ReadoutPicture(1, 1, 3072, 2048, true, false);
+    g_duringReadout = nullptr;
+    services.pump().onProcessEvents(nullptr);
+    ASSERT_TRUE(f.holdsPicture());
+    ASSERT_FALSE(whileExposed.empty());
+    EXPECT_EQ(std::count(whileExposed.begin(), whileExposed.end(), false), 0);
+    EXPECT_FALSE(whileRead);
+    expectRestored();
 }
 
 TEST_F(CameraReadout, BinnedSubFrameOfAMirroredModel)

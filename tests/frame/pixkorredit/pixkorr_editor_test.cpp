@@ -371,8 +371,9 @@ TEST_F(PixKorrEditorTest, RecordingADarkFrame)
     };
     const Failure failures[] = {
         {"the exposure failed", "dark2.fit", false, nullptr},
-        {"the file could not be written", "dark3.xyz", true, "Unbekannte Dateiendung"},
+        {"the file could not be written", "dark3.fit", true, "Fehler beim Zugriff auf Pfad/Datei"},
     };
+    std::filesystem::create_directory(korr + "dark3.fit"); // a folder in the file's place
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.name);
         valid = f.pictureValid;

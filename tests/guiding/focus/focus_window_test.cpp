@@ -9,6 +9,7 @@
 #include "core/numtext/numtext.h"
 #include "frame/simstars/sim_stars.h"
 #include "platform/ascom/lx200_sim.h"
+#include "platform/ascom/sim_telescope.h"
 #include "platform/testing/fakes.h"
 #include "telescope/command/scope_state.h"
 #include "tests/guiding/focus/focus_fixture.h"
@@ -312,6 +313,23 @@ TEST_F(FocusDemo, FocuserButtonsSendTheirCommandsAndAlwaysStop)
     ASSERT_TRUE(w.Form_Unload());
     EXPECT_EQ(mount->commands(), (std::vector<std::string>{"FF", "F-", "FQ", "FS", "F+", "FQ"}));
     EXPECT_FALSE(w.focuserRunning());
+    HandBoxWriter::close();
+}
+
+TEST_F(FocusDemo, ATelescopeWithoutFocuserIsNamedAtTheFirstPressOnly)
+{
+    open();
+    auto mount = std::make_shared<ascom::SimTelescope>(ascom::SimOptions{}, &services.clock());
+    mount->setConnected(true);
+    HandBoxWriter::open();
+    HandBoxWriter::setDriver(mount);
+    HandBoxWriter::setConnected(true);
+    services.ui().expectMsgBox(MsgResult::Ok);
+    for (auto b : {FocuserButton::FastPlus, FocuserButton::SlowMinus, FocuserButton::FastMinus}) {
+        w.focuser_MouseDown(b);
+        w.focuser_MouseUp();
+    }
+    EXPECT_EQ(services.ui().messages(), std::vector<std::string>{kNoFocuser});
     HandBoxWriter::close();
 }
 

@@ -74,6 +74,12 @@ TEST_F(Lx200SimTest, DistanceBarsCountTheShorterWayAcrossZeroHours)
     EXPECT_NEAR(mount.RightAscension(), 0.7123, 1e-9);
 }
 
+TEST_F(Lx200SimTest, ARightAscensionABreathBeforeTwentyFourHoursReadsZero)
+{
+    mount.SyncToCoordinates(23.99999, 10.0); // 23:59:59.96
+    EXPECT_EQ(mount.CommandString("GR"), "00:00:00");
+}
+
 TEST_F(Lx200SimTest, ScriptedRepliesComeFirstThenTheMountAnswersItself)
 {
     mount.scriptReplies("D", {std::string(11, ' ') + "|||||", ""});

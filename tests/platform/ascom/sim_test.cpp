@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/ascom/ascom_error.h"
+#include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/hours.h"
 #include "platform/program.h"
@@ -175,6 +178,59 @@ TEST_F(SimTelescopeTest, ParkSlewsToTheParkPositionAndBlocksSlewsUntilUnparked)
     EXPECT_THROW(scope.SlewToCoordinatesAsync(1, 1), AscomError);
     scope.Unpark();
     EXPECT_NO_THROW(scope.SlewToCoordinatesAsync(1, 1));
+}
+
+// Both simulated mounts, parked, stand as a real mount does: no tracking, and
+// every move refused with the parked error until Unpark or a new connection.
+TEST(SimulatedMountPark, StopsTrackingAndRefusesEveryMoveUntilUnparkedOrReconnected)
+{
+    ScopedProgram program;
+    ScopedServices services;
+    const auto refusesWhileParked = [](const std::function<void()>& move) {
+        try {
+            move();
+        } catch (const AscomError& e) {
+            return e.number() == code::InvalidWhileParked;
+        }
+        return false;
+    };
+    SimTelescope sim;
+    Lx200Sim lx;
+    for (SimTelescope* scope : {&sim, static_cast<SimTelescope*>(&lx)}) {
+        SCOPED_TRACE(scope->Name());
+        scope->setConnected(true);
+        EXPECT_TRUE(scope->Tracking());
+        scope->Park();
+        EXPECT_FALSE(scope->Tracking());
+        const double ra = scope->RightAscension(), de = scope->Declination();
+        std::vector<std::function<void()>> moves = {
+            [&] { scope->PulseGuide(GuideDirections::guideNorth, 500); },
+            [&] { scope->SlewToCoordinates(1, 1); }, [&] { scope->SlewToCoordinatesAsync(1, 1); },
+            [&] { scope->SyncToCoordinates(1, 1); }, [&] { scope->setTracking(true); }};
+        if (scope == &lx) {
+            moves.push_back([&] { lx.CommandBlind("Mn"); });
+            moves.push_back([&] { lx.CommandBlind("Mw"); });
+        }
+        for (size_t i = 0; i < moves.size(); ++i)
+            EXPECT_TRUE(refusesWhileParked(moves[i])) << "move " << i;
+        if (scope == &lx)
+            EXPECT_NO_THROW(lx.CommandBlind("Qn")); // stopping is no move
+        services.clock().advanceMs(5000);
+        EXPECT_DOUBLE_EQ(scope->Declination(), de);
+        EXPECT_DOUBLE_EQ(scope->RightAscension(), ra);
+        EXPECT_FALSE(scope->Slewing());
+
+        scope->Unpark();
+        EXPECT_TRUE(scope->Tracking());
+        EXPECT_NO_THROW(scope->PulseGuide(GuideDirections::guideNorth, 500));
+        scope->Park();
+        scope->setConnected(false);
+        scope->setConnected(true);
+        EXPECT_FALSE(scope->AtPark());
+        EXPECT_TRUE(scope->Tracking());
+        EXPECT_NO_THROW(scope->SlewToCoordinatesAsync(1, 1));
+        scope->setConnected(false);
+    }
 }
 
 TEST_F(SimTelescopeTest, SiderealTimeFollowsTheClock)

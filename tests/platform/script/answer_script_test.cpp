@@ -1,21 +1,57 @@
 // The scripted user: what a script may say, and that it answers dialogs,
-// presses buttons and menu items in order, waits for what is not there yet,
+// presses buttons and menu items in order, types, chooses, right-clicks a
+// picture, holds a button, presses Escape, waits for what is not there yet,
 // and fails on what it does not expect.
 #include "platform/script/answer_script.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <stdexcept>
+
+#include "platform/script/scripted_picture.h"
+#include "tests/support/test_support.h"
 
 namespace kov {
 namespace {
+
+using Kind = ScriptStep::Kind;
+
+std::optional<std::string> testEnvironment(const std::string& name)
+{
+    static const std::map<std::string, std::string> values{{"WORK", "/tmp/run 1"}, {"X", "7"}};
+    const auto it = values.find(name);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+// Runs the event loop until the script is done (or a failure, or ten seconds).
+void runScript(AnswerScriptRunner& runner, const std::string& failure)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!runner.finished() && failure.empty() && t.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+}
 
 TEST(AnswerScript, ReadsStepsQuotedTextsAndControlArrays)
 {
@@ -29,18 +65,84 @@ TEST(AnswerScript, ReadsStepsQuotedTextsAndControlArrays)
                                              "wait frmCamOption lblMsg \"Bild Werte\"\n");
     EXPECT_EQ(s.timeout, std::chrono::seconds(30));
     ASSERT_EQ(s.steps.size(), 5u);
-    EXPECT_EQ(s.steps[0].kind, ScriptStep::Kind::Message);
+    EXPECT_EQ(s.steps[0].kind, Kind::Message);
     EXPECT_EQ(s.steps[0].window, "Wollen sie");
     EXPECT_EQ(s.steps[0].answer, MsgResult::No);
     EXPECT_EQ(s.steps[0].line, 3);
     EXPECT_EQ(s.steps[2].control, "cmdPicStart(0)");
     EXPECT_EQ(s.steps[3].control, "mnuFileExit");
     EXPECT_EQ(s.steps[4].text, "Bild Werte");
+}
 
-    for (const char* wrong :
-         {"message \"x\" maybe", "message \"x", "dialog frmDirs", "type frmDirs txtDir 1", "timeout -1",
-          "timeout 86401", "timeout 99999999999999999999", "wait a b", "menu"})
-        EXPECT_THROW(parseAnswerScript(wrong), std::invalid_argument) << wrong;
+TEST(AnswerScript, ReadsTheVerbsOfANight)
+{
+    struct Case {
+        const char* line;
+        Kind kind;
+        const char* window;
+        const char* control;
+        const char* text;
+        double seconds, x, y;
+    };
+    const Case cases[] = {
+        {"input \"Name der\" \"Nacht 1\"", Kind::Input, "Name der", "", "Nacht 1", 0, 0, 0},
+        {"file Speichern \"${WORK}/guide.txt\"", Kind::File, "Speichern", "", "/tmp/run 1/guide.txt", 0, 0,
+         0},
+        {"type frmCamOption txtSerieName M${X}", Kind::Type, "frmCamOption", "txtSerieName", "M7", 0, 0, 0},
+        {"type frmCamOption txtSerieName \"\"", Kind::Type, "frmCamOption", "txtSerieName", "", 0, 0, 0},
+        {"choose frmCamOption cboBinning \"2x2\"", Kind::Choose, "frmCamOption", "cboBinning", "2x2", 0, 0,
+         0},
+        {"popup frmCamOption Image1 512 300.5 mnuSetFocusCenter", Kind::Popup, "frmCamOption", "Image1",
+         "mnuSetFocusCenter", 0, 512, 300.5},
+        {"hold frmFocus cmdFocuser(1) 2.5", Kind::Hold, "frmFocus", "cmdFocuser(1)", "", 2.5, 0, 0},
+        {"escape", Kind::Escape, "", "", "", 0, 0, 0},
+        {"escape frmFocus", Kind::Escape, "frmFocus", "", "", 0, 0, 0},
+        {"sleep 0.5", Kind::Sleep, "", "", "", 0.5, 0, 0},
+        {"exists \"${WORK}/pics/M42_*.fit\"", Kind::Exists, "/tmp/run 1/pics/M42_*.fit", "", "", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const AnswerScript s = parseAnswerScript(c.line, testEnvironment);
+        ASSERT_EQ(s.steps.size(), 1u) << c.line;
+        const ScriptStep& step = s.steps[0];
+        EXPECT_EQ(step.kind, c.kind) << c.line;
+        EXPECT_EQ(step.window, c.window) << c.line;
+        EXPECT_EQ(step.control, c.control) << c.line;
+        EXPECT_EQ(step.text, c.text) << c.line;
+        EXPECT_EQ(step.seconds, c.seconds) << c.line;
+        EXPECT_EQ(step.x, c.x) << c.line;
+        EXPECT_EQ(step.y, c.y) << c.line;
+    }
+
+    for (const char* wrong : {"message \"x\" maybe",
+                              "message \"x",
+                              "dialog frmDirs",
+                              "timeout -1",
+                              "timeout 86401",
+                              "timeout 99999999999999999999",
+                              "wait a b",
+                              "menu",
+                              "input \"Name\"",
+                              "file Speichern",
+                              "type frmCamOption txtX",
+                              "choose frmCamOption",
+                              "hold frmFocus cmd",
+                              "hold frmFocus cmd 0",
+                              "hold frmFocus cmd -1",
+                              "hold frmFocus cmd 2s",
+                              "sleep",
+                              "sleep 0",
+                              "sleep nan",
+                              "sleep inf",
+                              "sleep 1e300",
+                              "popup frmCamOption Image1 12 mnuSetFocusCenter",
+                              "popup frmCamOption Image1 -1 2 mnu",
+                              "escape a b",
+                              "exists",
+                              "exists \"\"",
+                              "file Speichern \"${NOT_SET}/a\"",
+                              "file x \"${WORK\"",
+                              "press frmFocus cmd"})
+        EXPECT_THROW(parseAnswerScript(wrong, testEnvironment), std::invalid_argument) << wrong;
 }
 
 TEST(AnswerScript, AnswersDialogsPressesButtonsAndMenuItemsInOrder)
@@ -85,11 +187,7 @@ TEST(AnswerScript, AnswersDialogsPressesButtonsAndMenuItemsInOrder)
     std::shared_ptr<UiPort> ui = runner.answeringUi();
     runner.start();
     EXPECT_EQ(ui->msgBox({"Kamera bereit?", "", MsgButtons::YesNo}), MsgResult::Yes);
-    for (int i = 0; i < 200 && !runner.finished(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    QApplication::processEvents();
+    runScript(runner, failure);
     EXPECT_TRUE(runner.finished());
     EXPECT_EQ(done, (QStringList{"start", "dialog", "exit"}));
     EXPECT_EQ(failure, "");
@@ -99,22 +197,251 @@ TEST(AnswerScript, AnswersDialogsPressesButtonsAndMenuItemsInOrder)
     EXPECT_NE(failure.find("Wirklich?"), std::string::npos) << failure;
 }
 
-TEST(AnswerScript, FailsOnAnUnexpectedBoxAndOtherDialogs)
+TEST(AnswerScript, AnswersInputBoxesAndFileDialogsAsTyped)
 {
-    for (int kind = 0; kind < 2; ++kind) {
-        AnswerScriptRunner runner(parseAnswerScript("message \"Speichern\" no\n"));
+    AnswerScriptRunner runner(parseAnswerScript("input \"Name der Einstellung\" \"Nacht 1\"\n"
+                                                "file \"Speichern\" /tmp/guide.txt\n"
+                                                "file \"Darkfield\" \"\"\n"
+                                                "file \"Bild\" a.fit\n"
+                                                "file \"Protokoll\" guide\n"
+                                                "file \"Ordner\" pics\n"));
+    std::string failure;
+    runner.onFailure([&](const std::string& reason) { failure = reason; });
+    std::shared_ptr<UiPort> ui = runner.answeringUi();
+    EXPECT_EQ(ui->inputBox({"Name der Einstellung:", "", "Default"}), "Nacht 1");
+    const auto dialog = [](const char* title, const char* name, const char* ext) {
+        FileDialogRequest r;
+        r.title = title;
+        r.initialDir = "/data/korr";
+        r.fileName = name;
+        r.defaultExt = ext;
+        r.filterIndex = 1;
+        return r;
+    };
+    const auto saved = ui->saveFile(dialog("Protokoll Speichern", "", ""));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->path, "/tmp/guide.txt");
+    EXPECT_EQ(saved->filterIndex, 1);
+    // The proposed name as it stands, a bare name in the dialog's folder, the default extension.
+    EXPECT_EQ(ui->openFile(dialog("Festlegen der Darkfield-Datei", "DF_223015_1000", ""))->path,
+              "/data/korr/DF_223015_1000");
+    EXPECT_EQ(ui->openFile(dialog("Bild öffnen", "", ""))->path, "/data/korr/a.fit");
+    EXPECT_EQ(ui->saveFile(dialog("Protokoll", "x", "txt"))->path, "/data/korr/guide.txt");
+    EXPECT_EQ(ui->chooseDirectory("Ordner wählen", "/data"), "/data/pics");
+    EXPECT_TRUE(runner.finished());
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(runner.endStatus(0), 0);
+
+    // A program that ends before its script has failed, whatever its own status.
+    AnswerScriptRunner early(parseAnswerScript("menu mnuFileExit\n"));
+    EXPECT_EQ(early.endStatus(0), 3);
+}
+
+TEST(AnswerScript, FailsOnADialogItDoesNotExpect)
+{
+    const auto input = [](const char* prompt) {
+        InputBoxRequest r;
+        r.prompt = prompt;
+        return r;
+    };
+    FileDialogRequest open;
+    open.title = "Bild öffnen";
+    struct Case {
+        const char* script;
+        std::function<void(UiPort&)> dialog;
+    };
+    const Case cases[] = {
+        {"message \"Speichern\" no\n", [](UiPort& ui) { ui.message("Fehler beim lesen der IniDatei"); }},
+        {"message \"Speichern\" no\n", [&](UiPort& ui) { EXPECT_EQ(ui.openFile(open), std::nullopt); }},
+        {"input \"Name\" x\n",
+         [&](UiPort& ui) { EXPECT_EQ(ui.inputBox(input("Belichtungszeit")), std::nullopt); }},
+        {"file \"Speichern\" /tmp/a\n",
+         [&](UiPort& ui) { EXPECT_EQ(ui.inputBox(input("Speichern")), std::nullopt); }},
+        {"input \"Name\" x\n", [](UiPort& ui) { EXPECT_EQ(ui.chooseColor(0), std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        AnswerScriptRunner runner(parseAnswerScript(c.script));
         std::string failure;
         runner.onFailure([&](const std::string& reason) { failure = reason; });
         std::shared_ptr<UiPort> ui = runner.answeringUi();
-        if (kind == 0)
-            ui->msgBox({"Fehler beim lesen der IniDatei", "", MsgButtons::Ok});
-        else {
-            FileDialogRequest open;
-            open.title = "Bild öffnen";
-            EXPECT_EQ(ui->openFile(open), std::nullopt);
-        }
-        EXPECT_FALSE(failure.empty()) << kind;
-        EXPECT_FALSE(runner.finished());
+        c.dialog(*ui);
+        EXPECT_FALSE(failure.empty()) << c.script;
+        EXPECT_FALSE(runner.finished()) << c.script;
+    }
+}
+
+// Refuses letters as the program's number boxes do.
+class DigitsOnly : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const QString t = static_cast<QKeyEvent*>(event)->text();
+        return t.size() == 1 && t[0].isLetter();
+    }
+};
+
+// Sees the Escape key anywhere, as the program's key state does.
+class EscapeWatch : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ++presses;
+        return false;
+    }
+};
+
+// A picture of 1000 x 500 pixels, rows counted from the bottom, on a widget of 200 x 100.
+class Picture : public QWidget, public ScriptedPicture {
+public:
+    explicit Picture(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName("Image1");
+        setFixedSize(200, 100);
+        QAction* centre = popup.addAction("Fokus Zentrum");
+        centre->setObjectName("mnuSetFocusCenter");
+        QObject::connect(centre, &QAction::triggered, [this] { chosen = "mnuSetFocusCenter"; });
+        popup.addAction("Teleskop")->setObjectName("mnuSlewLX200");
+    }
+    std::optional<QPointF> pointOfPixel(double column, double row) const override
+    {
+        return QPointF(column / 5, (499 - row) / 5);
+    }
+    QMenu popup;
+    QPointF rightClickAt;
+    std::string chosen;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::RightButton)
+            return;
+        rightClickAt = event->position();
+        popup.exec(event->globalPosition().toPoint());
+    }
+};
+
+TEST(AnswerScript, ActsOnControlsAsAUserDoes)
+{
+    test::TempDir dir;
+    QWidget window;
+    window.setObjectName("frmCam");
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit("alt");
+    name->setObjectName("txtName");
+    auto* count = new QLineEdit("1");
+    count->setObjectName("txtCount");
+    count->installEventFilter(new DigitsOnly(count));
+    auto* binning = new QComboBox;
+    binning->setObjectName("cboBinning");
+    binning->addItems({"1x1", "2x2", "3x3"});
+    auto* list = new QListWidget;
+    list->setObjectName("lstSets");
+    list->addItems({"Standard", "Nacht 1"});
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName("tabCam");
+    tabs->addTab(new QWidget, "&Belichtung");
+    auto* correction = new QWidget;
+    auto* dark = new QCheckBox("Dunkelbild", correction);
+    dark->setObjectName("chkDF");
+    tabs->addTab(correction, "&Korrektur");
+    auto* focuser = new QPushButton(">>");
+    focuser->setObjectName("cmdFocuser");
+    focuser->setProperty("index", 1);
+    auto* picture = new Picture(nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{name, count, binning, list, tabs, focuser, picture})
+        layout->addWidget(w);
+    window.resize(400, 600);
+    window.show();
+
+    QStringList seen;
+    QObject::connect(name, &QLineEdit::textEdited, [&](const QString& t) { seen << "edited " + t; });
+    QObject::connect(name, &QLineEdit::editingFinished, [&] { seen << "finished " + name->text(); });
+    QObject::connect(binning, &QComboBox::activated, [&](int i) { seen << "binning " + QString::number(i); });
+    QObject::connect(list, &QListWidget::itemClicked,
+                     [&](QListWidgetItem* i) { seen << "set " + i->text(); });
+    QObject::connect(dark, &QCheckBox::clicked,
+                     [&](bool on) { seen << QString("dark ") + (on ? "on" : "off"); });
+    QElapsedTimer held;
+    qint64 heldMs = -1;
+    QObject::connect(focuser, &QPushButton::pressed, [&] { held.start(); });
+    QObject::connect(focuser, &QPushButton::released, [&] { heldMs = held.elapsed(); });
+    EscapeWatch escapes;
+    qApp->installEventFilter(&escapes);
+    const std::string done = dir.str() + "/done.fit";
+    QTimer::singleShot(300, [&] { std::ofstream(done) << "x"; });
+
+    AnswerScriptRunner runner(parseAnswerScript("type frmCam txtName M42\n"
+                                                "type frmCam txtCount 3a5\n"
+                                                "choose frmCam cboBinning 2x2\n"
+                                                "choose frmCam lstSets \"Nacht\"\n"
+                                                "choose frmCam tabCam Korrektur\n"
+                                                "wait frmCam chkDF \"[ ] Dunkelbild\"\n"
+                                                "click frmCam chkDF\n"
+                                                "wait frmCam chkDF \"[x]\"\n"
+                                                "hold frmCam cmdFocuser(1) 0.3\n"
+                                                "popup frmCam Image1 500 249 mnuSetFocusCenter\n"
+                                                "escape\n"
+                                                "exists \"" +
+                                                dir.str() + "/d*.fit\"\n" + "sleep 0.2\n"));
+    std::string failure;
+    runner.onFailure([&](const std::string& reason) { failure = reason; });
+    runner.start();
+    QElapsedTimer total;
+    total.start();
+    runScript(runner, failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(runner.finished());
+    EXPECT_EQ(name->text(), "M42");
+    EXPECT_EQ(count->text(), "35"); // the letter went to the filter, which refused it
+    EXPECT_EQ(seen, (QStringList{"edited M", "edited M4", "edited M42", "finished M42", "binning 1",
+                                 "set Nacht 1", "dark on"}));
+    EXPECT_EQ(binning->currentIndex(), 1);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(dark->isChecked());
+    EXPECT_GE(heldMs, 300);
+    EXPECT_EQ(picture->chosen, "mnuSetFocusCenter");
+    EXPECT_EQ(picture->rightClickAt, QPointF(100, 50));
+    EXPECT_GE(escapes.presses, 1);
+    EXPECT_GE(total.elapsed(), 300 + 200); // the hold and the sleep took their time
+    qApp->removeEventFilter(&escapes);
+}
+
+TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
+{
+    QWidget window;
+    window.setObjectName("frmCam");
+    auto* binning = new QComboBox(&window);
+    binning->setObjectName("cboBinning");
+    binning->addItem("1x1");
+    window.show();
+    // The entry comes later: the step waits for it.
+    QTimer::singleShot(200, [&] { binning->addItem("2x2"); });
+    {
+        AnswerScriptRunner runner(parseAnswerScript("choose frmCam cboBinning 2x2\n"));
+        std::string failure;
+        runner.onFailure([&](const std::string& reason) { failure = reason; });
+        runner.start();
+        runScript(runner, failure);
+        EXPECT_TRUE(runner.finished());
+        EXPECT_EQ(binning->currentText(), "2x2");
+    }
+    // A label takes no text, and a picture that is no picture has no pixel.
+    for (const char* script :
+         {"timeout 1\ntype frmCam lblMsg x\n", "timeout 1\npopup frmCam cboBinning 1 1 mnuX\n"}) {
+        auto* label = new QLabel(&window);
+        label->setObjectName("lblMsg");
+        AnswerScriptRunner runner(parseAnswerScript(script));
+        std::string failure;
+        runner.onFailure([&](const std::string& reason) { failure = reason; });
+        runner.start();
+        runScript(runner, failure);
+        EXPECT_NE(failure.find("not carried out in time"), std::string::npos) << script << failure;
     }
 }
 

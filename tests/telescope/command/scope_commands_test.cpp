@@ -95,10 +95,16 @@ TEST_F(ScopeTest, SlewShowsAFailureAndATargetTextThatIsNoAngle)
     bool async = false;
     Scope_Slew("zwölf", "", async);
     EXPECT_NE(messages().back().find("zwölf"), std::string::npos);
-    scopeState().ScopeRAHours = 25.0; // the driver refuses
+    scopeState().ScopeRAHours = 25.0; // beyond a day: the same place as 1 h
     Scope_Slew("", "", async);
-    EXPECT_EQ(messages().back(), "RightAscension out of range 0..24");
-    EXPECT_EQ(actions(*scope), Strings{"SlewToCoordinates"});
+    EXPECT_DOUBLE_EQ(scope->peekRA(), 1.0);
+    scope->setHook([](const std::string& e) {
+        if (e == "SlewToCoordinates")
+            throw ascom::AscomError(ascom::code::InvalidOperation, "Montierung blockiert");
+    });
+    Scope_Slew("", "", async);
+    EXPECT_EQ(messages().back(), "Montierung blockiert");
+    EXPECT_EQ(actions(*scope), (Strings{"SlewToCoordinates", "SlewToCoordinates"}));
 }
 
 TEST_F(ScopeTest, SlewRelativeStartsFromTheMountsPositionAndNormalises)
@@ -273,9 +279,11 @@ TEST_F(ScopeTest, IsNotLx200ByNameAndConnection)
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ScopeTest, NormaliseCorrectsOnceAndClampsDeclination)
+TEST_F(ScopeTest, NormaliseWrapsTheHourCircleAndClampsDeclination)
 {
-    const double cases[][4] = {{-0.5, 0, 23.5, 0}, {24, 95, 0, 90}, {50, -95, 26, -90}, {12, 45, 12, 45}};
+    // A tiny negative rest is 0 h, not 24 h (which every driver refuses); a day and more wraps whole.
+    const double cases[][4] = {{-0.5, 0, 23.5, 0}, {24, 95, 0, 90},   {50, -95, 2, -90},
+                               {12, 45, 12, 45},   {-1e-17, 0, 0, 0}, {-25, 0, 23, 0}};
     for (const auto& c : cases) {
         scopeState().ScopeRAHours = c[0];
         scopeState().ScopeDEDeg = c[1];

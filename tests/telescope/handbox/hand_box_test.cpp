@@ -150,6 +150,46 @@ TEST_F(HandBoxTest, HoldingNorthRaisesTheTargetEachTickUntilRelease)
     EXPECT_NEAR(scopeState().ScopeDEDeg, de0 + 0.5, 1e-9);
 }
 
+TEST_F(HandBoxTest, HoldingWestFromASmallRightAscensionCrossesZeroHours)
+{
+    HandBox box;
+    ASSERT_TRUE(box.Form_Load());
+    auto scope = sim();
+    scope->SyncToCoordinates(0.03, 10.0); // 00:01:48; three ticks West end a rounding rest below 0 h
+    box.direction_MouseDown(DirButton::AlphaMinus);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        tick();
+        shown.push_back(box.txtObjektRA);
+    }
+    box.direction_MouseUp(DirButton::AlphaMinus);
+    EXPECT_EQ(messages(), Strings{});
+    EXPECT_EQ(shown, (Strings{"00:01:12", "00:00:36", "00:00:00", "23:59:24", "23:58:48"}));
+    EXPECT_NEAR(scopeState().ScopeRAHours, 23.98, 1e-9);
+    while (scope->Slewing())
+        services.clock().advanceMs(100);
+    EXPECT_NEAR(scope->peekRA(), 23.98, 1e-9);
+}
+
+TEST_F(HandBoxTest, APositionABreathBeforeTwentyFourHoursReadsZero)
+{
+    HandBox box;
+    ASSERT_TRUE(box.Form_Load());
+    sim()->SyncToCoordinates(23.99999, 10.0); // 23:59:59.96
+    box.RefreshRADE();
+    EXPECT_EQ(box.txtRA, "00:00:00");
+    box.cmdSetPos_Click();
+    tick();
+    EXPECT_EQ(box.txtObjektRA, "00:00:00");
+    box.txtObjektRA = "24:00:00"; // typed: the same place as 0 h
+    box.txtObjektRA_GotFocus();
+    box.txtObjektRA_LostFocus();
+    EXPECT_EQ(scopeState().ScopeRAHours, 0.0);
+    bool async = false;
+    EXPECT_TRUE(Scope_Slew("24:00:00", "", async).ok);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(HandBoxTest, AFailedSlewEndsTheEmulatedMoveWithOneBox)
 {
     HandBox box;
@@ -236,6 +276,46 @@ TEST_F(HandBoxTest, ParkOnlyAfterTheQuestion)
     EXPECT_EQ(count(*scope, "SlewToCoordinates"), 1);
     EXPECT_DOUBLE_EQ(scope->peekDE(), -30.0); // latitude 50, park altitude 10
     EXPECT_EQ(box.txtDE, Util::DegreesToDMS(-30.0));
+    EXPECT_TRUE(scope->AtPark());
+    EXPECT_FALSE(scope->Tracking());
+}
+
+TEST_F(HandBoxTest, AParkedMountRefusesAMoveWithOneBoxUntilTheHandBoxConnectsAgain)
+{
+    Strings shown;
+    for (const char* driver : {ascom::kSimulatorProgId, ascom::kLx200SimProgId}) {
+        SCOPED_TRACE(driver);
+        shown.push_back("Wollen Sie das Teleskop parken?");
+        shown.push_back("The telescope is parked."); // once for the whole held press
+        settings().AscomScopeName = driver;
+        settings().Speed = 4;
+        HandBox box;
+        ASSERT_TRUE(box.Form_Load());
+        services.ui().expectMsgBox(MsgResult::Yes);
+        box.cmdGoto_Click(1);
+        auto scope = sim();
+        const double de = scope->peekDE();
+        services.ui().expectMsgBox(MsgResult::Ok);
+        box.direction_MouseDown(DirButton::DeltaPlus); // held North
+        tick(10);
+        box.direction_MouseUp(DirButton::DeltaPlus);
+        tick(10);
+        EXPECT_EQ(messages(), shown);
+        EXPECT_EQ(scopeState().MoveRateDE, 0.0);
+        services.clock().advanceMs(5000);
+        EXPECT_DOUBLE_EQ(scope->peekDE(), de);
+        box.Form_Unload();
+
+        ASSERT_TRUE(box.Form_Load()); // connected anew: the mount moves again
+        box.direction_MouseDown(DirButton::DeltaPlus);
+        tick(2);
+        services.clock().advanceMs(2000);
+        box.direction_MouseUp(DirButton::DeltaPlus);
+        services.clock().advanceMs(5000);
+        EXPECT_GT(sim()->peekDE(), de);
+        EXPECT_EQ(messages(), shown);
+        box.Form_Unload();
+    }
 }
 
 TEST_F(HandBoxTest, AnUnknownDriverClosesTheHandBoxAndSwitchesTheTelescopeOff)
