@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -27,11 +28,12 @@ namespace {
 using kov::bus::Type;
 using kov::bus::Value;
 
-void check(bool ok)
+void failed(const char* what, int line)
 {
-    if (!ok)
-        std::abort();
+    std::fprintf(stderr, "fuzz_bus_value.cpp:%d: %s\n", line, what);
+    std::abort();
 }
+#define check(ok) ((ok) ? void() : failed(#ok, __LINE__))
 
 class Reader {
 public:
