@@ -11,6 +11,7 @@
 #include "acquisition/portsetting/frm_port_setting.h"
 #include "acquisition/portsetting/port_links.h"
 #include "acquisition/portsetting/restart.h"
+#include "acquisition/progress/frm_msg.h"
 #include "app/automation/automation.h"
 #include "core/entry/command_line.h"
 #include "core/entry/entry.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // The program's path as started, made absolute against the working folder it
+    // was started in: the start-up makes the program folder the working folder.
+    const std::string programPath = kov::startedProgramPath();
     kov::keepFrameMemory();
     // The program ends when its main window closes, not when the last dialog of the start does.
     app.setQuitOnLastWindowClosed(false);
@@ -66,6 +70,7 @@ int main(int argc, char** argv)
     kov::installPictureLoader(); // the demo picture loads through LoadCCDFrame
     kov::installPictureWindows();
     kov::installCameraWindow();
+    kov::installProgressWindow(); // the runs' progress window
     // Other windows and automation clients reach the camera window through its program-state entry.
     kov::cameraWindowLinks().openWindow = []() -> kov::CamWindow* {
         kov::FrmCamOption* open = kov::openCameraWindow();
@@ -120,7 +125,7 @@ int main(int argc, char** argv)
     case kov::StartEnd::Done:
         // Outside programs reach the running copy from here on.
         automation = std::make_unique<kov::AutomationServer>();
-        kov::registerAutomationActivation(kov::startedProgramPath());
+        kov::registerAutomationActivation(programPath);
         break;
     case kov::StartEnd::Embedding:
         // Not reached: a copy started for an automation client ends above.

@@ -2,8 +2,9 @@
 #
 #   kov_library(NAME <target> [SHARED] [WIDGETS] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 #     WIDGETS: the library has windows or Qt widget adapters; without it, a
-#     library of core/, camera/ or frame/ may not link Qt Widgets at all
-#     (kov_check_widget_free, run at the end of the configuration).
+#     library may neither link Qt Widgets, not even through another library,
+#     nor include their headers (kov_check_widget_free, run at the end of the
+#     configuration).
 #   kov_test(NAME <tests> SOURCES ... [DEPS ...] [LABELS ...]): tests, built
 #     into their folder's test program (see kov_test_programs below)
 #   kov_test_library(NAME <target> SOURCES ... [DEPS ...]): helpers shared by tests
@@ -94,16 +95,27 @@ function(_kov_linked target out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration when a logic library of core/, camera/ or frame/
-# (one without WIDGETS) links Qt Widgets, and names the chain that brings it in.
+# Fails the configuration when a logic library (one without WIDGETS, in any
+# folder) links Qt Widgets, and names the chain that brings it in; or when one
+# of its sources includes a Qt Widgets header itself.
 function(kov_check_widget_free)
   get_property(libraries GLOBAL PROPERTY KOV_LIBRARIES)
+  # The class headers of Qt Widgets (QWidget, QDialog, ...), to know them in an include line.
+  set(widget_headers "")
+  get_target_property(widget_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(dir IN LISTS widget_dirs)
+    if(dir MATCHES "QtWidgets$" AND IS_DIRECTORY "${dir}")
+      file(GLOB names RELATIVE "${dir}" "${dir}/Q*")
+      list(APPEND widget_headers ${names})
+    endif()
+  endforeach()
   set(failures "")
   foreach(lib IN LISTS libraries)
     get_target_property(dir ${lib} SOURCE_DIR)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
     get_target_property(widgets ${lib} KOV_WIDGETS)
-    if(widgets OR NOT rel MATCHES "^(core|camera|frame)(/|$)")
+    # Helpers of the tests run under the test main's application object.
+    if(widgets OR rel MATCHES "^tests(/|$)")
       continue()
     endif()
     _kov_linked(${lib} linked)
@@ -123,10 +135,27 @@ function(kov_check_widget_free)
         break()
       endif()
     endforeach()
+    get_target_property(sources ${lib} SOURCES)
+    foreach(source IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${dir}/${source}")
+      endif()
+      if(NOT source MATCHES "\\.(h|cpp)$" OR NOT EXISTS "${source}")
+        continue()
+      endif()
+      file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<(QtWidgets/)?Q[A-Za-z]*>")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE ".*<(QtWidgets/)?(Q[A-Za-z]*)>.*" "\\2" name "${line}")
+        if(name IN_LIST widget_headers OR line MATCHES "<QtWidgets/")
+          file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} "${source}")
+          list(APPEND failures "  ${where}: ${lib} includes <${name}>")
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
   if(failures)
     list(JOIN failures "\n" text)
-    message(FATAL_ERROR "Logic libraries of core/, camera/ and frame/ must not link Qt Widgets "
+    message(FATAL_ERROR "Logic libraries must not use Qt Widgets "
       "(mark a library with windows or widget adapters WIDGETS in kov_library):\n${text}")
   endif()
 endfunction()

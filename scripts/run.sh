@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Kovex and starts it on the emulated camera
-# and the simulated telescope. Extra arguments go to the program.
+# and the simulated telescope. Extra arguments go to the program. KOV_JOBS=4
+# builds with four jobs at once instead of one per core.
 #
 #   bash scripts/run.sh --check   the same setup and build, then a scripted first
 #                                 start without a display (first_start_check.sh):
@@ -22,7 +23,9 @@ export CCACHE_NOHASHDIR=1
 
 cmake --preset release >/dev/null
 # The program target also builds every library the program loads at run time.
-cmake --build --preset release -j "$(nproc)" --target kovex
+# KOV_JOBS: how many compile jobs at once (default: every core).
+JOBS=$(bash scripts/jobs.sh)
+cmake --build --preset release -j "$JOBS" --target kovex
 
 BIN=build/release/bin
 if [ "$CHECK" = 1 ]; then
@@ -39,4 +42,7 @@ export KOVALO_FIRST_TELESCOPE=${KOVALO_FIRST_TELESCOPE-Kovalo.LX200}
 if [ -z "${TALVO_FTD2XX:-}" ] && [ -f "$BIN/libtalvo_emu.so" ]; then
   export TALVO_FTD2XX="$PWD/$BIN/libtalvo_emu.so"
 fi
+# The readme, the history and the site list go into the program folder when
+# missing; the user's own stay as they are.
+bash scripts/program_folder.sh "$KOVALO_HOME"
 exec "$BIN/kovex" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in the optimised
 # build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
-# KOV_TEST_PRESETS="asan" (or "release") narrows the run.
+# KOV_TEST_PRESETS="asan" (or "release") narrows the run; KOV_JOBS=4 builds and
+# tests with four jobs at once instead of one per core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,8 @@ bash scripts/deps.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 
-JOBS=$(nproc)
+# KOV_JOBS: how many compile jobs and tests at once (default: every core).
+JOBS=$(bash scripts/jobs.sh)
 PRESETS=${KOV_TEST_PRESETS:-"release asan"}
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$(mktemp -d /tmp/kovalo-runtime.XXXXXX)

@@ -14,9 +14,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "acquisition/portsetting/port_links.h"
 #include "core/dialogs/focus_hook.h"
 #include "core/entry/entry.h"
 #include "core/widgets/qt_controls.h"
+#include "platform/ascom/choose_telescope.h"
 #include "platform/qt/qt_text.h"
 
 namespace kov {
@@ -43,6 +45,10 @@ template <typename F> void FrmPortSetting::handle(F&& f)
 
 FrmPortSetting::FrmPortSetting(QWidget* parent) : QDialog(parent)
 {
+    if (!portSettingLinks().chooseDriver)
+        portSettingLinks().chooseDriver = [](const std::string& current) {
+            return ascom::chooseTelescope(current);
+        };
     setObjectName("frmPortSetting");
     setWindowTitle(QString::fromUtf8("Geräteeinstellung"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

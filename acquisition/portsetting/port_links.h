@@ -13,7 +13,8 @@ namespace kov {
 
 struct PortSettingLinks {
     // The driver chooser: takes the current ProgID, gives the chosen one or ""
-    // when cancelled; throws when it cannot be shown. Empty: the chooser window.
+    // when cancelled; throws when it cannot be shown. The device settings
+    // window puts the chooser window here when it finds the link empty.
     std::function<std::string(const std::string&)> chooseDriver;
     // Creates and releases one object of the program's own driver class, which
     // enters it in the driver list. Empty: by its ProgID, title + ".Telescope".

@@ -10,7 +10,6 @@
 #include "core/entry/trace.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
-#include "platform/ascom/choose_telescope.h"
 #include "platform/ascom/driver_factory.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -33,7 +32,8 @@ std::string chooseDriver(const std::string& current)
 {
     if (auto& choose = portSettingLinks().chooseDriver)
         return choose(current);
-    return ascom::chooseTelescope(current);
+    traceUnsetHook("portSettingLinks().chooseDriver");
+    return "";
 }
 
 void createOwnDriver()

@@ -292,17 +292,13 @@ void FrmMsg::unload()
     close();
 }
 
-ScopedMsgForm::ScopedMsgForm() : form_(std::make_unique<FrmMsg>())
+void installProgressWindow()
 {
-    commonState().objMsgForm = form_.get();
-    form_->show();
-}
-
-ScopedMsgForm::~ScopedMsgForm()
-{
-    if (commonState().objMsgForm == form_.get())
-        commonState().objMsgForm = nullptr;
-    form_->unload();
+    progressWindowLink().open = [] {
+        auto form = std::make_unique<FrmMsg>();
+        form->show();
+        return std::unique_ptr<ProgressWindow>(std::move(form));
+    };
 }
 
 } // namespace kov

@@ -31,7 +31,7 @@ public:
     void setCaption(const std::string& text) override;
 
     // The creator's unload: saves the position and closes the window.
-    void unload();
+    void unload() override;
     // cmdButton(index) clicked: 0 ends the exposure now, 1 cancels.
     void cmdButton_Click(int index);
     // Redraws the two bars from the labels.
@@ -59,5 +59,9 @@ private:
     bool unloading_ = false;
     QPoint origin_; // the screen point that stored places count from
 };
+
+// Runs open this window from now on (ScopedMsgForm): the program calls it at
+// start, tests that show the window call it too.
+void installProgressWindow();
 
 } // namespace kov

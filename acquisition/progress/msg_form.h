@@ -1,11 +1,25 @@
 #pragma once
-// The progress window as the runs open it: ScopedMsgForm without the window's
-// widget header, so that the camera's logic compiles without Qt Widgets.
+// The progress window as the runs open it, without the window's widget header,
+// so that the camera's logic compiles and links without Qt Widgets. The
+// program wires the Qt window in at start (installProgressWindow in
+// frm_msg.h); without it a run gets the labels as plain texts.
+#include <functional>
 #include <memory>
+
+#include "core/waits/common_state.h"
+#include "platform/program.h"
 
 namespace kov {
 
-class FrmMsg;
+struct ProgressWindowLink {
+    // A new progress window, shown.
+    std::function<std::unique_ptr<ProgressWindow>()> open;
+};
+
+inline ProgressWindowLink& progressWindowLink()
+{
+    return program().get<ProgressWindowLink>();
+}
 
 // A progress window for the time of a run: created, shown and entered as
 // objMsgForm; unloaded and objMsgForm cleared again when the run ends, on
@@ -16,10 +30,10 @@ public:
     ~ScopedMsgForm();
     ScopedMsgForm(const ScopedMsgForm&) = delete;
     ScopedMsgForm& operator=(const ScopedMsgForm&) = delete;
-    FrmMsg& form() { return *form_; }
+    ProgressWindow& form() { return *form_; }
 
 private:
-    std::unique_ptr<FrmMsg> form_;
+    std::unique_ptr<ProgressWindow> form_;
 };
 
 } // namespace kov

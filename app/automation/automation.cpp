@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "acquisition/automation/ext_control.h"
+#include "core/entry/command_line.h"
 #include "core/entry/trace.h"
-#include "display/mainwindow/startup_sequence.h"
 #include "platform/bus/bus_server.h"
 #include "platform/services.h"
 #include "telescope/automation/own_driver_bus.h"

@@ -46,8 +46,10 @@ int refuseAutomationStart(int idleMs = 30000);
 // Where the activation files go: $XDG_DATA_HOME/dbus-1/services (default
 // ~/.local/share/dbus-1/services), which the session bus reads.
 std::string activationFolder();
-// The program as the command that started it (a `kvguide` link keeps its
-// name, so an activated copy has the same title).
+// The program as the command that started it, as an absolute path (a
+// `kvguide` link keeps its name, so an activated copy has the same title). A
+// relative command is taken against the working folder, so ask before the
+// start-up changes it.
 std::string startedProgramPath();
 // Writes "<title>.ExtControl.service" and "<title>.Telescope.service" there,
 // each naming `programPath -Embedding`, so that a client calling a name

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/program.h"
+#include "platform/services.h"
 
 namespace kov {
 
@@ -56,6 +57,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 CommandLine& commandLine()
 {
     return program().get<CommandLine>();
+}
+
+KovError startByAutomationError()
+{
+    return KovError(kErrStartByAutomation, "Starten sie zuerst '" + programTitle() + "'!", programTitle());
 }
 
 } // namespace kov

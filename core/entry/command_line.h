@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace kov {
 
 struct CommandLine {
@@ -28,5 +30,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // Program-wide: the command line of this run (set by the entry point).
 CommandLine& commandLine();
+
+// The title-based error of a start by an automation client (error 425).
+inline constexpr int32_t kErrStartByAutomation = 425;
+// That error: "Starten sie zuerst '<title>'!", source the program title.
+KovError startByAutomationError();
 
 } // namespace kov

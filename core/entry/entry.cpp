@@ -50,12 +50,30 @@ std::string helpPagePath(const std::string& topic)
     std::error_code ec;
     if (page.find("..") == std::string::npos && std::filesystem::is_regular_file(helpDir + page, ec))
         return helpDir + page;
-    return helpDir + "index.html";
+    if (std::filesystem::is_regular_file(helpDir + "index.html", ec))
+        return helpDir + "index.html";
+    // Without help pages the shipped readme is the help.
+    return programDir() + "/readme.txt";
 }
 
 void ShowHelp(const std::string& topic)
 {
-    processLauncher().start("xdg-open", {helpPagePath(topic)});
+    const std::string path = helpPagePath(topic);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        ui().msgBox({"Datei " + path + " nicht gefunden!", {}, MsgButtons::Ok, MsgIcon::None, 1});
+        return;
+    }
+    if (!processLauncher().start(kHelpOpener, {path}))
+        ui().msgBox({helpOpenerMissingText(path), {}, MsgButtons::Ok, MsgIcon::Exclamation, 1});
+}
+
+std::string helpOpenerMissingText(const std::string& path)
+{
+    return "Die Hilfe kann nicht angezeigt werden: das Programm '" + std::string(kHelpOpener) +
+           "', das Dateien mit dem passenden Programm des Desktops öffnet, wurde nicht gefunden.\r\n"
+           "Die Hilfe steht in " +
+           path + ".";
 }
 
 std::string GetLangString(int32_t /*number*/, const std::string& defaultText)

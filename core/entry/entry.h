@@ -26,11 +26,16 @@ void ShowInNotepad(const std::string& file, bool inProgramDir);
 
 // The help page for a topic: program directory + "/help/" + topic (an empty
 // topic is "_Highlights/highlights.htm"; "\" in a topic is "/"); when that page
-// does not exist, "/help/index.html".
+// does not exist, "/help/index.html"; without help pages, the shipped
+// "readme.txt" in the program directory.
 std::string helpPagePath(const std::string& topic);
-// Opens helpPagePath(topic) with the desktop's opener ("xdg-open", through the
-// process launcher). The result is ignored.
+// The desktop's opener, which opens a file with the program the desktop has for it.
+inline constexpr const char* kHelpOpener = "xdg-open";
+// Opens helpPagePath(topic) with the desktop's opener (through the process
+// launcher, never a shell). A missing file shows "Datei <path> nicht
+// gefunden!"; an opener that cannot be started, helpOpenerMissingText.
 void ShowHelp(const std::string& topic = {});
+std::string helpOpenerMissingText(const std::string& path);
 
 // Language hooks: the text for a text number is its default; the others do nothing.
 std::string GetLangString(int32_t number, const std::string& defaultText);

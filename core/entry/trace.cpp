@@ -94,4 +94,9 @@ void writeTraceFile(const std::string& line, bool force)
                     "gemeldet.");
 }
 
+void traceUnsetHook(const std::string& where)
+{
+    writeTraceFile("Programmfehler: " + where + " ist nicht angeschlossen", true);
+}
+
 } // namespace kov

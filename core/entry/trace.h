@@ -32,4 +32,8 @@ std::string currentTraceFilePath();
 // Appends one line when force is on or trace mode is on.
 void writeTraceFile(const std::string& line, bool force = false);
 
+// A hook the program wires at start was found unset: a programming error, not
+// something the user can mend. Always traced; the command then does nothing.
+void traceUnsetHook(const std::string& where);
+
 } // namespace kov

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 #include "platform/program.h"
+#include "platform/services.h"
 
 namespace kov {
 
@@ -15,9 +16,12 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The build label is the title of the running copy: "Kovex", or "KvGuide" for
+// the copy started through a `kvguide` link, so that a guider and an exposer
+// side by side tell themselves apart in their captions.
 ProgramVersion builtVersion()
 {
-    return {KOV_VERSION_MAJOR, KOV_VERSION_MINOR, KOV_VERSION_PATCH, KOV_FILE_DESCRIPTION};
+    return {KOV_VERSION_MAJOR, KOV_VERSION_MINOR, KOV_VERSION_PATCH, programTitle()};
 }
 
 } // namespace

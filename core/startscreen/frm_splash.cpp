@@ -20,6 +20,9 @@ namespace kov {
 namespace {
 constexpr int kDesignWidth = 700; // pixels
 const char* kOrange = "color: rgb(255,128,0); background: black;";
+// The check box lies on the window's black without a background of its own:
+// its box keeps the style's light face, so it does not vanish into the black.
+const char* kOrangeText = "color: rgb(255,128,0);";
 } // namespace
 
 FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
@@ -51,7 +54,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 
     chk_ = new QCheckBox("Diesen Dialog automatisch ausblenden", this);
     chk_->setObjectName("chkNoSplash");
-    chk_->setStyleSheet(kOrange);
+    chk_->setStyleSheet(kOrangeText);
     chk_->setVisible(layout.checkVisible);
     if (mode == kSplashInfo)
         chk_->setChecked(splashStoredChecked());

@@ -25,6 +25,8 @@ public:
     virtual void setLblEvent(const std::string& text) = 0;
     // The window's title and its caption line (a multi-series names its series there).
     virtual void setCaption(const std::string& text) = 0;
+    // The run that opened the window ends: a window saves its place and closes.
+    virtual void unload() {}
 };
 
 // The labels as plain texts: the least a run needs before its window exists,

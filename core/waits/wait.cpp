@@ -44,18 +44,25 @@ public:
     int64_t elapsed() const { return static_cast<uint32_t>(clock().tickCount() - start_); }
     int64_t remaining() const { return std::max<int64_t>(length_ - elapsed(), 0); }
     bool passed() const { return elapsed() >= length_; }
-    // Sleeps one turn, never past the end.
-    void sleepTurn() const
-    {
-        const int64_t left = remaining();
-        if (left > 0)
-            clock().sleepMs(static_cast<int>(std::min<int64_t>(left, kWaitSliceMs)));
-    }
 
 private:
     uint32_t start_;
     int64_t length_;
 };
+
+// Whole seconds left as the countdown shows them, halves rounded up (1500 ms shows 2).
+int64_t shownSeconds(int64_t leftMs)
+{
+    return (leftMs + 500) / 1000;
+}
+
+// Milliseconds until the shown seconds change, or until the end when they no
+// longer will (below half a second).
+int64_t untilShownChanges(int64_t leftMs)
+{
+    const int64_t shown = shownSeconds(leftMs);
+    return shown == 0 ? leftMs : leftMs - (shown * 1000 - 501);
+}
 
 } // namespace
 
@@ -73,15 +80,15 @@ bool WaitCountdown(int32_t ms, bool raise, std::string what)
     if (state.objMsgForm)
         state.objMsgForm->setLblMsg(what);
 
-    bool first = true;
-    int64_t lastRefresh = 0;
-    do {
-        // The countdown display, on the first turn and then a few times a second.
-        if (first || span.elapsed() - lastRefresh >= kDisplayRefreshMs) {
-            first = false;
-            lastRefresh = span.elapsed();
-            // Whole seconds left, halves rounded up (1500 ms shows 2).
-            const std::string remaining = std::to_string((span.remaining() + 500) / 1000);
+    // Between its turns the wait sleeps in the event loop until an event comes
+    // (Escape, a button, an automation call, the partner link), the shown
+    // seconds change or the time is up: no turn without a reason.
+    int64_t shown = -1;
+    for (;;) {
+        const int64_t left = span.remaining();
+        if (shownSeconds(left) != shown) {
+            shown = shownSeconds(left);
+            const std::string remaining = std::to_string(shown);
             if (state.objMsgForm && state.objMsgForm->lblMsgTime() != remaining)
                 state.objMsgForm->setLblMsgTime(remaining);
             if (state.sbStatusBar)
@@ -108,11 +115,10 @@ bool WaitCountdown(int32_t ms, bool raise, std::string what)
                 state.sbStatusBar->setPanelText(1, event);
             break;
         }
-
-        if (ms > 1000)
-            eventPump().processEvents();
-        span.sleepTurn();
-    } while (!span.passed());
+        if (span.passed())
+            break;
+        eventPump().waitForEvents(static_cast<int>(untilShownChanges(span.remaining())));
+    }
 
     eventPump().processEvents();
     return result;
@@ -121,16 +127,9 @@ bool WaitCountdown(int32_t ms, bool raise, std::string what)
 bool WaitTicks(int32_t ms)
 {
     const TickSpan span(ms);
-    bool first = true;
-    int64_t lastRefresh = 0;
-    do {
-        if (ms > 1000 || first || span.elapsed() - lastRefresh >= kDisplayRefreshMs) {
-            first = false;
-            lastRefresh = span.elapsed();
-            eventPump().processEvents();
-        }
-        span.sleepTurn();
-    } while (!span.passed());
+    eventPump().processEvents();
+    while (!span.passed())
+        eventPump().waitForEvents(static_cast<int>(span.remaining()));
     return true;
 }
 

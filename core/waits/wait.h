@@ -2,8 +2,9 @@
 // The program's waits. Both keep the windows alive by processing pending
 // events; WaitCountdown also counts down in the status bar and the progress
 // window and ends early on Escape or on a text in the progress window's stop
-// channel. They give up the processor between their turns (a few milliseconds
-// each) instead of keeping it busy for a whole exposure.
+// channel. Between their turns they sleep in the event loop until an event
+// arrives, the countdown's seconds change or the time is up, so a long
+// exposure costs next to no processor time.
 #include <cstdint>
 #include <string>
 
@@ -21,10 +22,5 @@ bool WaitCountdown(int32_t ms, bool raise, std::string what);
 
 // Waits ms milliseconds, processing events; always true.
 bool WaitTicks(int32_t ms);
-
-// The longest sleep between two turns of a wait, and how often the countdown
-// display is refreshed (with the events processed) in a short wait.
-inline constexpr int kWaitSliceMs = 5;
-inline constexpr int kDisplayRefreshMs = 250;
 
 } // namespace kov

@@ -642,7 +642,7 @@ void FrmMain::mnuPortsDialog()
     if (auto& show = mainLink().hooks.showPortSetting)
         show();
     else
-        ui().message("Die Geräteeinstellungen gibt es erst in einer späteren Version des Programms.");
+        traceUnsetHook("mainLink().hooks.showPortSetting");
 }
 
 void FrmMain::mnuHelpAbout_Click()

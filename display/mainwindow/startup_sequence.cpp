@@ -112,11 +112,6 @@ void initPanelAndMenus(StartupWindows& w)
 
 } // namespace
 
-KovError startByAutomationError()
-{
-    return KovError(kErrStartByAutomation, "Starten sie zuerst '" + programTitle() + "'!", programTitle());
-}
-
 void checkCommandLine(const CommandLine& cmd, StartupWindows& w)
 {
     w.setBusyPointer(true);

@@ -42,11 +42,6 @@ enum class StartEnd {
     Done,              // the main window is ready
 };
 
-// The title-based error of a start by an automation client (error 425).
-inline constexpr int32_t kErrStartByAutomation = 425;
-// That error: "Starten sie zuerst '<title>'!", source the program title.
-KovError startByAutomationError();
-
 // Runs the start-up. startedByAutomation: raised as error 425 before anything
 // else. Every way that ends the program leaves the settings unsaved; on a first
 // run every end before Done (disclaimer or camera refused, settings that do not

@@ -87,11 +87,8 @@ inline MainLink& mainLink()
     return program().get<MainLink>();
 }
 
-// The message shown while picture windows do not exist yet.
-std::string noPictureWindowText(const std::string& path);
-
 // NewPicFileName = path, then a new picture window opens it. Without a picture
-// window factory: the message noPictureWindowText(path), and false.
+// window factory (a programming error, traced): false.
 bool openPictureFile(const std::string& path);
 
 // Stops or restarts the status-bar clock (a picture readout stops it while it runs).

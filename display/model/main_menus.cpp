@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/entry/error_box.h"
+#include "core/entry/trace.h"
 #include "core/numtext/numtext.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
@@ -103,7 +104,7 @@ void mnuTeleskop_Click()
         }
         return;
     }
-    ui().message("Die Teleskopsteuerung gibt es erst in einer späteren Version des Programms.");
+    traceUnsetHook("mainLink().hooks.showTelescope");
 }
 
 } // namespace kov

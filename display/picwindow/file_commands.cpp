@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/entry/error_box.h"
+#include "core/entry/trace.h"
 #include "core/paths/paths.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
@@ -61,7 +62,7 @@ void openOne(const std::string& path)
     if (auto& f = mainLink().pictureWindows)
         f->newPictureWindow();
     else
-        ui().message(noPictureWindowText(path));
+        traceUnsetHook("mainLink().pictureWindows");
 }
 
 // The zoom of the active picture window, or nullopt when none is active.

@@ -138,7 +138,16 @@ bool FrmDocument::load(double mainWidthTwips, double mainHeightTwips)
 QSize FrmDocument::initialOuterSize() const
 {
     const TwipSize s = doc_.initialWindowSize();
-    return QSize(px(s.width), px(s.height));
+    QSize size(px(s.width), px(s.height));
+    // A small picture (a cut from "Bild aus Bereich") makes a narrow window; it
+    // is widened until the status bar shows the maximum and star-centre line
+    // whole: the text, the bar's margins and the readout panel's edge, and the
+    // window's frame (the 390 twips of the picture-window size).
+    const QString line = QString::fromStdString(doc_.maxValueText());
+    const int text = panel2_->fontMetrics().horizontalAdvance(line) + 2 * panel2_->margin();
+    constexpr int kStatusBarEdges = 40;
+    size.setWidth(std::max(size.width(), text + kStatusBarEdges + px(390)));
+    return size;
 }
 
 std::string FrmDocument::caption() const

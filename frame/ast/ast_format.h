@@ -4,8 +4,10 @@
 // row) first, as 8-bit, 16-bit or float samples by PicType.
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 
+#include "frame/kernels/kernels.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
@@ -33,6 +35,8 @@ bool WriteJBQ(CCDFrame& frame, const std::string& path);
 // checked against the file's length before pixels are allocated. The marker
 // pair from the file is taken only once all pixels were read; on any failure
 // the frame carries no marker (error box "ReadJBQ", or the refusal messages).
-void ReadJBQ(CCDFrame& frame, std::istream& in);
+// With `peaks`, the star centre's box search runs on each band as it is read
+// and its result is stored there once every pixel was read (else left empty).
+void ReadJBQ(CCDFrame& frame, std::istream& in, std::optional<BoxPeaks>* peaks = nullptr);
 
 } // namespace kov

@@ -95,8 +95,9 @@ void readHeaderRest(CCDFrame& f, ByteSource& src, std::array<int32_t, 2>& marker
 constexpr size_t kBandPixels = size_t{16} << 10;
 
 // The samples straight into the frame, band by band, each band measured for
-// the statistics while it is in the cache. Nothing for a type without samples.
-void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
+// the statistics (and searched for the star, when asked) while it is in the
+// cache. Nothing for a type without samples.
+void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats, std::optional<BoxPeaks>* peaks)
 {
     const int bytes = sampleBytes(f.PicType);
     if (bytes == 0 || (bytes == 4 && !(f.Width > 0 && f.Height > 0)))
@@ -104,6 +105,9 @@ void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
     allocateChecked(f, src, bytes);
     float* p = f.mutablePixels();
     const size_t n = f.Pixels.size();
+    std::optional<StarPeakSearch> search;
+    if (peaks)
+        search.emplace(p, f.Width, f.Height);
     std::vector<uint8_t> raw(bytes == 4 ? 0 : kBandPixels * static_cast<size_t>(bytes));
     // Pixels that were not all read are not kept (their memory was not cleared).
     try {
@@ -121,16 +125,20 @@ void readSamples(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
                     Byte2FloatRun(raw.data(), m, p + start);
             }
             stats.add(p + start, m, start);
+            if (search)
+                search->add(start, m);
         }
+        if (search && search->complete())
+            *peaks = search->peaks();
     } catch (const std::exception&) {
         f.Pixels.clear();
         throw;
     }
 }
 
-void readPixels(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
+void readPixels(CCDFrame& f, ByteSource& src, PictureStatistics& stats, std::optional<BoxPeaks>* peaks)
 {
-    readSamples(f, src, stats);
+    readSamples(f, src, stats, peaks);
     if (sampleBytes(f.PicType) == 4) {
         if (f.PiCount == 3 || f.PiCount == 4) {
             if (!ui().askYesNo("Wollen Sie das Bild als Farbbild darstellen? "))
@@ -143,9 +151,11 @@ void readPixels(CCDFrame& f, ByteSource& src, PictureStatistics& stats)
 
 } // namespace
 
-void ReadJBQ(CCDFrame& f, std::istream& in)
+void ReadJBQ(CCDFrame& f, std::istream& in, std::optional<BoxPeaks>* peaks)
 {
     f.ValidMarker = {0, 0};
+    if (peaks)
+        peaks->reset();
     try {
         ByteSource src(in);
         f.Height = src.i32();
@@ -164,7 +174,7 @@ void ReadJBQ(CCDFrame& f, std::istream& in)
         readHeaderRest(f, src, marker);
         PictureStatistics stats(static_cast<size_t>(std::max(f.Width, 0)) *
                                 static_cast<size_t>(std::max(f.Height, 0)));
-        readPixels(f, src, stats);
+        readPixels(f, src, stats, peaks);
         setMaxMin(f, stats);
         if (f.MaxPix <= 1 && f.PicType == pictype::Single)
             f.PicType = pictype::Normalized;
@@ -174,9 +184,13 @@ void ReadJBQ(CCDFrame& f, std::istream& in)
         f.ValidMarker = marker;
     } catch (const KovError& e) {
         f.ValidMarker = {0, 0};
+        if (peaks)
+            peaks->reset();
         ShowModuleError("ReadJBQ", e.description());
     } catch (const std::exception& e) {
         f.ValidMarker = {0, 0};
+        if (peaks)
+            peaks->reset();
         ShowModuleError("ReadJBQ", e.what());
     }
 }

@@ -83,8 +83,11 @@ std::string CreateFitHeader(CCDFrame& frame)
         }
         c.add("DATAMAX", sng(frame.MaxPix));
         c.add("DATAMIN", sng(frame.MinPix));
-        c.str("DATE", fitsDateTimeText(frame.FileDate, frame.FileTime),
-              "Datei-Datum (" + GetTimeZoneName() + ")");
+        // A picture without a file date (one read from a file that gave none) has no
+        // DATE card: "0000-00-00T00:00:00" is no date. The FITS writer dates every save.
+        if (frame.FileDate != 0)
+            c.str("DATE", fitsDateTimeText(frame.FileDate, frame.FileTime),
+                  "Datei-Datum (" + GetTimeZoneName() + ")");
         c.str("ORIGIN", frame.Origin);
         if (frame.DateObs != 0)
             c.str("DATE-OBS", fitsDateTimeText(frame.DateObs, frame.UT), "Aufnahmedatum (UT)");

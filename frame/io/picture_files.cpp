@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
@@ -14,6 +15,7 @@
 #include "frame/filebytes/file_bytes.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
+#include "frame/kernels/kernels.h"
 #include "frame/stats/frame_stats.h"
 #include "frame/tiff/tiff_format.h"
 #include "platform/error.h"
@@ -42,7 +44,9 @@ bool isFits5(const std::string& path)
 }
 
 // Reads the file by its extension or its first bytes into the fresh frame.
-void readByType(CCDFrame& frame, const std::string& path, const std::string& ext, uint8_t factor)
+// AST and TIFF search for the star while they read (peaks).
+void readByType(CCDFrame& frame, const std::string& path, const std::string& ext, uint8_t factor,
+                std::optional<BoxPeaks>& peaks)
 {
     if (ext == ".JPG") {
         auto& link = pictureDisplayLink();
@@ -59,7 +63,7 @@ void readByType(CCDFrame& frame, const std::string& path, const std::string& ext
         ReadBMP(frame, in);
     } else if (ext == ".TIF") {
         frame.PreviewFactor = 1;
-        ReadTIF(frame, in);
+        ReadTIF(frame, in, &peaks);
     } else {
         // The first four bytes are an AST file's width, or "SIMP" of a FITS file's first card.
         char first[4] = {0, 0, 0, 0};
@@ -74,7 +78,7 @@ void readByType(CCDFrame& frame, const std::string& path, const std::string& ext
             std::memcpy(&width, first, sizeof width);
             frame.Width = width;
             frame.PreviewFactor = 1;
-            ReadJBQ(frame, in);
+            ReadJBQ(frame, in, &peaks);
         }
     }
 }
@@ -90,8 +94,9 @@ CCDFrame LoadCCDFrame(const std::string& path, uint8_t factor)
         ui().message("Datei '" + path + "' nicht gefunden!");
         return frame;
     }
+    std::optional<BoxPeaks> peaks;
     try {
-        readByType(frame, path, extensionOf(path), factor);
+        readByType(frame, path, extensionOf(path), factor, peaks);
     } catch (const KovError& e) {
         if (e.number() == ErrPathNotFound)
             ui().message("Datei " + path + " nicht gefunden!");
@@ -116,7 +121,10 @@ CCDFrame LoadCCDFrame(const std::string& path, uint8_t factor)
         s.Inverse = frame.Inv;
         pictureDisplayLink().DisplayRange = frame.DisplayRange;
     }
-    SetFourierCenter(frame, 0, 0, 0, 0);
+    if (peaks)
+        SetFourierCenter(frame, *peaks);
+    else
+        SetFourierCenter(frame, 0, 0, 0, 0);
     return frame;
 }
 

@@ -6,6 +6,7 @@
 // them (all colour planes stacked in y). Plain loops over contiguous arrays.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kov {
@@ -85,6 +86,44 @@ struct StarCentre {
 // far pixels out and has the star's centre as its fixed point for any symmetric
 // profile. Needs at least 3 x 3 pixels and a peak above the background.
 StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height);
+
+// Step 1 of the centre, the box search: for every inner pixel the sum of its
+// 3 x 3 box and that sum less the box's brightest pixel; the first positions
+// (row by row, x fastest) of the largest of each.
+struct BoxPeaks {
+    float best = -std::numeric_limits<float>::infinity(); // largest sum without the brightest
+    int32_t x = 1, y = 1;
+    float bestWhole = -std::numeric_limits<float>::infinity();
+    int32_t wholeX = 1, wholeY = 1;
+};
+// The box search fed while a reader fills the picture, so that it runs on each
+// band while the band is in the cache instead of in a pass of its own. Pieces
+// come in any order (a file stored bottom up too) and must not overlap; a row
+// of boxes is searched as soon as its three rows are whole. The peaks are the
+// same as the search over the finished picture finds.
+class StarPeakSearch {
+public:
+    // The picture the pieces are written into, width x height pixels.
+    StarPeakSearch(const float* picture, int32_t width, int32_t height);
+    // The n pixels from picture index `index` (row * width + x) on are in place.
+    void add(std::size_t index, std::size_t n);
+    // True when every pixel was added: peaks() are the whole picture's.
+    bool complete() const;
+    const BoxPeaks& peaks() const { return peaks_; }
+
+private:
+    bool rowFilled(int32_t y) const;
+    void searchRow(int32_t y);
+
+    const float* p_;
+    int32_t w_, h_;
+    std::vector<int32_t> filled_; // pixels in place, per row
+    std::vector<uint8_t> done_;   // box rows searched
+    std::vector<float> colSum_, colMax_;
+    BoxPeaks peaks_;
+};
+// The centre with the box search already done (over this same picture).
+StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height, const BoxPeaks& peaks);
 
 // ---- Flips and quarter turns --------------------------------------------------------
 // Size record of a picture: width, height (all planes), colour planes stacked in y.

@@ -40,16 +40,6 @@ Background borderBackground(const float* p, int32_t w, int32_t h)
     return b;
 }
 
-// The boxes of step 1 of the centre: for every inner pixel the sum of its 3 x 3
-// box and that sum less the box's brightest pixel; the first positions (row
-// by row, x fastest) of the largest of each.
-struct BoxPeaks {
-    float best = -std::numeric_limits<float>::infinity(); // largest sum without the brightest
-    int32_t x = 1, y = 1;
-    float bestWhole = -std::numeric_limits<float>::infinity();
-    int32_t wholeX = 1, wholeY = 1;
-};
-
 // One row of boxes: the column sums and maxima of three rows, then each box
 // from three neighbouring columns. Vector lanes give the row's largest values;
 // a row that beats the best so far is looked through again for the first x.
@@ -122,39 +112,90 @@ struct BoxPeaks {
     return count;
 }
 
-BoxPeaks findBoxPeaks(const float* p, int32_t w, int32_t h)
+// Whether (value at x, y) comes before the best so far: larger, or as large and
+// earlier row by row (x fastest). The rows may come in any order and still give
+// the first position of the largest value, as one pass from the top would.
+bool beats(float value, int32_t x, int32_t y, float best, int32_t bestX, int32_t bestY)
 {
-    BoxPeaks r;
-    std::vector<float> colSum(static_cast<std::size_t>(w)), colMax(static_cast<std::size_t>(w));
-    for (int32_t y = 1; y < h - 1; ++y) {
-        const float* a = p + static_cast<std::size_t>(y - 1) * w;
-        float rowBest = 0, rowWhole = 0;
-        boxRow(a, a + w, a + 2 * static_cast<std::size_t>(w), w, colSum.data(), colMax.data(), rowBest,
-               rowWhole);
-        if (!(rowBest > r.best) && !(rowWhole > r.bestWhole))
-            continue;
-        for (int32_t x = 1; x < w - 1; ++x) {
-            const std::size_t i = static_cast<std::size_t>(x);
-            const float top = std::max(colMax[i - 1], std::max(colMax[i], colMax[i + 1]));
-            const float box = colSum[i - 1] + colSum[i] + colSum[i + 1];
-            if (box - top > r.best) {
-                r.best = box - top;
-                r.x = x;
-                r.y = y;
-            }
-            if (box > r.bestWhole) {
-                r.bestWhole = box;
-                r.wholeX = x;
-                r.wholeY = y;
-            }
-        }
-    }
-    return r;
+    return value > best || (value == best && (y < bestY || (y == bestY && x < bestX)));
 }
 
 } // namespace
 
+StarPeakSearch::StarPeakSearch(const float* picture, int32_t width, int32_t height)
+    : p_(picture), w_(width), h_(height),
+      filled_(p_ && width >= 3 && height >= 3 ? static_cast<std::size_t>(height) : 0), done_(filled_.size()),
+      colSum_(filled_.empty() ? 0 : static_cast<std::size_t>(width)), colMax_(colSum_.size())
+{
+}
+
+void StarPeakSearch::add(std::size_t index, std::size_t n)
+{
+    if (filled_.empty() || n == 0)
+        return;
+    const std::size_t w = static_cast<std::size_t>(w_);
+    std::size_t end = std::min(index + n, w * static_cast<std::size_t>(h_));
+    for (std::size_t at = index; at < end;) {
+        const std::size_t row = at / w;
+        const std::size_t rowEnd = std::min(end, (row + 1) * w);
+        filled_[row] += static_cast<int32_t>(rowEnd - at);
+        at = rowEnd;
+        if (filled_[row] != w_)
+            continue;
+        // The row is whole: every box row it completes can be searched now.
+        const int32_t r = static_cast<int32_t>(row);
+        for (int32_t y = std::max(1, r - 1); y <= std::min(h_ - 2, r + 1); ++y)
+            if (!done_[static_cast<std::size_t>(y)] && rowFilled(y - 1) && rowFilled(y) && rowFilled(y + 1))
+                searchRow(y);
+    }
+}
+
+bool StarPeakSearch::rowFilled(int32_t y) const
+{
+    return filled_[static_cast<std::size_t>(y)] == w_;
+}
+
+bool StarPeakSearch::complete() const
+{
+    return !filled_.empty() &&
+           std::all_of(filled_.begin(), filled_.end(), [this](int32_t f) { return f == w_; });
+}
+
+void StarPeakSearch::searchRow(int32_t y)
+{
+    done_[static_cast<std::size_t>(y)] = 1;
+    const float* a = p_ + static_cast<std::size_t>(y - 1) * w_;
+    float rowBest = 0, rowWhole = 0;
+    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, colSum_.data(), colMax_.data(), rowBest,
+           rowWhole);
+    BoxPeaks& r = peaks_;
+    if (!beats(rowBest, 1, y, r.best, r.x, r.y) && !beats(rowWhole, 1, y, r.bestWhole, r.wholeX, r.wholeY))
+        return;
+    for (int32_t x = 1; x < w_ - 1; ++x) {
+        const std::size_t i = static_cast<std::size_t>(x);
+        const float top = std::max(colMax_[i - 1], std::max(colMax_[i], colMax_[i + 1]));
+        const float box = colSum_[i - 1] + colSum_[i] + colSum_[i + 1];
+        if (beats(box - top, x, y, r.best, r.x, r.y)) {
+            r.best = box - top;
+            r.x = x;
+            r.y = y;
+        }
+        if (beats(box, x, y, r.bestWhole, r.wholeX, r.wholeY)) {
+            r.bestWhole = box;
+            r.wholeX = x;
+            r.wholeY = y;
+        }
+    }
+}
+
 StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
+{
+    StarPeakSearch search(p, w, h);
+    search.add(0, static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)));
+    return GetFourierCenter(p, w, h, search.peaks());
+}
+
+StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h, const BoxPeaks& peaks)
 {
     StarCentre r;
     if (!p || w < 3 || h < 3)
@@ -164,7 +205,6 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h)
     //    so a single hot pixel or cosmic-ray hit does not win over a star. When no
     //    box stands out from the background that way, the star falls on a single
     //    pixel (sharply focused): then the box with the largest whole sum counts.
-    const BoxPeaks peaks = findBoxPeaks(p, w, h);
     int32_t px = peaks.x, py = peaks.y;
     const int32_t wx1 = peaks.wholeX, wy1 = peaks.wholeY;
     const float best = peaks.best;

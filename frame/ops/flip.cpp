@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "core/entry/entry.h"
@@ -42,6 +44,53 @@ bool flipInPlace(int32_t mode, int32_t width, int32_t height, int32_t planes, fl
     return true;
 }
 
+namespace {
+
+struct Place {
+    double x = 0, y = 0;
+};
+
+// Where the pixel at (x, y) of a w x (planes x ph) picture goes by the flip or
+// turn: the mapping of the pixels themselves, within its own colour plane.
+Place movedPlace(int32_t mode, double x, double y, int32_t w, int32_t ph)
+{
+    const double plane = ph > 0 ? std::max(0.0, std::floor(y / ph)) : 0;
+    const double yi = y - plane * ph;
+    switch (mode) {
+    case flipmode::Vertical:
+        return {x, plane * ph + (ph - 1 - yi)};
+    case flipmode::Horizontal:
+        return {w - 1 - x, y};
+    case flipmode::HalfTurn:
+        return {w - 1 - x, plane * ph + (ph - 1 - yi)};
+    case flipmode::TurnLeft:
+        return {ph - 1 - yi, plane * w + x};
+    default: // TurnRight
+        return {yi, plane * w + (w - 1 - x)};
+    }
+}
+
+// The turned or flipped picture describes itself: its brightest and faintest
+// pixel and its star centre move with the pixels (an unmeasured centre, 0, 0,
+// stays unmeasured). `w` and `ph` are the picture's sizes before the change.
+void movePlaces(CCDFrame& f, int32_t mode, int32_t w, int32_t ph)
+{
+    auto moveInt = [&](int32_t& x, int32_t& y) {
+        const Place p = movedPlace(mode, x, y, w, ph);
+        x = static_cast<int32_t>(std::lround(p.x));
+        y = static_cast<int32_t>(std::lround(p.y));
+    };
+    moveInt(f.MaxX, f.MaxY);
+    moveInt(f.MinX, f.MinY);
+    if (f.CenterX != 0 || f.CenterY != 0) {
+        const Place p = movedPlace(mode, f.CenterX, f.CenterY, w, ph);
+        f.CenterX = static_cast<float>(p.x);
+        f.CenterY = static_cast<float>(p.y);
+    }
+}
+
+} // namespace
+
 bool CCDFlipOperation(CCDFrame& frame, int32_t mode)
 {
     try {
@@ -60,6 +109,7 @@ bool CCDFlipOperation(CCDFrame& frame, int32_t mode)
             if (frame.Height % planes != 0)
                 throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
             flipInPlace(mode, frame.Width, frame.Height, planes, frame.mutablePixels());
+            movePlaces(frame, mode, frame.Width, frame.Height / planes);
             return true;
         }
 
@@ -70,6 +120,11 @@ bool CCDFlipOperation(CCDFrame& frame, int32_t mode)
         turned.resizePicture(frame.Height / planes, frame.Width * planes);
         if (!turnQuarter(mode, frame.Width, frame.Height, planes, frame.pixels(), turned.mutablePixels()))
             throw KovError(ErrSubscriptOutOfRange, TextSubscriptOutOfRange, "CCDFlipOperation");
+        movePlaces(turned, mode, frame.Width, frame.Height / planes);
+        // A file's cards describe the unturned picture (its axes, its reference
+        // pixel); the turned one gets cards built from its own values when asked.
+        turned.HeaderLines.assign(1, std::string());
+        turned.HeaderCount = 0;
         openInNewPicWindow(std::move(turned));
         return true;
     } catch (const std::exception& e) {

@@ -47,8 +47,10 @@ CCDFrame getSubPic(CCDFrame& frame, SubPicWindow& window);
 
 // Modes 0 to 2 flip the frame in place (objCCDTempFrame is not touched). Modes 3
 // and 4 leave the frame unchanged and hand the turned picture to a new picture
-// window (objCCDTempFrame, NewPicFileName, a "NoName" file name). Other modes do
-// nothing. False only when an error was reported in the error box.
+// window (objCCDTempFrame, NewPicFileName, a "NoName" file name, no FITS cards of
+// the unturned picture). The places of the extremes and of the star centre move
+// with the pixels. Other modes do nothing. False only when an error was reported
+// in the error box.
 bool CCDFlipOperation(CCDFrame& frame, int32_t mode);
 
 // Flips pixels in place by mode 0, 1 or 2, each colour plane on its own (planes

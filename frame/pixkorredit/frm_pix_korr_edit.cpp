@@ -17,16 +17,22 @@
 #include "core/entry/entry.h"
 #include "frame/pixkorredit/editor_widgets.h"
 #include "frame/pixkorredit/frm_pix_korr_line_edit.h"
+#include "platform/program.h"
 
 namespace kov {
 using namespace pixkorr_widgets;
 
 namespace {
 
+// The modeless editor while one is open. Program state, so that a fresh state
+// (a test's) never finds an editor of an earlier one.
+struct ModelessPixKorrEditor {
+    QPointer<FrmPixKorrEdit> editor;
+};
+
 QPointer<FrmPixKorrEdit>& modelessEditor()
 {
-    static QPointer<FrmPixKorrEdit> editor;
-    return editor;
+    return program().get<ModelessPixKorrEditor>().editor;
 }
 
 } // namespace

@@ -36,4 +36,15 @@ void SetFourierCenter(CCDFrame& frame, int16_t x1, int16_t y1, int16_t x2, int16
     }
 }
 
+void SetFourierCenter(CCDFrame& frame, const BoxPeaks& peaks)
+{
+    if (IsFrameEmpty(frame))
+        return;
+    const StarCentre c = GetFourierCenter(frame.pixels(), frame.Width, frame.Height, peaks);
+    if (!c.found)
+        return;
+    frame.CenterX = static_cast<float>(c.x);
+    frame.CenterY = static_cast<float>(c.y);
+}
+
 } // namespace kov

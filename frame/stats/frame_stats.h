@@ -49,6 +49,9 @@ void setMinMaxRanges(CCDFrame& frame, int32_t x1, int32_t x2, int32_t y1, int32_
 // y2 both non-zero inside the window (1-based, inclusive), else over the whole
 // frame. An empty frame, or no star found, leaves the centre as it was.
 void SetFourierCenter(CCDFrame& frame, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The same over the whole frame, with the box search a reader did while it
+// filled the pixels (StarPeakSearch over this frame's pixels).
+void SetFourierCenter(CCDFrame& frame, const BoxPeaks& peaks);
 
 // Mean of the window's pixels strictly between MinPix and MaxPix. The window
 // (0-based) is adjusted in the caller's variables first: x2, y2 of 0 or beyond

@@ -72,7 +72,8 @@ constexpr size_t kBandBytes = size_t{64} << 10;
 // The samples from the strip into the frame, a band of rows at a time: the
 // file's first row is the top of the picture (the frame's last row); colour
 // samples go to their planes. Each band is measured while it is in the cache.
-void readSamples(CCDFrame& f, const Layout& l, ByteSource& src, PictureStatistics& stats)
+void readSamples(CCDFrame& f, const Layout& l, ByteSource& src, PictureStatistics& stats,
+                 StarPeakSearch* search)
 {
     float* p = f.mutablePixels();
     const size_t w = static_cast<size_t>(l.width);
@@ -106,13 +107,16 @@ void readSamples(CCDFrame& f, const Layout& l, ByteSource& src, PictureStatistic
         // The band's rows lie together in each plane, bottom up.
         const size_t first = static_cast<size_t>(l.height - r - rows) * w;
         const size_t count = static_cast<size_t>(rows) * w;
-        for (int32_t pl = 0; pl < f.PiCount; ++pl)
+        for (int32_t pl = 0; pl < f.PiCount; ++pl) {
             stats.add(p + pl * plane + first, count, pl * plane + first);
+            if (search)
+                search->add(pl * plane + first, count);
+        }
         r += rows;
     }
 }
 
-void readTif(CCDFrame& f, ByteSource& src)
+void readTif(CCDFrame& f, ByteSource& src, std::optional<BoxPeaks>* peaks)
 {
     src.seek(0);
     const uint8_t b0 = src.u8();
@@ -221,8 +225,11 @@ void readTif(CCDFrame& f, ByteSource& src)
     f.PicType = pictype::Single;
     f.BytesPerPixel = 2;
     PictureStatistics stats(f.Pixels.size());
+    std::optional<StarPeakSearch> search;
+    if (peaks)
+        search.emplace(f.pixels(), f.Width, f.Height);
     try {
-        readSamples(f, l, src, stats);
+        readSamples(f, l, src, stats, search ? &*search : nullptr);
     } catch (const std::exception&) {
         f.Pixels.clear(); // not all read, and the memory was not cleared
         throw;
@@ -230,6 +237,8 @@ void readTif(CCDFrame& f, ByteSource& src)
     f.BSCALE = 1;
     f.BZERO = 32768;
     setMaxMin(f, stats);
+    if (search && search->complete())
+        *peaks = search->peaks();
 }
 
 } // namespace
@@ -246,12 +255,14 @@ std::string GetTiffTagCount(uint16_t tag, const std::vector<TiffEntry>& entries)
     return CStr(static_cast<int64_t>(e ? e->count : 0));
 }
 
-void ReadTIF(CCDFrame& f, std::istream& in)
+void ReadTIF(CCDFrame& f, std::istream& in, std::optional<BoxPeaks>* peaks)
 {
     f.ValidMarker = {0, 0};
+    if (peaks)
+        peaks->reset();
     try {
         ByteSource src(in);
-        readTif(f, src);
+        readTif(f, src, peaks);
         f.markValid();
     } catch (const KovError& e) {
         f.ValidMarker = {0, 0};

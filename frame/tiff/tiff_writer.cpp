@@ -35,9 +35,12 @@ void entry(std::string& h, uint16_t tag, uint16_t type, uint32_t count, uint32_t
     h += LongToBytes(value);
 }
 
-std::string padded(std::string text)
+// An ASCII value of the 20 bytes the entry counts: at most 19 characters,
+// padded with blanks, and the zero byte TIFF ends every ASCII value with.
+std::string asciiValue(std::string text)
 {
-    text.resize(20, ' ');
+    text.resize(19, ' ');
+    text.push_back('\0');
     return text;
 }
 
@@ -83,12 +86,12 @@ std::string CreateTIFHeader(const CCDFrame& f)
         entry(h, 305, 2, 20, TiffSoftwareOffset);
         entry(h, 306, 2, 20, TiffDateTimeOffset);
         putU32(h, 0);
-        h += padded(utf8ToCp1252(settings().ProgName, 20));
+        h += asciiValue(utf8ToCp1252(settings().ProgName, 19));
         const WallTime t = clock().localTime();
         char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%04d:%02d:%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                       t.minute, t.second);
-        h += padded(std::string(stamp).substr(0, 20));
+        h += asciiValue(std::string(stamp).substr(0, 19));
         return h;
     } catch (const KovError& e) {
         ShowModuleError("CreateTIFHeader", e.description());

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,6 +40,24 @@
 #include "platform/services.h"
 
 namespace kov {
+
+namespace {
+
+// How high a window may be from where it stands and still end inside what is
+// seen of it: an inner window inside its area, any other one on its screen's
+// usable part (without panels and docks).
+int usableHeightBelow(const QWidget* outer)
+{
+    if (const QWidget* area = outer->parentWidget())
+        return std::max(1, area->height() - std::max(0, outer->y()));
+    if (const QScreen* screen = outer->screen()) {
+        const QRect usable = screen->availableGeometry();
+        return std::max(1, usable.bottom() + 1 - std::max(usable.top(), outer->frameGeometry().top()));
+    }
+    return outer->height();
+}
+
+} // namespace
 
 namespace {
 struct GuideWindowParts {
@@ -224,9 +243,10 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
         if (!stored) {
             QWidget* outer = parentWidget() ? parentWidget() : this;
             const QSize frame = outer->frameGeometry().size() - size();
+            const int height =
+                static_cast<int>(std::lround(kGuideDesignHeight / twipsPerPixel_)) + frame.height();
             outer->resize(static_cast<int>(std::lround(kGuideDesignWidth / twipsPerPixel_)) + frame.width(),
-                          static_cast<int>(std::lround(kGuideDesignHeight / twipsPerPixel_)) +
-                              frame.height());
+                          std::min(height, usableHeightBelow(outer)));
         }
     };
     // The deferred close runs inside the timer's tick: the window closes once the tick is done.

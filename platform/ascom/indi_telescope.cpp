@@ -274,10 +274,12 @@ void IndiTelescope::waitUntil(const std::function<bool()>& done, const std::stri
             return;
         if (!error_.empty())
             throw AscomError(code::NotConnected, "INDI: " + what + ": " + error_, Name());
-        if (c.perfCounter() > deadline)
+        const int64_t left = deadline - c.perfCounter();
+        if (left < 0)
             throw AscomError(code::InvalidOperation, "INDI: keine Antwort (" + what + ")", Name());
-        eventPump().processEvents();
-        c.sleepMs(5);
+        // The device's messages arrive as socket events: sleep until one comes or the time is up.
+        eventPump().waitForEvents(
+            static_cast<int>(std::min<int64_t>(left * 1000 / c.perfFrequency() + 1, 60'000)));
     }
 }
 

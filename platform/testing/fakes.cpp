@@ -11,6 +11,13 @@ void FakeEventPump::processEvents()
         hook_();
 }
 
+void FakeEventPump::waitForEvents(int ms)
+{
+    ++waits_;
+    clock().sleepMs(stepMs_ > 0 ? std::min(ms, stepMs_) : ms);
+    processEvents();
+}
+
 bool FakeKeyState::escapePressed()
 {
     ++queries_;

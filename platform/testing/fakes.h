@@ -15,14 +15,28 @@
 namespace kov {
 
 // Counts the calls and runs an optional hook on each (e.g. a click during a wait).
+// A blocking turn (waitForEvents) sleeps on the program's clock (the test's
+// FakeClock), then "events arrive": the hook runs. By default a turn lasts at
+// most kEventStepMs, so that what a test does in its hooks is seen within a few
+// milliseconds of test time, as a real event would be; with setEventStepMs(0)
+// no event comes unasked and every turn sleeps as long as the wait asked.
 class FakeEventPump : public EventPump {
 public:
+    static constexpr int kEventStepMs = 5;
+
     void processEvents() override;
+    void waitForEvents(int ms) override;
+    // Every call, blocking or not.
     int calls() const { return calls_; }
+    // The blocking turns only.
+    int waits() const { return waits_; }
     void onProcessEvents(std::function<void()> hook) { hook_ = std::move(hook); }
+    void setEventStepMs(int ms) { stepMs_ = ms; }
 
 private:
     int calls_ = 0;
+    int waits_ = 0;
+    int stepMs_ = kEventStepMs;
     std::function<void()> hook_;
 };
 

@@ -456,7 +456,7 @@ void HandBox::cmdLX200_Click()
     if (auto& showGoto = handBoxLinks().showGotoWindow)
         showGoto();
     else
-        ui().message("Das Goto-Fenster gibt es erst in einer späteren Version des Programms.");
+        traceUnsetHook("handBoxLinks().showGotoWindow");
 }
 
 } // namespace kov

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +76,10 @@ void FrmZeitCalc::build()
     inputs->addLayout(timeRow, 0, 1);
     inputs->addWidget(new QLabel(QString::fromUtf8("Längengrad:"), this), 0, 2);
     txtLGrad_ = numberBox("txtLGrad", this, 130);
+    // A site's longitude comes as plain decimal text of up to 15 digits
+    // (-10,7833333333333): the box shows it whole.
+    // The frame and the text margins of a line edit take about 16 pixels.
+    txtLGrad_->setFixedWidth(txtLGrad_->fontMetrics().horizontalAdvance("-888,888888888888") + 16);
     txtLGrad_->setText("11");
     inputs->addWidget(txtLGrad_, 0, 3);
     inputs->addWidget(new QLabel("Datum:", this), 1, 0);
@@ -143,6 +148,10 @@ void FrmZeitCalc::build()
         auto* value = new QLabel(this);
         value->setObjectName(names[i]);
         value->setFont(big);
+        // Room for the longest value from the start (a Julian date with five
+        // decimals and its blank), so a later, longer value is never cut.
+        const QFontMetrics metrics(big);
+        value->setMinimumWidth(metrics.horizontalAdvance("8888888,88888 ") + metrics.averageCharWidth());
         *rows[i].second = value;
         results->addWidget(captionLabel, i, 0);
         results->addWidget(value, i, 1);

@@ -192,11 +192,14 @@ TEST_F(CamWindowTest, MessageAreaGrowsAndShrinksAndF1OpensTheQuickStart)
     w.cmdHinweisMaxMin_Click();
     EXPECT_EQ(w.cmdHinweisMaxMin, ">");
 
+    // The program folder as the start command leaves it: the readme is the help.
+    writeFile(home / "readme.txt", "Kovalo");
     EXPECT_EQ(w.Form_KeyDown(65), 65);
     EXPECT_TRUE(services.launcher().launches().empty());
     EXPECT_EQ(w.Form_KeyDown(112), 0);
     ASSERT_EQ(services.launcher().launches().size(), 1u);
     EXPECT_EQ(services.launcher().launches()[0].program, "xdg-open");
+    EXPECT_EQ(services.launcher().launches()[0].arguments.at(0), home.str() + "/readme.txt");
 }
 
 } // namespace

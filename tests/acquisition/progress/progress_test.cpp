@@ -31,6 +31,7 @@ template <typename T> T* child(QWidget& w, const char* name)
 
 class Progress : public ::testing::Test {
 protected:
+    Progress() { installProgressWindow(); }
     ScopedProgram program;
     ScopedServices services;
     TempDir dir;
@@ -60,6 +61,7 @@ TEST_F(Progress, AutomationStopsReachTheChannelOnlyWithAWindow)
     EXPECT_EQ(extcontrol::StopExp(), 0); // no window: nothing
     {
         ScopedMsgForm run;
+        EXPECT_NE(dynamic_cast<FrmMsg*>(&run.form()), nullptr) << "the window the program wired";
         EXPECT_EQ(commonState().objMsgForm, &run.form());
         EXPECT_EQ(extcontrol::StopExp(), 0);
         EXPECT_EQ(run.form().lblEvent(), kExposureStopped);
@@ -75,7 +77,7 @@ TEST_F(Progress, ButtonDuringAWaitEndsIt)
     ScopedMsgForm run;
     services.clock().onSleep([&](int) {
         if (services.clock().sleptMs() >= 3000)
-            child<QPushButton>(run.form(), "cmdButton(1)")->click();
+            child<QPushButton>(dynamic_cast<FrmMsg&>(run.form()), "cmdButton(1)")->click();
     });
     EXPECT_THROW(
         {

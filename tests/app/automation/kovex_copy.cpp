@@ -37,6 +37,11 @@ KovexCopy::KovexCopy(const PrivateBus& bus, const std::string& title, const std:
     env.insert("TALVO_EMU_MODEL", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("KOV_TEST");
+    // Started by a relative path, as the start command starts it: the program
+    // changes its working folder, and what it writes of itself must still hold.
+    program = fs::path(program).lexically_relative(fs::current_path()).string(); // keeps a link's name
+    if (program.find('/') == std::string::npos)
+        program = "./" + program;
     process_ = std::make_unique<Client>(program, std::vector<std::string>{}, env);
 }
 

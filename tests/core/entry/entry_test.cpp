@@ -81,7 +81,15 @@ TEST_F(Entry, ShowInNotepadStartsTheEditorWithThePathAsOneArgument)
 
 TEST_F(Entry, ShowHelpOpensThePageBesideTheProgram)
 {
-    ShowHelp(); // no help pages at all: the index
+    // Nothing shipped at all: the box names the readme that is missing.
+    services_.ui().expectMsgBox(MsgResult::Ok);
+    ShowHelp();
+    EXPECT_EQ(services_.ui().transcript().at(0).text, "Datei " + dir_.str() + "/readme.txt nicht gefunden!");
+    EXPECT_TRUE(services_.launcher().launches().empty());
+
+    test::writeFile(dir_ / "readme.txt", "Kovalo");
+    ShowHelp(); // no help pages: the shipped readme
+    ShowHelp("Kamera\\kamera.htm");
     std::filesystem::create_directories(dir_ / "help" / "_Highlights");
     std::filesystem::create_directories(dir_ / "help" / "Kamera");
     test::writeFile(dir_ / "help" / "_Highlights" / "highlights.htm", "<html/>");
@@ -89,13 +97,29 @@ TEST_F(Entry, ShowHelpOpensThePageBesideTheProgram)
     ShowHelp();
     ShowHelp("Kamera\\kamera.htm");
     ShowHelp("../../etc/passwd");
+    test::writeFile(dir_ / "help" / "index.html", "<html/>");
+    ShowHelp("../../etc/passwd");
     const auto& l = services_.launcher().launches();
-    ASSERT_EQ(l.size(), 4u);
+    ASSERT_EQ(l.size(), 6u);
     EXPECT_EQ(l[0].program, "xdg-open");
-    EXPECT_EQ(l[0].arguments.at(0), dir_.str() + "/help/index.html");
-    EXPECT_EQ(l[1].arguments.at(0), dir_.str() + "/help/_Highlights/highlights.htm");
-    EXPECT_EQ(l[2].arguments.at(0), dir_.str() + "/help/Kamera/kamera.htm");
-    EXPECT_EQ(l[3].arguments.at(0), dir_.str() + "/help/index.html");
+    EXPECT_EQ(l[0].arguments, (std::vector<std::string>{dir_.str() + "/readme.txt"}));
+    EXPECT_EQ(l[1].arguments.at(0), dir_.str() + "/readme.txt");
+    EXPECT_EQ(l[2].arguments.at(0), dir_.str() + "/help/_Highlights/highlights.htm");
+    EXPECT_EQ(l[3].arguments.at(0), dir_.str() + "/help/Kamera/kamera.htm");
+    EXPECT_EQ(l[4].arguments.at(0), dir_.str() + "/readme.txt");
+    EXPECT_EQ(l[5].arguments.at(0), dir_.str() + "/help/index.html");
+    EXPECT_EQ(services_.ui().transcript().size(), 1u);
+}
+
+TEST_F(Entry, ShowHelpSaysSoWhenTheDesktopHasNoOpener)
+{
+    test::writeFile(dir_ / "readme.txt", "Kovalo");
+    services_.launcher().setResult(false);
+    services_.ui().expectMsgBox(MsgResult::Ok);
+    ShowHelp();
+    ASSERT_EQ(services_.ui().transcript().size(), 1u);
+    EXPECT_EQ(services_.ui().transcript()[0].text, helpOpenerMissingText(dir_.str() + "/readme.txt"));
+    EXPECT_NE(services_.ui().transcript()[0].text.find("xdg-open"), std::string::npos);
 }
 
 TEST_F(Entry, LanguageHooksReturnTheDefault)

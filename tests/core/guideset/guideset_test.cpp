@@ -265,5 +265,21 @@ TEST(MainCaptionTest, CaptionTextsWithAndWithoutPartnerRole)
     EXPECT_EQ(mainCaption().text, shown);
 }
 
+TEST(MainCaptionTest, TheCaptionNamesTheCopyByTheNameItWasStartedBy)
+{
+    for (const char* title : {"Kovex", "KvGuide"}) {
+        ScopedProgram program;
+        ScopedServices services;
+        services.setProgramTitle(title);
+        settings().ProgName = "Kovalo";
+        settings().Standort = "Kerbhausen";
+        SetMainCaption();
+        EXPECT_EQ(mainCaption().text, "Kovalo " + std::to_string(programVersion().major) + "." +
+                                          std::to_string(programVersion().minor) + "." +
+                                          std::to_string(programVersion().revision) + " " + title +
+                                          " Standort: Kerbhausen");
+    }
+}
+
 } // namespace
 } // namespace kov

@@ -1,6 +1,10 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 #include "core/ini/ini_access.h"
@@ -82,6 +86,34 @@ TEST_F(SplashTest, EachModeShowsItsControls)
         EXPECT_NE(child<QLabel>(w, "lblVersion")->text().indexOf("Dll: V2.0"), -1);
         EXPECT_EQ(child<QLabel>(w, "lblPlatform")->text(), "Linux");
     }
+}
+
+TEST_F(SplashTest, TheCheckBoxStandsOutFromTheBlackWindow)
+{
+    splashState().dllVersion = [] { return 20; };
+    splashState().NoSplash = kSplashDisclaimer;
+    FrmSplash w;
+    w.show();
+    QApplication::processEvents();
+    QCheckBox* box = w.chkNoSplash();
+    for (bool checked : {false, true}) {
+        box->setChecked(checked);
+        const QImage shot = w.grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()
+                                    ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                    .translated(box->mapTo(&w, QPoint(0, 0)));
+        ASSERT_FALSE(indicator.isEmpty());
+        int seen = 0; // pixels of the box that are not the window's black
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                if (qGray(shot.pixel(x, y)) > 96)
+                    ++seen;
+        EXPECT_GT(seen, indicator.width() * indicator.height() / 4) << "checked " << checked;
+    }
+    // Its text keeps the window's orange.
+    EXPECT_EQ(box->palette().color(QPalette::WindowText), QColor(255, 128, 0));
 }
 
 TEST_F(SplashTest, InfoScreenChecksTheBoxOnlyForAStoredOne)

@@ -42,6 +42,7 @@ protected:
 
 TEST_F(WaitCountdownTest, SixtySecondsRunOutInTestTimeAndCountDown)
 {
+    services.pump().setEventStepMs(0); // no event comes: only the seconds and the end wake the wait
     EXPECT_TRUE(WaitCountdown(60000, true, "Belichtung"));
     EXPECT_EQ(elapsedMs(), 60000);
     EXPECT_EQ(msgForm.lblMsg(), "Belichtung : ");
@@ -52,9 +53,20 @@ TEST_F(WaitCountdownTest, SixtySecondsRunOutInTestTimeAndCountDown)
     EXPECT_EQ(statusBar.texts.back(), "Belichtung : Abbruch mit [ESC]: Fertig in : 0 Sekunden.");
     // The seconds label changes only when its text does: once per second.
     EXPECT_EQ(msgForm.timeWrites(), 61);
-    // It slept in between rather than spin, and kept the windows alive on every turn.
-    EXPECT_GE(services.clock().sleepCalls(), 60000 / kWaitSliceMs);
-    EXPECT_GE(services.pump().calls(), services.clock().sleepCalls());
+    // It slept in the event loop from one shown second to the next, not every
+    // few milliseconds: 60 changes of the seconds and the end.
+    EXPECT_EQ(services.pump().waits(), 61);
+}
+
+// Events that come during the wait are processed as they come (every blocking
+// turn of the test's pump brings some), and the countdown still ticks once a second.
+TEST_F(WaitCountdownTest, EventsDuringTheWaitAreProcessedAndTheSecondsStillTick)
+{
+    EXPECT_TRUE(WaitCountdown(10000, false, ""));
+    EXPECT_EQ(elapsedMs(), 10000);
+    EXPECT_GE(services.pump().calls(), 10000 / FakeEventPump::kEventStepMs);
+    EXPECT_EQ(msgForm.timeWrites(), 11);
+    EXPECT_EQ(statusBar.texts.size(), 11u);
 }
 
 TEST_F(WaitCountdownTest, EscapeEndsItWithError1004)
@@ -70,7 +82,7 @@ TEST_F(WaitCountdownTest, EscapeEndsItWithError1004)
         EXPECT_EQ(e.number(), 1004);
         EXPECT_EQ(e.description(), "Belichtung wurde abgebrochen!");
     }
-    EXPECT_LT(elapsedMs(), 20000 + 2 * kWaitSliceMs);
+    EXPECT_LT(elapsedMs(), 20000 + 2 * FakeEventPump::kEventStepMs);
     // Escape is written into the stop channel, so the run's later waits end too.
     EXPECT_EQ(msgForm.lblEvent(), "Belichtung wurde abgebrochen!");
     EXPECT_FALSE(WaitCountdown(1000, false, ""));
@@ -93,7 +105,7 @@ TEST_F(WaitCountdownTest, OnlyAPressDuringTheWaitEndsIt)
             services.keys().pressEscape();
     });
     EXPECT_FALSE(WaitCountdown(3000, false, "Belichtung"));
-    EXPECT_LT(elapsedMs(), 1000 + 2 * kWaitSliceMs);
+    EXPECT_LT(elapsedMs(), 1000 + 2 * FakeEventPump::kEventStepMs);
 }
 
 TEST_F(WaitCountdownTest, StopTextEndsItWithError1004AndItsText)
@@ -109,7 +121,7 @@ TEST_F(WaitCountdownTest, StopTextEndsItWithError1004AndItsText)
         EXPECT_EQ(e.number(), 1004);
         EXPECT_EQ(e.description(), "Belichtung wurde beendet!");
     }
-    EXPECT_LT(elapsedMs(), 5000 + 2 * kWaitSliceMs);
+    EXPECT_LT(elapsedMs(), 5000 + 2 * FakeEventPump::kEventStepMs);
 }
 
 TEST_F(WaitCountdownTest, WithoutRaiseAStopGivesFalseAndShowsTheStopText)
@@ -165,16 +177,20 @@ TEST(WaitTicks, WaitsAndKeepsTheWindowsAlive)
 {
     ScopedProgram program;
     ScopedServices services;
-    const uint32_t start = services.clock().tickCount();
+    uint32_t start = services.clock().tickCount();
     EXPECT_TRUE(WaitTicks(5000));
     EXPECT_EQ(services.clock().tickCount() - start, 5000u);
-    EXPECT_GE(services.pump().calls(), 5000 / kWaitSliceMs);
+    EXPECT_GE(services.pump().calls(), 5000 / FakeEventPump::kEventStepMs);
 
-    // A short wait processes events only a few times.
-    const int before = services.pump().calls();
-    EXPECT_TRUE(WaitTicks(200));
-    EXPECT_EQ(services.pump().calls() - before, 1);
+    // Without events it sleeps once, to the end.
+    services.pump().setEventStepMs(0);
+    const int before = services.pump().waits();
+    start = services.clock().tickCount();
+    EXPECT_TRUE(WaitTicks(5000));
+    EXPECT_EQ(services.clock().tickCount() - start, 5000u);
+    EXPECT_EQ(services.pump().waits() - before, 1);
     EXPECT_TRUE(WaitTicks(0));
+    EXPECT_EQ(services.pump().waits() - before, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 
+#include "core/entry/trace.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "core/waits/common_state.h"
@@ -200,11 +201,13 @@ public:
     std::vector<std::string> opened;
 };
 
-TEST_F(StartupFixture, PictureFilesOpenThroughTheFactoryOrTellThatPictureWindowsComeLater)
+TEST_F(StartupFixture, PictureFilesOpenThroughTheFactoryAndAMissingFactoryIsTraced)
 {
-    services_.ui().expectMsgBoxContaining("/data/m42.fit", MsgResult::Ok);
+    // The program always wires the factory: without one nothing opens, no box
+    // appears, and the trace names the unset hook.
     EXPECT_FALSE(openPictureFile("/data/m42.fit"));
-    EXPECT_EQ(services_.ui().messages().back(), noPictureWindowText("/data/m42.fit"));
+    EXPECT_TRUE(services_.ui().messages().empty());
+    EXPECT_NE(test::readFile(currentTraceFilePath()).find("mainLink().pictureWindows"), std::string::npos);
 
     auto factory = std::make_shared<CountingFactory>();
     mainLink().pictureWindows = factory;

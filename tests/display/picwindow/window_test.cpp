@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <array>
 #include <optional>
 #include <unistd.h>
@@ -565,6 +567,15 @@ TEST_F(PictureWindow, AreaAroundAFaintStarShowsThatStarsCentre)
                           " Y=" + Format(double(sub.CenterY), "0.000")),
               std::string::npos)
         << status;
+    // The small cut's window shows that line whole.
+    QApplication::processEvents();
+    QLabel* panel2 = nullptr;
+    for (QLabel* l : active()->findChild<QStatusBar*>("StatusBar1")->findChildren<QLabel*>())
+        if (l->text() == active()->statusPanel2())
+            panel2 = l;
+    ASSERT_NE(panel2, nullptr);
+    EXPECT_GE(panel2->contentsRect().width(), panel2->fontMetrics().horizontalAdvance(panel2->text()))
+        << "window " << active()->width() << " wide";
 }
 
 TEST_F(PictureWindow, NoSelectionNoArea)

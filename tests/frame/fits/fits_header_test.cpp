@@ -94,6 +94,19 @@ TEST_F(FitsHeader, OrderZerosAndDates)
     EXPECT_EQ(h.substr(h.size() - 80, 3), "END");
 }
 
+TEST_F(FitsHeader, APictureWithoutDatesGetsNoDateCards)
+{
+    // As a TIFF without DateTime reads: no file date, no exposure date.
+    CCDFrame f = frame();
+    f.FileDate = 0;
+    f.FileTime = 0;
+    f.DateObs = 0;
+    const std::string h = CreateFitHeader(f);
+    EXPECT_FALSE(has(keys(f), "DATE"));
+    EXPECT_FALSE(has(keys(f), "DATE-OBS"));
+    EXPECT_EQ(h.find("0000-00-00"), std::string::npos);
+}
+
 TEST_F(FitsHeader, NumbersWithAPointUnderADecimalComma)
 {
     ScopedDecimalChar comma(',');

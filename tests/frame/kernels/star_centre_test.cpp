@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/kernels/kernels.h"
@@ -96,4 +97,108 @@ TEST(GetFourierCenter, StarOnASinglePixelIsFound)
     ASSERT_TRUE(r.found);
     EXPECT_NEAR(r.x, 21.0, 0.05);
     EXPECT_NEAR(r.y, 37.0, 0.05);
+}
+
+namespace {
+
+// The box search as a plain loop over the finished picture: the first box (row by
+// row, x fastest) with the largest sum without its brightest pixel, and with the
+// largest whole sum.
+BoxPeaks plainBoxSearch(const std::vector<float>& p, int32_t w, int32_t h)
+{
+    BoxPeaks r;
+    for (int32_t y = 1; y < h - 1; ++y)
+        for (int32_t x = 1; x < w - 1; ++x) {
+            // Column sums first, then the three columns: the order the search adds in.
+            float col[3], colTop[3];
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const size_t i = static_cast<size_t>(x + dx);
+                const float a = p[static_cast<size_t>(y - 1) * w + i], b = p[static_cast<size_t>(y) * w + i],
+                            c = p[static_cast<size_t>(y + 1) * w + i];
+                col[dx + 1] = a + b + c;
+                colTop[dx + 1] = std::max(a, std::max(b, c));
+            }
+            const float sum = col[0] + col[1] + col[2];
+            const float top = std::max(colTop[0], std::max(colTop[1], colTop[2]));
+            if (sum - top > r.best) {
+                r.best = sum - top;
+                r.x = x;
+                r.y = y;
+            }
+            if (sum > r.bestWhole) {
+                r.bestWhole = sum;
+                r.wholeX = x;
+                r.wholeY = y;
+            }
+        }
+    return r;
+}
+
+// Pieces of the picture as a reader hands them over: (first index, count).
+using Pieces = std::vector<std::pair<size_t, size_t>>;
+
+Pieces forwardPieces(size_t n, size_t size)
+{
+    Pieces out;
+    for (size_t at = 0; at < n; at += size)
+        out.emplace_back(at, std::min(size, n - at));
+    return out;
+}
+
+Pieces backwardPieces(size_t n, size_t size)
+{
+    Pieces out = forwardPieces(n, size);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// Searched while a reader fills the picture, band by band in any order, the
+// boxes give the same peaks as the search over the finished picture, ties and
+// all, and so the same centre.
+TEST(StarPeakSearch, AnyOrderOfBandsFindsThePeaksOfTheWholePicture)
+{
+    const int32_t w = 37, h = 29;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<std::pair<std::string, std::vector<float>>> pictures;
+    pictures.emplace_back("star", star(w, h, 20.3, 11.6, 1.5, 4000, 1000, 50, 3));
+    pictures.emplace_back("flat", std::vector<float>(n, 100.0f));
+    auto twins = std::vector<float>(n, 10.0f);
+    twins[5 * w + 30] = twins[20 * w + 4] = 500.0f; // equal boxes: the first counts
+    pictures.emplace_back("twins", twins);
+    auto steps = star(w, h, 8, 8, 2, 3000, 500, 40, 9);
+    for (float& v : steps)
+        v = std::round(v / 200.0f) * 200.0f; // coarse values: many equal boxes
+    pictures.emplace_back("steps", steps);
+    auto holes = star(w, h, 25, 20, 1.2, 5000, 800, 30, 4);
+    for (int32_t x = 0; x < w; ++x)
+        holes[static_cast<size_t>(19) * w + x] = NAN; // a row without values through the star
+    pictures.emplace_back("nan row", holes);
+
+    for (const auto& [name, p] : pictures) {
+        const BoxPeaks want = plainBoxSearch(p, w, h);
+        for (const auto& [order, pieces] :
+             {std::pair{"whole", forwardPieces(n, n)},
+              {"forward 100", forwardPieces(n, 100)},
+              {"rows bottom up", backwardPieces(n, static_cast<size_t>(w))},
+              {"backward 3 rows", backwardPieces(n, 3 * static_cast<size_t>(w))},
+              {"backward 1", backwardPieces(n, 1)}}) {
+            StarPeakSearch search(p.data(), w, h);
+            for (const auto& [at, count] : pieces) {
+                EXPECT_FALSE(search.complete()) << name << ", " << order;
+                search.add(at, count);
+            }
+            ASSERT_TRUE(search.complete()) << name << ", " << order;
+            const BoxPeaks got = search.peaks();
+            EXPECT_EQ(std::tie(got.x, got.y, got.wholeX, got.wholeY),
+                      std::tie(want.x, want.y, want.wholeX, want.wholeY))
+                << name << ", " << order;
+            const StarCentre whole = GetFourierCenter(p.data(), w, h);
+            const StarCentre folded = GetFourierCenter(p.data(), w, h, got);
+            EXPECT_EQ(folded.found, whole.found) << name << ", " << order;
+            EXPECT_EQ(folded.x, whole.x) << name << ", " << order;
+            EXPECT_EQ(folded.y, whole.y) << name << ", " << order;
+        }
+    }
 }

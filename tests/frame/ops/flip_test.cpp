@@ -8,11 +8,13 @@
 #include "frame/ops/frame_ops.h"
 #include "frame/ops/new_picture.h"
 #include "frame/record/frame_globals.h"
+#include "frame/stats/frame_stats.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/frame/ops/frame_fixture.h"
 
 using namespace kov;
+using kov::test::makeFrame;
 using kov::test::pixelsOf;
 using kov::test::positionFrame;
 
@@ -150,6 +152,48 @@ TEST_F(FlipTest, QuarterTurnsOpenANewWindowAndLeaveThePictureUnchanged)
     ASSERT_TRUE(CCDFlipOperation(right, flipmode::TurnLeft));
     EXPECT_EQ(pixelsOf(frameGlobals().objCCDTempFrame), pixelsOf(f));
     EXPECT_EQ(frameGlobals().objCCDTempFrame.Width, 3);
+}
+
+TEST_F(FlipTest, TheFlippedOrTurnedPictureDescribesItsOwnExtremesAndCentre)
+{
+    // A 9 x 6 picture (and a three-plane one) with a star off the middle, one
+    // faintest pixel and a file's cards; each flip and turn must leave the
+    // places that measuring the result again gives.
+    for (int32_t planes : {1, 3}) {
+        for (int32_t mode = 0; mode <= 4; ++mode) {
+            SCOPED_TRACE(std::to_string(planes) + " planes, mode " + std::to_string(mode));
+            CCDFrame f = makeFrame(9, 6 * planes, planes, [](int32_t x, int32_t y) {
+                const int32_t yi = y % 6;
+                if (x == 8 && yi == 0)
+                    return 1.0f;
+                const float dx = static_cast<float>(x - 2), dy = static_cast<float>(yi - 4);
+                return 100.0f + 1000.0f / (1.0f + dx * dx + dy * dy) + static_cast<float>(y / 6);
+            });
+            f.HeaderLines = {"", "NAXIS1  =                    9"};
+            f.HeaderCount = 1;
+            setMaxMin(f);
+            SetFourierCenter(f, 0, 0, 0, 0);
+            ASSERT_NE(f.CenterX, 0.0f);
+
+            ASSERT_TRUE(CCDFlipOperation(f, mode));
+            CCDFrame result = mode <= 2 ? f : frameGlobals().objCCDTempFrame;
+            CCDFrame measured = result;
+            setMaxMin(measured);
+            SetFourierCenter(measured, 0, 0, 0, 0);
+            EXPECT_EQ(result.MaxX, measured.MaxX);
+            EXPECT_EQ(result.MaxY, measured.MaxY);
+            EXPECT_EQ(result.MinX, measured.MinX);
+            EXPECT_EQ(result.MinY, measured.MinY);
+            // Measured over a stacked colour picture, the centre moves by a little
+            // more than rounding: the measure's window is not turned with it.
+            const double near = planes == 1 ? 1e-3 : 0.1;
+            EXPECT_NEAR(result.CenterX, measured.CenterX, near);
+            EXPECT_NEAR(result.CenterY, measured.CenterY, near);
+            if (mode > 2) {
+                EXPECT_EQ(result.HeaderCount, 0) << "the unturned picture's cards stay behind";
+            }
+        }
+    }
 }
 
 TEST_F(FlipTest, QuarterTurnOfAColourPictureTurnsEachPlane)

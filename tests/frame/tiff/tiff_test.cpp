@@ -92,8 +92,9 @@ TEST_F(TiffTest, HeaderHasTheFixedLayout)
         EXPECT_EQ(le<uint32_t>(h, o + 8), expected[i].value);
     }
     EXPECT_EQ(le<uint32_t>(h, 142), 0u);
-    EXPECT_EQ(h.substr(146, 20), "Kovex" + std::string(15, ' '));
-    EXPECT_EQ(h.substr(166, 20), "2024:03:15 21:05:09 ");
+    // ASCII values end in their zero byte, as TIFF requires.
+    EXPECT_EQ(h.substr(146, 20), "Kovex" + std::string(14, ' ') + '\0');
+    EXPECT_EQ(h.substr(166, 20), std::string("2024:03:15 21:05:09") + '\0');
     EXPECT_EQ(LongToBytes(0x01020304), std::string("\x04\x03\x02\x01", 4));
 }
 
@@ -145,8 +146,8 @@ TEST_F(TiffTest, WrittenFileReadsBackWithItsTags)
     EXPECT_TRUE(hasComment(g, "StripByteCounts          :30"));
     EXPECT_TRUE(hasComment(g, "BitsPerSample            :16"));
     EXPECT_TRUE(hasComment(g, "PhotometricInterpretation:1"));
-    EXPECT_TRUE(hasComment(g, "Software                 :Kovex" + std::string(15, ' ')));
-    EXPECT_TRUE(hasComment(g, "DateTime                 :2024:03:15 21:05:09 "));
+    EXPECT_TRUE(hasComment(g, "Software                 :Kovex" + std::string(14, ' ')));
+    EXPECT_TRUE(hasComment(g, "DateTime                 :2024:03:15 21:05:09"));
 }
 
 TEST_F(TiffTest, ColourPlanesAndAsciiTags)
@@ -392,7 +393,8 @@ TEST_F(TiffToolsTest, OurFilesAreReadByTheTools)
     auto info = runTool("tiffinfo", {path("ours.tif")});
     ASSERT_TRUE(info);
     EXPECT_EQ(info->exitCode, 0) << info->err;
-    EXPECT_EQ(info->err.find("Error"), std::string::npos) << info->err;
+    // Not even a warning (an ASCII value without its zero byte gives one).
+    EXPECT_EQ(info->err, "");
     EXPECT_NE(info->out.find("Image Width: 31 Image Length: 17"), std::string::npos) << info->out;
     EXPECT_NE(info->out.find("Bits/Sample: 16"), std::string::npos);
 

@@ -1,0 +1,199 @@
+// The windows a new user meets on a 1600 x 1000 screen show themselves whole:
+// every control inside its window with its text uncut, every window inside
+// the screen (an inner window inside the main window's inner area), and the
+// start screen's check box seen on its black window. The start screen, the
+// site list, the sidereal-time calculator and the guide window.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <string>
+
+#include "acquisition/camaccess/camera_access.h"
+#include "acquisition/camwindow/cam_window.h"
+#include "acquisition/camwindow/frm_cam_option.h"
+#include "core/ini/ini_access.h"
+#include "core/settings/settings.h"
+#include "core/startscreen/frm_splash.h"
+#include "core/startscreen/splash.h"
+#include "display/mainwindow/frm_main.h"
+#include "guiding/window/frm_guide.h"
+#include "telescope/sites/frm_location.h"
+#include "telescope/timecalc/frm_zeit_calc.h"
+#include "tests/app/picture_session.h"
+
+namespace kov::test {
+namespace {
+
+const QSize kScreen(1600, 1000);
+
+void letEventsRun()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+std::string controlName(const QWidget* w)
+{
+    return w->objectName().isEmpty()
+               ? std::string(w->metaObject()->className()) + " \"" +
+                     (qobject_cast<const QLabel*>(w) ? qobject_cast<const QLabel*>(w)->text().toStdString()
+                                                     : std::string()) +
+                     "\""
+               : w->objectName().toStdString();
+}
+
+// The width a text needs in a widget's font (lines broken at CR or LF).
+int textWidth(const QWidget* w, QString text)
+{
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    return w->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+// Every visible label, button, check box and text box of the window lies
+// inside it; with texts: labels and check boxes show theirs whole, and a text
+// box shows all of what it holds.
+void expectControlsWhole(QWidget* window, bool checkTexts = true)
+{
+    const QRect inside = window->rect();
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(c);
+        auto* button = qobject_cast<QAbstractButton*>(c);
+        auto* edit = qobject_cast<QLineEdit*>(c);
+        if ((!label && !button && !edit) || !c->isVisibleTo(window))
+            continue;
+        SCOPED_TRACE(window->objectName().toStdString() + ": " + controlName(c));
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                                        << " in " << inside.width() << "x" << inside.height();
+        if (!checkTexts)
+            continue;
+        if (label && !label->wordWrap() && label->pixmap().isNull() && !label->text().isEmpty()) {
+            EXPECT_GE(label->contentsRect().width(), textWidth(label, label->text()));
+        } else if (auto* box = qobject_cast<QCheckBox*>(c)) {
+            EXPECT_GE(box->width(), box->sizeHint().width());
+        } else if (edit && !edit->text().isEmpty()) {
+            // The frame and the text margins of a line edit take a few pixels.
+            EXPECT_GE(edit->width() - 8, edit->fontMetrics().horizontalAdvance(edit->text()))
+                << edit->text().toStdString();
+        }
+    }
+}
+
+// An inner window inside the main window's inner area.
+void expectInsideArea(FrmMain& main, QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr) << window->objectName().toStdString();
+    const QRect area = main.mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry())) << window->objectName().toStdString() << " at " << sub->y()
+                                                << ", " << sub->height() << " high in " << area.height();
+}
+
+class WholeWindows : public PictureSession {
+protected:
+    ScopedIniFile ini_{home.str() + "/Kovex_setting.ini"};
+
+    // The main window as large as the screen's usable area may make it.
+    void openMain(FrmMain& w)
+    {
+        connectPictureMenus(w);
+        w.resize(kScreen);
+        w.show();
+        letEventsRun();
+    }
+};
+
+TEST_F(WholeWindows, StartScreenWithItsCheckBox)
+{
+    splashState().dllVersion = [] { return 20; };
+    splashState().NoSplash = kSplashDisclaimer;
+    FrmSplash w;
+    w.show();
+    letEventsRun();
+    EXPECT_LE(w.width(), kScreen.width());
+    EXPECT_LE(w.height(), kScreen.height());
+    expectControlsWhole(&w);
+}
+
+TEST_F(WholeWindows, SiteListWithTheDefaultSite)
+{
+    // The list as the start command ships it.
+    writeFile(home / "Kovex_location.txt",
+              readFile(std::filesystem::path(sourceDir()) / "app" / "shipped" / "location.txt"));
+    FrmMain main;
+    openMain(main);
+    FrmLocation w(&main);
+    w.show();
+    letEventsRun();
+    ASSERT_EQ(w.logic().listCount(), 1);
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtStandort")->text(), "Kerbhausen");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtLongitude(0)")->text().trimmed(), "-10");
+    EXPECT_LE(w.frameGeometry().width(), kScreen.width());
+    EXPECT_LE(w.frameGeometry().height(), kScreen.height());
+    expectControlsWhole(&w);
+}
+
+TEST_F(WholeWindows, SiderealTimeCalculatorShowsItsDatesAndTheLongitude)
+{
+    // The default site's longitude, as a new user's settings hold it.
+    frameGlobals().objCCDDefaultFrame.Longitude = -38820;
+    FrmMain main;
+    openMain(main);
+    main.action("mnuZeitCalc")->trigger();
+    letEventsRun();
+    FrmZeitCalc* w = zeitCalc();
+    ASSERT_NE(w, nullptr);
+    letEventsRun();
+    // Whatever the clock said at the opening: later values with all their
+    // decimals (00:30 on 1 January 2024, time difference 1: JD 2460310.47917).
+    w->findChild<QCheckBox*>("chkAktuell")->setChecked(false);
+    const char* date[] = {"01", "01", "2024"};
+    const char* time[] = {"00", "30", "00"};
+    for (int i = 0; i < 3; ++i) {
+        w->findChild<QLineEdit*>(QString("txtDatum(%1)").arg(i))->setText(date[i]);
+        w->findChild<QLineEdit*>(QString("txtOrtszeit(%1)").arg(i))->setText(time[i]);
+    }
+    letEventsRun();
+    EXPECT_EQ(w->findChild<QLabel*>("lblJulDat")->text().left(13).toStdString().substr(0, 7), "2460310");
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtLGrad")->text().size(), 17) << "the site's longitude, -10.78...";
+    expectInsideArea(main, w);
+    expectControlsWhole(w);
+    w->parentWidget()->close();
+}
+
+TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
+{
+    settings().GuideSize = 32;
+    // The program's way from the guide window to the open camera window.
+    cameraWindowLinks().openWindow = []() -> CamWindow* {
+        FrmCamOption* open = openCameraWindow();
+        return open && open->logic().loaded() ? &open->logic() : nullptr;
+    };
+    // A main window lower than the guide window was drawn for (a screen of
+    // 1000 pixels less panels, or a main window the user made lower).
+    FrmMain main;
+    openMain(main);
+    main.resize(kScreen.width(), 560);
+    letEventsRun();
+    mainLink().hooks.showCameraWindow();
+    letEventsRun();
+    showGuideWindow();
+    FrmGuide* w = openGuideWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_LT(main.mdiArea()->viewport()->height(), 7020 / 8);
+    // It opens inside the area by itself, before the main window fits it.
+    expectInsideArea(main, w);
+    letEventsRun();
+    expectInsideArea(main, w);
+    expectControlsWhole(w, false);
+    w->parentWidget()->close();
+    letEventsRun();
+}
+
+} // namespace
+} // namespace kov::test
