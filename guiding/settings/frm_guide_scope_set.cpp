@@ -76,6 +76,13 @@ int16_t whole(const std::string& t)
 
 } // namespace
 
+// The boxes lose the focus while the dialog's children are destroyed; their
+// handlers use this dialog, which is no longer whole then.
+FrmGuideScopeSet::~FrmGuideScopeSet()
+{
+    qDeleteAll(findChildren<FocusOutHook*>());
+}
+
 FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : QDialog(parent), editor_(file)
 {
     setObjectName("frmGuideScopeSet");

@@ -20,6 +20,7 @@ public:
     // Reads the file; a value that is no number, or a missing key that cannot
     // be written back, shows its default (see reportDamage).
     explicit FrmGuideScopeSet(QWidget* parent, const std::string& file);
+    ~FrmGuideScopeSet() override;
 
     // Says which value of the file was damaged and replaced by its default,
     // as the start does; nothing for a sound file. Called before the dialog shows.
