@@ -32,9 +32,9 @@
 namespace kov::test {
 namespace {
 
-class SkyGuideWindow : public ReadoutTest {
+class SkyGuideQtWindow : public ReadoutTest {
 protected:
-    SkyGuideWindow()
+    SkyGuideQtWindow()
     {
         bindEmulatedCamera();
         auto& c = cameraTables().CamTable[0];
@@ -70,7 +70,7 @@ protected:
         HandBoxWriter::setConnected(true);
         installGuideControls();
     }
-    ~SkyGuideWindow() override
+    ~SkyGuideQtWindow() override
     {
         services.clock().onSleep({});
         frm.reset();
@@ -124,7 +124,7 @@ protected:
 // "Ermitteln" while the window guides continuously: the calibration's pictures
 // and pauses hold the cycle's guard, so the timer's ticks start no cycle of
 // their own inside them, and a close asked meanwhile waits for its end.
-TEST_F(SkyGuideWindow, TheCalibrationHoldsTheCyclesGuardAndAClosingWaitsForIt)
+TEST_F(SkyGuideQtWindow, TheCalibrationHoldsTheCyclesGuardAndAClosingWaitsForIt)
 {
     guideOnAStar();
     open();
@@ -190,7 +190,7 @@ TEST_F(SkyGuideWindow, TheCalibrationHoldsTheCyclesGuardAndAClosingWaitsForIt)
 }
 
 // The partner's pause row is in the window's list as soon as the tick writes it.
-TEST_F(SkyGuideWindow, ThePartnersPauseRowShowsAtOnce)
+TEST_F(SkyGuideQtWindow, ThePartnersPauseRowShowsAtOnce)
 {
     open();
     settings().GClientRole = "Guider";
