@@ -1,6 +1,7 @@
 #include "guiding/settings/frm_guide_scope_set.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,13 @@ int16_t whole(const std::string& t)
 // handlers use this dialog, which is no longer whole then.
 FrmGuideScopeSet::~FrmGuideScopeSet()
 {
-    qDeleteAll(findChildren<FocusOutHook*>());
+    // The hook declares no meta-object of its own, so it is told apart by its type.
+    std::vector<FocusOutHook*> hooks;
+    for (QObject* child : findChildren<QObject*>())
+        if (auto* hook = dynamic_cast<FocusOutHook*>(child))
+            hooks.push_back(hook);
+    for (FocusOutHook* hook : hooks)
+        delete hook;
 }
 
 FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : QDialog(parent), editor_(file)
