@@ -292,7 +292,7 @@ function(kov_benchmark)
   add_executable(${A_NAME} ${A_SOURCES})
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${KOV_WARNINGS})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} kov_bench_main)
   _kov_shares_pch(${A_NAME} auto)
   # The test run starts every benchmark once, for one short iteration, so that
   # none rots unseen; the figures come from running the program itself.

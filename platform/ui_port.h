@@ -38,6 +38,10 @@ struct FileDialogRequest {
     std::string defaultExt;
     bool mustExist = true;        // open: the file must exist
     bool confirmOverwrite = true; // save: ask before replacing a file
+    // Open: the user may choose several files of one folder. The result's
+    // path is then that folder followed by the names, each after a NUL
+    // character; a single choice is one full path as always.
+    bool multiSelect = false;
 };
 
 struct FileDialogResult {

@@ -67,8 +67,10 @@ CamWindow::CamWindow() : poll_(*this) {}
 
 CamWindow::~CamWindow()
 {
-    if (acquisitionState().CamTimer1 == timer_.get())
+    if (acquisitionState().CamTimer1 == timer_.get()) {
         acquisitionState().CamTimer1 = nullptr;
+        acquisitionState().showCameraNote = nullptr;
+    }
     camConnectState().selectFirstBinning = nullptr;
     if (mainWindowLink().ActivePicForm == this)
         mainWindowLink().ActivePicForm = nullptr;
@@ -102,6 +104,9 @@ void CamWindow::Form_Load()
         timer_->setHandler([this] { poll_.Timer1_Timer(); });
         timer_->setInterval(s.RegelIntervallMs > 0 ? s.RegelIntervallMs : 333);
         acquisitionState().CamTimer1 = timer_.get();
+        acquisitionState().showCameraNote = [this](const std::string& note) {
+            showCapMsg(note, false, true);
+        };
         chkTalvoCooling = s.AutoCooling;
         camConnectState().selectFirstBinning = [this] {
             if (cboBinning.empty())
@@ -204,8 +209,10 @@ bool CamWindow::Form_Unload()
         if (e.number() != 53 && e.number() != 380 && e.number() != 453)
             ShowModuleError("Unload_CamWindow", e.description());
     }
-    if (acquisitionState().CamTimer1 == timer_.get())
+    if (acquisitionState().CamTimer1 == timer_.get()) {
         acquisitionState().CamTimer1 = nullptr;
+        acquisitionState().showCameraNote = nullptr;
+    }
     timer_.reset();
     camConnectState().selectFirstBinning = nullptr;
     return true;

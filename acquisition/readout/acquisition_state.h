@@ -3,7 +3,9 @@
 // picture, the dark switch, the guiding partner link, the camera window's poll
 // timer, and the readout window last sent to the camera.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "camera/talvo/talvo.h"
 #include "core/partner/partner.h"
@@ -24,6 +26,10 @@ struct AcquisitionState {
     std::shared_ptr<GuidingPartner> objGuiderPartner;
     // The camera window's camera poll, while the camera window exists.
     TimerSeam* CamTimer1 = nullptr;
+    // The camera window's notes (its message list with the time, and the
+    // trace whatever the trace mode), while the camera window exists: what the
+    // exposure road must not let pass unseen during an unattended series.
+    std::function<void(const std::string&)> showCameraNote;
     // The window of the last readout.
     ReadoutParams KafReadout{};
 };

@@ -47,14 +47,21 @@ bool isExposer()
 }
 
 // The partner has gone (or refuses): it is dropped, the role cleared and the
-// caption refreshed; the exposure goes on without it.
+// caption refreshed; the exposure goes on without it. The user reads it in
+// the morning where he looks: the camera window's notes and the trace, with
+// the time, whatever the trace mode.
 void dropPartner(const std::string& why)
 {
     acquisitionState().objGuiderPartner.reset();
     settings().GClientRole.clear();
     SetMainCaption();
-    writeTraceFile("KafAufnahme: der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt: " +
-                   why);
+    const std::string note = "Der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt; "
+                             "es wird ohne Nachführung weiter belichtet (" +
+                             why + ")";
+    if (const auto& show = acquisitionState().showCameraNote)
+        show(note);
+    else
+        writeTraceFile("KafAufnahme: " + note, true);
 }
 
 // One step of the exposer on its partner, only while it is the exposer.

@@ -28,8 +28,7 @@ void setAktGuideSetting()
     // caller to report.
     const std::string file = guideSettingsFile();
     GuideReadReport report;
-    const GuideSettingsIndex index = readGuideSettingsIndex(file, &report);
-    applyActiveGuideSetting(readGuideSetting(file, index.active, MirrorFlagRule::OnlyOne, &report));
+    applyActiveGuideSetting(readActiveGuideSetting(file, MirrorFlagRule::OnlyOne, &report));
     report.raise();
 }
 

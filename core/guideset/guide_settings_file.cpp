@@ -49,21 +49,29 @@ bool flag(const std::string& text, MirrorFlagRule rule)
     return rule == MirrorFlagRule::OnlyOne ? text == "1" : text != "0";
 }
 
-// Reads key by key from one file; every failure gives the key's default and
-// is kept in the report.
+// Reads key by key from one reading of the file; every failure gives the
+// key's default and is kept in the report. The missing keys are written back
+// together at the end (finish()), in one rewrite of the file.
 class KeyReader {
 public:
-    KeyReader(const std::string& file, GuideReadReport& report) : file_(file), report_(report) {}
+    KeyReader(const std::string& file, GuideReadReport& report) : file_(file), report_(report), keys_(file) {}
 
     std::string text(const std::string& section, const char* key, const char* def, bool zeroGivesDefault)
     {
         try {
-            // A missing key is written back into IniFile(): point it at this file.
-            ScopedIniFile target(file_);
-            return ReadIni(section, key, def, true, zeroGivesDefault);
+            return keys_.read(section, key, def, true, zeroGivesDefault);
         } catch (const KovError& e) {
             report_.keep(e); // the write error names the file
             return def;
+        }
+    }
+
+    void finish()
+    {
+        try {
+            keys_.flush();
+        } catch (const KovError& e) {
+            report_.keep(e);
         }
     }
 
@@ -77,14 +85,17 @@ public:
         try {
             return convert(stored.empty() && fallback ? std::string(fallback) : stored);
         } catch (const KovError& e) {
-            report_.keep(e, "\r[" + section + "] " + key + "=" + stored + "\r" + file_);
-            return convert(std::string(fallback ? fallback : def));
+            const std::string replacement = fallback ? fallback : def;
+            report_.keep(e, "\r[" + section + "] " + key + "=" + stored + ", ersetzt durch " + replacement +
+                                "\r" + file_);
+            return convert(replacement);
         }
     }
 
 private:
     const std::string& file_;
     GuideReadReport& report_;
+    IniKeyReader keys_;
 };
 
 const auto toInt = [](const std::string& t) { return CInt(t); };
@@ -103,15 +114,49 @@ template <typename Read> auto withReport(GuideReadReport* given, Read read)
 
 } // namespace
 
+namespace {
+
+GuideSettingsIndex readIndex(KeyReader& in)
+{
+    GuideSettingsIndex index;
+    index.count = std::max<int>(1, in.number(toInt, "GuideSetting", "Count", "1", true));
+    index.active = in.number(toInt, "GuideSetting", "AktivSetting", "1", true);
+    if (index.active < 1 || index.active > index.count)
+        index.active = 1;
+    return index;
+}
+
+GuideSetting readSetting(KeyReader& in, int position, MirrorFlagRule rule)
+{
+    const std::string section = guideSectionName(position);
+    GuideSetting s;
+    s.SettingName = in.text(section, "SettingName", "Default", true);
+    s.Backlash = in.number(toInt, section, "Backlash", "0", false);
+    // A stored 0 % is a choice of the list and stays 0; only an empty
+    // value falls back to the default.
+    s.GuideKorrFaktor = in.number([](const std::string& t) { return CInt(readGuideReal(t)); }, section,
+                                  "GuideKorrFaktor", "70", false, "70");
+    s.GuidePixPerSecN = in.number(toSingle, section, "GuidePixPerSecN", "0", false);
+    s.GuidePixPerSecO = in.number(toSingle, section, "GuidePixPerSecO", "0", false);
+    s.GuidePixPerSecS = in.number(toSingle, section, "GuidePixPerSecS", "0", false);
+    s.GuidePixPerSecW = in.number(toSingle, section, "GuidePixPerSecW", "0", false);
+    s.GuideTime = in.number(toInt, section, "GuideTime", "200", false);
+    s.MirrorEW = flag(in.text(section, "MirrorEW", "0", false), rule);
+    s.MirrorNS = flag(in.text(section, "MirrorNS", "0", false), rule);
+    s.PauseAfterMove = in.number(toInt, section, "PauseAfterMove", "1000", false);
+    s.LeitBrennweite = in.number(toReal, section, "LeitBrennweite", "1000", true);
+    s.LeitRohrType = in.text(section, "LeitRohrType", "Unnone", false);
+    return s;
+}
+
+} // namespace
+
 GuideSettingsIndex readGuideSettingsIndex(const std::string& file, GuideReadReport* report)
 {
     return withReport(report, [&](GuideReadReport& r) {
         KeyReader in(file, r);
-        GuideSettingsIndex index;
-        index.count = std::max<int>(1, in.number(toInt, "GuideSetting", "Count", "1", true));
-        index.active = in.number(toInt, "GuideSetting", "AktivSetting", "1", true);
-        if (index.active < 1 || index.active > index.count)
-            index.active = 1;
+        const GuideSettingsIndex index = readIndex(in);
+        in.finish();
         return index;
     });
 }
@@ -121,24 +166,18 @@ GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagR
 {
     return withReport(report, [&](GuideReadReport& r) {
         KeyReader in(file, r);
-        const std::string section = guideSectionName(position);
-        GuideSetting s;
-        s.SettingName = in.text(section, "SettingName", "Default", true);
-        s.Backlash = in.number(toInt, section, "Backlash", "0", false);
-        // A stored 0 % is a choice of the list and stays 0; only an empty
-        // value falls back to the default.
-        s.GuideKorrFaktor = in.number([](const std::string& t) { return CInt(readGuideReal(t)); }, section,
-                                      "GuideKorrFaktor", "70", false, "70");
-        s.GuidePixPerSecN = in.number(toSingle, section, "GuidePixPerSecN", "0", false);
-        s.GuidePixPerSecO = in.number(toSingle, section, "GuidePixPerSecO", "0", false);
-        s.GuidePixPerSecS = in.number(toSingle, section, "GuidePixPerSecS", "0", false);
-        s.GuidePixPerSecW = in.number(toSingle, section, "GuidePixPerSecW", "0", false);
-        s.GuideTime = in.number(toInt, section, "GuideTime", "200", false);
-        s.MirrorEW = flag(in.text(section, "MirrorEW", "0", false), rule);
-        s.MirrorNS = flag(in.text(section, "MirrorNS", "0", false), rule);
-        s.PauseAfterMove = in.number(toInt, section, "PauseAfterMove", "1000", false);
-        s.LeitBrennweite = in.number(toReal, section, "LeitBrennweite", "1000", true);
-        s.LeitRohrType = in.text(section, "LeitRohrType", "Unnone", false);
+        const GuideSetting s = readSetting(in, position, rule);
+        in.finish();
+        return s;
+    });
+}
+
+GuideSetting readActiveGuideSetting(const std::string& file, MirrorFlagRule rule, GuideReadReport* report)
+{
+    return withReport(report, [&](GuideReadReport& r) {
+        KeyReader in(file, r);
+        const GuideSetting s = readSetting(in, readIndex(in).active, rule);
+        in.finish();
         return s;
     });
 }
@@ -146,12 +185,14 @@ GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagR
 GuideSettingsList readGuideSettings(const std::string& file, GuideReadReport* report)
 {
     return withReport(report, [&](GuideReadReport& r) {
-        const GuideSettingsIndex index = readGuideSettingsIndex(file, &r);
+        KeyReader in(file, r);
+        const GuideSettingsIndex index = readIndex(in);
         GuideSettingsList list;
         list.settings.clear();
         for (int i = 1; i <= index.count; ++i)
-            list.settings.push_back(readGuideSetting(file, i, MirrorFlagRule::AnyButZero, &r));
+            list.settings.push_back(readSetting(in, i, MirrorFlagRule::AnyButZero));
         list.current = static_cast<size_t>(index.active - 1);
+        in.finish();
         return list;
     });
 }

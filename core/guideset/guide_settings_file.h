@@ -69,9 +69,13 @@ struct GuideReadReport {
 GuideSettingsIndex readGuideSettingsIndex(const std::string& file, GuideReadReport* report = nullptr);
 
 // The setting at the 1-based position, key by key; a missing key gets its
-// default and is written back at once.
+// default and is written back (all of them in one rewrite of the file, after
+// the read).
 GuideSetting readGuideSetting(const std::string& file, int position, MirrorFlagRule rule,
                               GuideReadReport* report = nullptr);
+// The index and the active setting, from one reading of the file.
+GuideSetting readActiveGuideSetting(const std::string& file, MirrorFlagRule rule,
+                                    GuideReadReport* report = nullptr);
 
 // All settings in file order and the 0-based index of the active one.
 struct GuideSettingsList {

@@ -1,5 +1,7 @@
 #include "core/ini/ini_access.h"
 
+#include <optional>
+
 #include "core/numtext/numtext.h"
 #include "platform/error.h"
 #include "platform/ini/profile.h"
@@ -69,6 +71,46 @@ std::string ReadIni(std::string_view section, std::string_view key, std::string_
     if (decimalFix)
         value = replaceAll(std::move(value), ".", separatorText());
     return value;
+}
+
+struct IniKeyReader::State {
+    std::optional<ProfileDocument> document; // nullopt: the file cannot be read
+    bool missing = false;                    // keys to write back
+};
+
+IniKeyReader::IniKeyReader(std::string file)
+    : file_(std::move(file)), state_(std::make_unique<State>(State{readProfileDocument(file_), false}))
+{
+}
+
+IniKeyReader::~IniKeyReader() = default;
+
+std::string IniKeyReader::read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               bool writeIfMissing, bool defaultIfZeroOrEmpty)
+{
+    std::optional<std::string> stored = state_->document ? state_->document->get(section, key) : std::nullopt;
+    std::string value = stored ? std::string(utf8Prefix(*stored, kProfileValueMax)) : std::string(kNoEntry);
+    if (value == kNoEntry) {
+        value = std::string(defaultValue);
+        if (writeIfMissing) {
+            // A file that cannot be read cannot be written either: flush() says so.
+            if (state_->document && !state_->document->set(section, key, defaultValue))
+                throw KovError(err::IniWriteFailed, iniWriteErrorText(file_), "WriteIni");
+            state_->missing = true;
+        }
+    }
+    if (defaultIfZeroOrEmpty && (value == "0" || value.empty()))
+        value = std::string(defaultValue);
+    return value;
+}
+
+void IniKeyReader::flush()
+{
+    if (!state_->missing)
+        return;
+    state_->missing = false;
+    if (!state_->document || !writeProfileDocument(file_, *state_->document))
+        throw KovError(err::IniWriteFailed, iniWriteErrorText(file_), "WriteIni");
 }
 
 void WriteIni(std::string_view section, std::string_view key, std::string_view value, const std::string& file,

@@ -4,6 +4,7 @@
 // value "0" or empty can be replaced by the default, real numbers can be stored
 // with "." whatever the user's decimal separator, and an empty file name means
 // the file IniFile() names (normally the settings file).
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,28 @@ private:
 std::string ReadIni(std::string_view section, std::string_view key, std::string_view defaultValue,
                     bool writeIfMissing, bool defaultIfZeroOrEmpty, const std::string& file = {},
                     bool decimalFix = false);
+
+// Many keys of one file, read as ReadIni reads them but from one reading of
+// the file; the keys written back because they were missing are written
+// together by flush(), in one rewrite of the file. A reader of a whole record
+// (the guide settings) uses it instead of reading and rewriting the file key
+// by key.
+class IniKeyReader {
+public:
+    explicit IniKeyReader(std::string file);
+    ~IniKeyReader();
+    IniKeyReader(const IniKeyReader&) = delete;
+    IniKeyReader& operator=(const IniKeyReader&) = delete;
+    std::string read(std::string_view section, std::string_view key, std::string_view defaultValue,
+                     bool writeIfMissing, bool defaultIfZeroOrEmpty);
+    // Writes the keys taken back since the last flush; KovError 1008 when the file cannot be written.
+    void flush();
+
+private:
+    struct State;
+    std::string file_;
+    std::unique_ptr<State> state_;
+};
 
 // Writes a key; decimalFix: every user's decimal separator becomes ".". Raises
 // KovError 1008 "Fehler beim schreiben in Datei <file>" CR "Prüfen Sie ..." when

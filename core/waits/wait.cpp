@@ -1,40 +1,16 @@
 #include "core/waits/wait.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <algorithm>
 
 #include "core/waits/common_state.h"
 #include "platform/error.h"
 #include "platform/event_pump.h"
 #include "platform/key_state.h"
+#include "platform/qt/busy_pointer.h"
 #include "platform/services.h"
 
 namespace kov {
 namespace {
-
-// The busy pointer for the time of a wait; the previous pointer comes back on
-// every way out, also when the wait raises.
-class BusyPointer {
-public:
-    BusyPointer()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-            set_ = true;
-        }
-    }
-    ~BusyPointer()
-    {
-        if (set_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool set_ = false;
-};
 
 // Time since the start of a wait by the millisecond tick count; the unsigned
 // difference stays right across the count's wrap-around.
@@ -68,7 +44,7 @@ int64_t untilShownChanges(int64_t leftMs)
 
 bool WaitCountdown(int32_t ms, bool raise, std::string what)
 {
-    BusyPointer pointer;
+    BusyPointer pointer(Qt::BusyCursor);
     // Only a press during this wait stops it: the Escape that closed a menu or
     // a dialog before the exposure started is no request to cancel it.
     keyState().forgetPresses();

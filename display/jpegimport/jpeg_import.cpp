@@ -1,36 +1,11 @@
 #include "display/jpegimport/jpeg_import.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include "frame/io/picture_files.h"
 #include "frame/jpeg/jpeg_files.h"
 #include "frame/stats/frame_stats.h"
+#include "platform/qt/busy_pointer.h"
 
 namespace kov {
-namespace {
-
-// The busy pointer while the file is decoded (only where a window system runs).
-class BusyPointer {
-public:
-    BusyPointer() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (active_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyPointer()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool active_;
-};
-
-} // namespace
 
 void fillFrameFromDib(const cDIBSection& dib, CCDFrame& frame)
 {

@@ -16,6 +16,7 @@
 #include "display/zoom/zoom_steps.h"
 #include "frame/io/picture_files.h"
 #include "frame/record/frame_globals.h"
+#include "platform/qt/busy_pointer.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -94,11 +95,13 @@ void mnuFileOpen_Click()
         req.filters = dialogFilters(s.OpenFileFilter);
         req.filterIndex = 0;
         req.mustExist = true;
+        req.multiSelect = true;
         const auto chosen = ui().openFile(req);
         if (!chosen)
             return;
         // One path, or a folder followed by names (separated by NUL).
         const auto parts = split(chosen->path, '\0');
+        const BusyPointer hourglass;
         s.Inverse = false;
         s.ColTable = "S";
         link.DisplayRange = 0;
@@ -182,6 +185,7 @@ bool mnuFileSaveAs_Click()
         const int index = chosen->filterIndex + 1;
         const std::string path = withSaveFilterExtension(chosen->path, index);
         PicCallResult r;
+        const BusyPointer hourglass;
         if (index == 3)
             r = callPicOperation(w, "SaveAsBMP", fileArg(path));
         else if (index == 4)

@@ -6,9 +6,6 @@
 #include <new>
 #include <stdexcept>
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include "core/entry/error_box.h"
 #include "core/settings/settings.h"
 #include "display/render/color_table.h"
@@ -17,6 +14,7 @@
 #include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/error.h"
+#include "platform/qt/busy_pointer.h"
 
 namespace kov {
 namespace {
@@ -27,26 +25,6 @@ int32_t roundHalfEven(double v)
 {
     return static_cast<int32_t>(std::nearbyint(v));
 }
-
-// The hourglass while a rendering runs; put back however it ends.
-class BusyCursor {
-public:
-    BusyCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (on_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (on_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool on_;
-};
 
 // Status panel 1 says what happens and gets its text back afterwards.
 class StatusNote {
@@ -201,7 +179,7 @@ QImage renderFrame(CCDFrame& frame, QImage surface)
 
 void RePaintPic(CCDFrame& frame, RenderTarget& target, bool bPrint, bool bImage2)
 {
-    BusyCursor busy;
+    BusyPointer busy;
     StatusNote note;
     QImage previous = target.takeRenderedPicture(bImage2);
     try {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/numtext/numtext.h"
+#include "guiding/calibrate/backlash_fit.h"
 #include "platform/error.h"
 
 namespace kov {
@@ -79,12 +80,18 @@ CalibrationEvaluation evaluateScopeBehaviour(const std::vector<ScopeTestPoint>& 
     const std::size_t t1 = skipLeg(P, 0, "D+");
     const bool np = P.at(t1).Y > 0;
 
-    // Leg 2, south: speed after the star crossed the start, and the backlash
-    // as the travel the steps should have made minus the travel they made.
+    // Leg 2, south: speed after the star crossed the start. The backlash is
+    // fitted to all declination points; only when they cannot carry the fit
+    // is it this leg's travel the steps should have made minus the travel
+    // they made, which scatters with the speed of two steps.
     const Leg l2 = scanLeg(P, t1, "D-", [np](const ScopeTestPoint& q) { return np ? q.Y < 0 : q.Y > 0; });
     r.vS = legSpeed(l2, P.at(l2.last).Y, P.at(l2.crossed).Y, s);
     const float travel = std::fabs(P.at(t1).Y - P.at(l2.last).Y);
-    r.backlash = std::max(0.0f, (static_cast<float>(l2.count) * r.vS * s - travel) / r.vS);
+    BacklashFitParams fit;
+    fit.stepSeconds = s;
+    const float fitted = fitDeclinationBacklash(points, fit);
+    r.backlash =
+        fitted >= 0 ? fitted : std::max(0.0f, (static_cast<float>(l2.count) * r.vS * s - travel) / r.vS);
 
     // Leg 3, north again.
     const Leg l3 =

@@ -89,8 +89,7 @@ public:
                 QApplication::restoreOverrideCursor();
         };
         controls_.showCalibratedSetting = [this](const std::string& name, const ScopeBehaviour& b) {
-            const float speeds[4] = {b.vN, b.vE, b.vS, b.vW};
-            showCalibratedSetting(&frm_, name, speeds, b.backlashMs(), b.mirrorNS, b.mirrorEW);
+            showCalibration(&frm_, name, b);
         };
 
         // The protocol frame's buttons.
@@ -166,6 +165,12 @@ FrmLegendeGuide::FrmLegendeGuide(QWidget* parent) : QDialog(parent)
     auto* ok = button("OK", "OKButton");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+bool showCalibration(QWidget* parent, const std::string& name, const ScopeBehaviour& b)
+{
+    const float speeds[4] = {b.vN, b.vE, b.vS, b.vW};
+    return showCalibratedSetting(parent, name, speeds, b.backlashMs(), b.mirrorNS, b.mirrorEW);
 }
 
 } // namespace kov

@@ -139,7 +139,10 @@ void GuideControls::cmdTestScopeBehaviour_Click()
         window.setFormCaption();
     };
     h.refreshInfo = [this] { window.SetGuideSetInfo(); };
-    ScopeCalibration(h).run(cameraTables().Binning);
+    // The calibration's pictures and pauses hold the cycle's guard: the timer
+    // starts no cycle inside them, and a close waits for the run's end. A
+    // click while a cycle runs is not taken.
+    window.run().exclusive([&h] { ScopeCalibration(h).run(cameraTables().Binning); });
     notify();
 }
 

@@ -93,7 +93,7 @@ std::string GuideCorrector::GuideAktion(const GuideDetection& d, int16_t dec)
         s.GuideTime =
             north ? getGuideTime(s.GuidePixPerSecS, dy - hy, p) : getGuideTime(s.GuidePixPerSecN, dy + hy, p);
         action += north ? "+" : "-";
-        const bool backlash = scopeState().LastDecDir != (north ? "P" : "M");
+        const bool backlash = decBacklashDue(north ? 'N' : 'S', scopeState().LastDecDir);
         action += backlash ? "|B" : "|N";
         yTime = "|" + Format(backlash ? s.GuideTime + s.Backlash : s.GuideTime, "0000");
         moves_.click(north ? 'N' : 'S');

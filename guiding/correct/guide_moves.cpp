@@ -8,11 +8,7 @@ namespace kov {
 
 int32_t guideMoveDuration(char dir, int32_t guideTime, int32_t backlash, const std::string& lastDecDir)
 {
-    if (dir == 'N')
-        return lastDecDir != "P" ? guideTime + backlash : guideTime;
-    if (dir == 'S')
-        return lastDecDir != "M" ? guideTime + backlash : guideTime;
-    return guideTime;
+    return decBacklashDue(dir, lastDecDir) ? guideTime + backlash : guideTime;
 }
 
 GuideMoves::GuideMoves(Hooks hooks) : hooks_(std::move(hooks))
@@ -39,11 +35,11 @@ int32_t GuideMoves::click(char dir)
     float dx = 0, dy = 0;
     switch (dir) {
     case 'N':
-        last = "P";
+        last = decDirLetter(dir);
         dy = 5.6f * seconds;
         break;
     case 'S':
-        last = "M";
+        last = decDirLetter(dir);
         dy = -7.85f * seconds;
         break;
     case 'E':

@@ -69,13 +69,20 @@ void GuideRun::startStop()
     }
 }
 
+namespace {
+// The guard for the time of a cycle or an exclusive run, off again on every way out.
+struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
+} // namespace
+
 bool GuideRun::guardedCycle()
 {
-    struct Busy {
-        bool& flag;
-        explicit Busy(bool& f) : flag(f) { flag = true; }
-        ~Busy() { flag = false; }
-    } busy(busy_);
+    Busy busy(busy_);
     return hooks_.cycle ? hooks_.cycle() : false;
 }
 
@@ -117,6 +124,18 @@ std::optional<bool> GuideRun::cycleOnce()
     const bool found = guardedCycle();
     afterCycle();
     return found;
+}
+
+bool GuideRun::exclusive(const std::function<void()>& work)
+{
+    if (busy_)
+        return false;
+    {
+        Busy busy(busy_);
+        work();
+    }
+    afterCycle();
+    return true;
 }
 
 bool GuideRun::requestClose()

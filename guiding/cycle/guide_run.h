@@ -64,9 +64,14 @@ public:
     // The start/stop button: starts continuous guiding, or lets the running
     // cycle (or the next one when none runs) be the last.
     void startStop();
-    // One cycle outside the timer (single step, calibration): its result, or
-    // nothing when a cycle is running already.
+    // One cycle outside the timer (single step): its result, or nothing when
+    // a cycle is running already.
     std::optional<bool> cycleOnce();
+    // Work that takes guide pictures of its own (the calibration) holds the
+    // guard as a cycle does for all its pictures and waits: no timer cycle
+    // starts inside it, and a close or stop asked meanwhile takes effect when
+    // it ends. False (nothing run) when a cycle is running already.
+    bool exclusive(const std::function<void()>& work);
     // The window asks to close: true when it may close now; otherwise it
     // closes itself after the running (or next) cycle.
     bool requestClose();

@@ -287,11 +287,17 @@ void FrmFocus::build()
         logic_->txtBIAS = txtBIAS_->text().toStdString();
         logic_->txtBIAS_LostFocus();
     });
-    connect(chkAutoClipping_, &QCheckBox::clicked, this,
-            [this](bool on) { logic_->chkAutoClipping_Click(on); });
-    connect(chkAllwaysBinning0_, &QCheckBox::clicked, this,
-            [this](bool on) { logic_->chkAllwaysBinning0_Click(on); });
-    connect(chkFokusGuide_, &QCheckBox::clicked, this, [this](bool on) { logic_->chkFokusGuide_Click(on); });
+    // The handlers follow the boxes' state however it changes (a click, the
+    // keyboard, an accessibility client).
+    auto followState = [this](QCheckBox* box, void (FocusWindow::*handler)(bool)) {
+        connect(box, &QCheckBox::toggled, this, [this, handler](bool on) {
+            if (!refreshing_)
+                ((*logic_).*handler)(on);
+        });
+    };
+    followState(chkAutoClipping_, &FocusWindow::chkAutoClipping_Click);
+    followState(chkAllwaysBinning0_, &FocusWindow::chkAllwaysBinning0_Click);
+    followState(chkFokusGuide_, &FocusWindow::chkFokusGuide_Click);
     connect(cboAusschnitt_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (refreshing_)
             return;

@@ -40,8 +40,9 @@ GuideElements::GuideElements()
     vertical(linRechts, p.left + p.width / 2, p);
     horizontal(linOben, p.top + p.height / 2, p);
     horizontal(linUnten, p.top + p.height / 2, p);
-    lblGuideRangeX.box = {p.left + p.width / 2 - 300, p.bottom() + 330, 600, 225};
-    lblGuideRangeY.box = {p.right() + 330, p.top + p.height / 2 - 110, 400, 225};
+    // The tolerances in pixels stand at the end of their scroll bars.
+    lblGuideRangeX.box = guideplace::kRangeX;
+    lblGuideRangeY.box = guideplace::kRangeY;
     for (TwipLine* l : {&linTargetOben, &linTargetUnten, &linTargetLinks, &linTargetRechts})
         l->colour = 0;
     for (auto* grid : {&linTargetX, &linTargetY})

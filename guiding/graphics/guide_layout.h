@@ -30,10 +30,12 @@ bool layoutGuideWindow(GuideElements& e, const GuideClientSize& client);
 
 // The upper part's fixed places (client twips), kept at every window size.
 namespace guideplace {
-inline constexpr TwipRect kScaleX{120, 4260, 2340, 240}; // hscMaxXScale below the picture
+inline constexpr TwipRect kScaleX{120, 4260, 1980, 240}; // hscMaxXScale below the picture
+inline constexpr TwipRect kRangeX{2130, 4260, 360, 240}; // lblGuideRangeX at its right end
 inline constexpr TwipRect kQuard{2520, 4245, 780, 270};  // "x = y" beside it
 inline constexpr TwipRect kCols{3300, 4245, 915, 285};   // "Farben..." below the picture's right end
-inline constexpr TwipRect kScaleY{4230, 120, 195, 4095}; // vscMaxYScale right of the picture
+inline constexpr TwipRect kScaleY{4230, 120, 195, 3780}; // vscMaxYScale right of the picture
+inline constexpr TwipRect kRangeY{4230, 3930, 210, 255}; // lblGuideRangeY below its lower end
 inline constexpr TwipRect kRangeMax{4440, 4290, 1350, 255};
 inline constexpr TwipRect kSteering{4560, 1560, 1400, 1770}; // Frame2 "Steuerung:"
 // The run buttons "&Clientbetrieb", "&Dauerbetrieb", "Ein&zelbild", top to bottom.

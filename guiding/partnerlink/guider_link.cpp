@@ -58,10 +58,15 @@ void GuiderLink::sendGuideTime(double boxSeconds)
     }
 }
 
-bool GuiderLink::partnerPause(std::vector<std::string>& lstProtokoll) const
+bool GuiderLink::partnerReadsOut() const
 {
     const PartnerState& p = partnerState();
-    if (!isGuider() || !p.GClientBreak || !(GetPerfTime() > p.GClientBreakTime))
+    return isGuider() && p.GClientBreak && GetPerfTime() > p.GClientBreakTime;
+}
+
+bool GuiderLink::partnerPause(std::vector<std::string>& lstProtokoll) const
+{
+    if (!partnerReadsOut())
         return false;
     if (lstProtokoll.empty() || lstProtokoll.front() != kPartnerPauseRow)
         lstProtokoll.insert(lstProtokoll.begin(), kPartnerPauseRow);

@@ -42,6 +42,8 @@ public:
     // protocol list (newest first) unless it is there already, and the tick's
     // guide cycle is skipped (true).
     bool partnerPause(std::vector<std::string>& lstProtokoll) const;
+    // The pause rule's condition alone, for a run that writes the row itself.
+    bool partnerReadsOut() const;
     // The guide window closes: a link that is on goes off first.
     void Form_Unload();
 

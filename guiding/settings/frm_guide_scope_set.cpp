@@ -1,6 +1,7 @@
 #include "guiding/settings/frm_guide_scope_set.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +76,19 @@ int16_t whole(const std::string& t)
 }
 
 } // namespace
+
+// The boxes lose the focus while the dialog's children are destroyed; their
+// handlers use this dialog, which is no longer whole then.
+FrmGuideScopeSet::~FrmGuideScopeSet()
+{
+    // The hook declares no meta-object of its own, so it is told apart by its type.
+    std::vector<FocusOutHook*> hooks;
+    for (QObject* child : findChildren<QObject*>())
+        if (auto* hook = dynamic_cast<FocusOutHook*>(child))
+            hooks.push_back(hook);
+    for (FocusOutHook* hook : hooks)
+        delete hook;
+}
 
 FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : QDialog(parent), editor_(file)
 {
@@ -233,8 +247,15 @@ FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : Q
         CheckTextRange(control, 30, 30000);
         settings().GuideTimeMax = whole(text(txtMaxGuideTime_));
     });
-    connect(chkMirrorEW_, &QCheckBox::clicked, this, [this](bool on) { editor_.shown().MirrorEW = on; });
-    connect(chkMirrorNS_, &QCheckBox::clicked, this, [this](bool on) { editor_.shown().MirrorNS = on; });
+    // The setting follows the boxes however they change (a click, the keyboard, an accessibility client).
+    connect(chkMirrorEW_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_)
+            editor_.shown().MirrorEW = on;
+    });
+    connect(chkMirrorNS_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_)
+            editor_.shown().MirrorNS = on;
+    });
     connect(txtLeitrohrType_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!showing_)
             editor_.shown().LeitRohrType = t.toStdString();
@@ -413,10 +434,17 @@ void FrmGuideScopeSet::cmdOK_Click()
         accept();
 }
 
+void FrmGuideScopeSet::reportDamage() const
+{
+    if (const auto& damage = editor_.damage())
+        ShowModuleError("FrmGuideScopeSet.Form_Load", damage->description());
+}
+
 bool showGuideScopeSet(QWidget* parent)
 {
     try {
         FrmGuideScopeSet dialog(parent, guideSettingsFile());
+        dialog.reportDamage();
         return dialog.exec() == QDialog::Accepted;
     } catch (const KovError& e) {
         ShowModuleError("FrmGuideScopeSet.Form_Load", e.description());
@@ -429,6 +457,7 @@ bool showCalibratedSetting(QWidget* parent, const std::string& name, const float
 {
     try {
         FrmGuideScopeSet dialog(parent, guideSettingsFile());
+        dialog.reportDamage();
         dialog.takeCalibration(name, pixPerSec, backlashMs, mirrorNS, mirrorEW);
         return dialog.exec() == QDialog::Accepted;
     } catch (const KovError& e) {

@@ -17,9 +17,14 @@ namespace kov {
 
 class FrmGuideScopeSet : public QDialog {
 public:
-    // Reads the file (KovError when a stored number is not one or a missing key
-    // cannot be written back).
+    // Reads the file; a value that is no number, or a missing key that cannot
+    // be written back, shows its default (see reportDamage).
     explicit FrmGuideScopeSet(QWidget* parent, const std::string& file);
+    ~FrmGuideScopeSet() override;
+
+    // Says which value of the file was damaged and replaced by its default,
+    // as the start does; nothing for a sound file. Called before the dialog shows.
+    void reportDamage() const;
 
     // The calibration's way in: overwrite false appends a new entry; either way
     // the current entry takes the name and the values of the controls.

@@ -3,7 +3,7 @@
 namespace kov {
 
 GuideSettingsEditor::GuideSettingsEditor(std::string file)
-    : file_(std::move(file)), list_(readGuideSettings(file_))
+    : file_(std::move(file)), list_(readGuideSettings(file_, &report_))
 {
 }
 

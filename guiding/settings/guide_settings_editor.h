@@ -2,6 +2,7 @@
 // The list of named guide settings while the settings dialog is open: which
 // one is shown, copying, deleting and saving. The file is the only lasting
 // store; nothing here changes the program's active setting.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,14 @@ namespace kov {
 
 class GuideSettingsEditor {
 public:
-    // Reads every setting of the file (missing keys are written back).
+    // Reads every setting of the file (missing keys are written back). A
+    // value that is no number, or a write-back that fails, gives the key's
+    // default and is kept in damage(): the user can repair the file here.
     explicit GuideSettingsEditor(std::string file);
+
+    // The first damaged value of the read (its text names key, value,
+    // replacement and file), or nothing.
+    const std::optional<KovError>& damage() const { return report_.first; }
 
     const std::vector<GuideSetting>& settings() const { return list_.settings; }
     size_t current() const { return list_.current; }
@@ -36,6 +43,7 @@ public:
 
 private:
     std::string file_;
+    GuideReadReport report_;
     GuideSettingsList list_;
 };
 

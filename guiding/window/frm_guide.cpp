@@ -339,6 +339,8 @@ void FrmGuide::placeAll()
     place(hscMaxXScale_, guideplace::kScaleX);
     place(vscMaxYScale_, guideplace::kScaleY);
     place(lblRangeMax_, guideplace::kRangeMax);
+    place(lblGuideRangeX_, e.lblGuideRangeX.box);
+    place(lblGuideRangeY_, e.lblGuideRangeY.box);
     // At a font wider than the one the window was drawn with, the texts of
     // "Nachführen" and "x = y" would be cut off: their controls then take the
     // width the texts need, first from the room on their left (the steering
@@ -351,7 +353,7 @@ void FrmGuide::placeAll()
     place(fraSteering_,
           widenToFit(guideplace::kSteering, steeringPx * twipsPerPixel_, guideplace::kRunButton[0].left));
     place(chkQuard_, widenToFit(guideplace::kQuard, chkQuard_->sizeHint().width() * twipsPerPixel_,
-                                guideplace::kScaleX.right()));
+                                e.lblGuideRangeX.box.right()));
     QPushButton* run[3] = {cmdClient_, cmdStartStop_, cmdSingleStep_};
     for (int i = 0; i < 3; ++i)
         place(run[i], guideplace::kRunButton[i]);
@@ -434,7 +436,7 @@ void FrmGuide::buildSettings()
     cboDEC_ = choiceBox("cboDEC", GuideWindow::decList());
     installNumKeyFilter(cboDEC_, true, true);
     add(l, 1, 0, "min.Sig:", cboSN_);
-    add(l, 1, 1, "DEC Ausgl.:", cboDEC_);
+    add(l, 1, 1, "DEC Ausgleich", cboDEC_);
     auto* cmdSetMaxi = named(new QPushButton("Set Maximum"), "cmdSetMaxi");
     connect(cmdSetMaxi, &QPushButton::clicked, this, [this] { logic_->cmdSetMaxi_Click(); });
     l->addWidget(cmdSetMaxi, 2, 0, 1, 2);
@@ -442,14 +444,17 @@ void FrmGuide::buildSettings()
     tabs_->addTab(leitstern, "Leitstern");
 
     // The field scale lives on the page "Grafiken"; the window adds it there.
-    cboFieldSize_ = named(new QComboBox, "cboFieldSize");
-    cboFieldSize_->setEditable(true);
+    cboFieldSize_ = choiceBox("cboFieldSize", GuideWindow::fieldSizeList());
 
     // The tolerance controls along the picture's lower and right edge.
     chkQuard_ = named(new QCheckBox("x = y", this), "chkQuard");
     hscMaxXScale_ = named(new QScrollBar(Qt::Horizontal, this), "hscMaxXScale");
     vscMaxYScale_ = named(new QScrollBar(Qt::Vertical, this), "vscMaxYScale");
     lblRangeMax_ = named(new QLabel(this), "lblRangeMax");
+    lblGuideRangeX_ = named(new QLabel(this), "lblGuideRangeX");
+    lblGuideRangeY_ = named(new QLabel(this), "lblGuideRangeY");
+    lblGuideRangeX_->setAlignment(Qt::AlignCenter);
+    lblGuideRangeY_->setAlignment(Qt::AlignCenter);
 
     // Lists take effect on a choice; typed values when the box is left.
     connect(cboIntegration_, &QComboBox::activated, this, [this, &logic] {
@@ -491,11 +496,18 @@ void FrmGuide::buildSettings()
         logic.txtDrehWinkel = txtDrehWinkel_->text().toStdString();
         logic.txtDrehWinkel_LostFocus();
     });
-    connect(chkAutoClipping_, &QCheckBox::clicked, this,
-            [&logic](bool on) { logic.chkAutoClipping_Click(on); });
-    connect(chkGuideAktiv_, &QCheckBox::clicked, this, [&logic](bool on) { logic.chkGuideAktiv_Click(on); });
-    connect(chkQuard_, &QCheckBox::clicked, this, [&logic](bool on) { logic.chkQuard_Click(on); });
-    connect(chkNoGuidePic_, &QCheckBox::clicked, this, [&logic](bool on) { logic.chkNoGuidePic_Click(on); });
+    // The boxes' handlers follow their state however it changes: a click, the
+    // keyboard, or an accessibility client toggling the box.
+    auto followState = [this](QCheckBox* box, std::function<void(bool)> handler) {
+        connect(box, &QCheckBox::toggled, this, [this, handler = std::move(handler)](bool on) {
+            if (!refreshing_)
+                handler(on);
+        });
+    };
+    followState(chkAutoClipping_, [&logic](bool on) { logic.chkAutoClipping_Click(on); });
+    followState(chkGuideAktiv_, [&logic](bool on) { logic.chkGuideAktiv_Click(on); });
+    followState(chkQuard_, [&logic](bool on) { logic.chkQuard_Click(on); });
+    followState(chkNoGuidePic_, [&logic](bool on) { logic.chkNoGuidePic_Click(on); });
     connect(hscMaxXScale_, &QScrollBar::valueChanged, this, [this, &logic](int v) {
         if (!refreshing_)
             logic.hscMaxXScale_Change(v);
@@ -523,7 +535,7 @@ QWidget* FrmGuide::buildSetInfo()
     lblPauseAfterMove_ = label("lblPauseAfterMove");
     lblMirror_ = label("lblMirror");
     const std::pair<const char*, QLabel*> rows[] = {{"Name:", lblName_},
-                                                    {"Speed [p/s]:", lblMoveSpeedNSEW_},
+                                                    {"Speed [p/s] (NSEW):", lblMoveSpeedNSEW_},
                                                     {"Korr. [%]:", lblKorrPerc_},
                                                     {"Backlash [ms]:", lblBacklash_},
                                                     {"Steuerz. [ms]:", lblManSteuerZeit_},
@@ -612,6 +624,11 @@ void FrmGuide::refresh()
     vscMaxYScale_->setValue(w.vscMaxYScale);
     chkQuard_->setChecked(w.chkQuard);
     lblRangeMax_->setText(q(w.lblRangeMax));
+    if (graphics_) {
+        const GuideElements& e = graphics_->graphics().elements();
+        lblGuideRangeX_->setText(q(e.lblGuideRangeX.text));
+        lblGuideRangeY_->setText(q(e.lblGuideRangeY.text));
+    }
     lblName_->setText(q(w.info.lblName));
     lblMoveSpeedNSEW_->setText(q(w.info.lblMoveSpeedNSEW));
     lblKorrPerc_->setText(q(w.info.lblKorrPerc));

@@ -116,6 +116,8 @@ private:
     QScrollBar* vscMaxYScale_ = nullptr;
     QCheckBox* chkQuard_ = nullptr;
     QLabel* lblRangeMax_ = nullptr;
+    QLabel* lblGuideRangeX_ = nullptr; // the tolerances in pixels
+    QLabel* lblGuideRangeY_ = nullptr;
     QLabel* lblMoveSpeedNSEW_ = nullptr;
     QLabel* lblKorrPerc_ = nullptr;
     QLabel* lblBacklash_ = nullptr;

@@ -92,6 +92,11 @@ const std::vector<std::string>& GuideWindow::centroidList()
     static const std::vector<std::string> l{"1x1", "3x3", "5x5", "7x7"};
     return l;
 }
+const std::vector<std::string>& GuideWindow::fieldSizeList()
+{
+    static const std::vector<std::string> l{"1", "2", "3", "4", "5", "6", "7", "8", "16", "32", "64", "128"};
+    return l;
+}
 
 GuideWindow::GuideWindow() : cycle_(cycleHooks()), run_(runHooks()) {}
 
@@ -155,8 +160,9 @@ GuideRun::Hooks GuideWindow::runHooks()
 {
     GuideRun::Hooks h;
     h.cycle = [this] { return GetGiudePic(); };
-    // The partner's readout pauses the run; the link writes its own row.
-    h.partnerReadsOut = [this] { return link_.partnerPause(lstProtokoll); };
+    // The partner's readout pauses the run; its row goes through
+    // addProtocolTop, so the list shows it as it is written.
+    h.partnerReadsOut = [this] { return link_.partnerReadsOut(); };
     h.protocolTop = [this] { return lstProtokoll.empty() ? std::string() : lstProtokoll.front(); };
     h.addProtocolTop = [this](const std::string& line) { addProtocolTop(line); };
     h.showStartStop = [this](bool pressed) {
@@ -618,6 +624,10 @@ void GuideWindow::cmdReset_Click()
 void GuideWindow::cmdClient_Click()
 {
     link_.cmdClient_Click();
+    // The exposer learns the guide time now, not only when this window is
+    // activated again: until then it would pause the guider for its floor only.
+    if (link_.cmdClientPressed())
+        link_.sendGuideTime(settings().IntTimeGuide);
     notify();
 }
 

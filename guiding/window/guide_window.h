@@ -92,6 +92,8 @@ public:
     static const std::vector<std::string>& snList();
     static const std::vector<std::string>& decList();
     static const std::vector<std::string>& centroidList();
+    // "Target- Scale:" (cboFieldSize), which also takes typed scales.
+    static const std::vector<std::string>& fieldSizeList();
 
     // ---- window state ----
     float GuideBias = 0;

@@ -55,6 +55,13 @@ bool validName(std::string_view name)
     return true;
 }
 
+// A byte that may begin an element's name (any byte of a multi-byte UTF-8 character too).
+bool nameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
 bool validState(std::string_view s)
 {
     return s == "Idle" || s == "Ok" || s == "Busy" || s == "Alert";
@@ -236,6 +243,10 @@ bool IndiParser::feed(std::string_view bytes)
             i = end;
             if (i == bytes.size() || !error_.empty())
                 break;
+            if (inReference_) {
+                fail("ungültiger Verweis mit \"&\" im Text");
+                break;
+            }
             if (open_.empty())
                 messageBytes_ = 0; // a new message (or a comment between messages)
             mode_ = Mode::Markup;
@@ -244,13 +255,19 @@ bool IndiParser::feed(std::string_view bytes)
             ++i;
             countMessageBytes(1);
         } else if (markup_.size() >= 2 && markup_[1] != '?' && markup_[1] != '!') {
-            // Inside an element tag: on to the next quote or ">".
+            // Inside an element tag: on to the next quote or ">". A "<" belongs
+            // in no tag, not even in an attribute's value: the tag is broken.
+            const char quoted[] = {'<', quote_};
             const std::string_view stops =
-                quote_ != 0 ? std::string_view(&quote_, 1) : std::string_view("\"'>");
+                quote_ != 0 ? std::string_view(quoted, 2) : std::string_view("\"'<>");
             const size_t end = std::min(bytes.find_first_of(stops, i), bytes.size());
             if (countMessageBytes(end - i))
                 markup_.append(bytes.substr(i, end - i));
             i = end;
+            if (i < bytes.size() && bytes[i] == '<' && error_.empty()) {
+                fail("\"<\" innerhalb eines Tags");
+                break;
+            }
             if (i < bytes.size() && error_.empty()) {
                 markupByte(bytes[i++]);
                 if (mode_ == Mode::Markup || !open_.empty())
@@ -279,21 +296,59 @@ void IndiParser::textRun(std::string_view run)
 {
     if (run.empty())
         return;
+    if (open_.empty()) {
+        // Between messages a server sends only line ends: anything else is no INDI stream.
+        if (run.find_first_not_of(kBlanks) != std::string_view::npos)
+            fail("Text außerhalb einer Nachricht");
+        return;
+    }
     const bool keep = collecting_ && open_.size() == 2;
-    const bool counted = !open_.empty();
     // Where each limit is passed: a value byte is refused before it is counted.
     const size_t textAt = keep ? limits_.maxText - std::min(raw_.size(), limits_.maxText) : run.size();
-    const size_t messageAt =
-        counted ? limits_.maxMessage - std::min(messageBytes_, limits_.maxMessage) : run.size();
+    const size_t messageAt = limits_.maxMessage - std::min(messageBytes_, limits_.maxMessage);
+    // A broken reference and a passed limit: the one met first in the stream is the error.
+    const size_t badReference = checkReferences(run.substr(0, std::min({textAt, messageAt, run.size()})));
+    if (badReference < run.size()) {
+        fail("ungültiger Verweis mit \"&\" im Text");
+        return;
+    }
     if (textAt < run.size() && textAt <= messageAt) {
         fail("Wert länger als " + std::to_string(limits_.maxText) + " Bytes");
         return;
     }
-    if (counted && !countMessageBytes(run.size()))
+    if (!countMessageBytes(run.size()))
         return;
     if (keep)
         raw_.append(run);
     // Text anywhere else carries nothing the client uses.
+}
+
+size_t IndiParser::checkReferences(std::string_view run)
+{
+    constexpr size_t kLongest = 9; // between "&" and ";": "#x10FFFF" and the named ones are shorter
+    for (size_t i = inReference_ ? 0 : run.find('&'); i < run.size();) {
+        if (!inReference_) {
+            inReference_ = true;
+            reference_.clear();
+            ++i;
+            continue;
+        }
+        const char c = run[i];
+        if (c == ';') {
+            inReference_ = false;
+            if (!decodeEntities("&" + reference_ + ";"))
+                return i;
+            i = run.find('&', i + 1);
+            continue;
+        }
+        const bool nameChar =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+        if (!nameChar || reference_.size() == kLongest)
+            return i;
+        reference_ += c;
+        ++i;
+    }
+    return std::string_view::npos;
 }
 
 void IndiParser::markupByte(char c)
@@ -301,15 +356,22 @@ void IndiParser::markupByte(char c)
     markup_ += c;
     bool complete = false;
     const std::string_view m = markup_;
+    if (m.size() == 2 && !nameStart(c) && c != '/' && c != '?' && c != '!') {
+        fail("ungültiges Zeichen nach \"<\"");
+        return;
+    }
     if (m[1] == '?') {
         complete = m.size() >= 4 && endsWith(m, "?>");
     } else if (m[1] == '!') {
-        if (startsWith(m, "<!--"))
+        if (startsWith(m, "<!--")) {
             complete = m.size() >= 7 && endsWith(m, "-->");
-        else if (startsWith(m, "<![CDATA["))
+        } else if (startsWith(m, "<![CDATA[")) {
             complete = m.size() >= 12 && endsWith(m, "]]>");
-        else
-            complete = !properPrefixOf(m, "<!--") && !properPrefixOf(m, "<![CDATA[") && c == '>';
+        } else if (!properPrefixOf(m, "<!--") && !properPrefixOf(m, "<![CDATA[")) {
+            // Neither a comment nor character data: a declaration, refused at once.
+            fail(m[2] == 'D' ? "Dokumenttyp-Deklarationen werden nicht gelesen" : "ungültiges Tag");
+            return;
+        }
     } else if (quote_ != 0) {
         if (c == quote_)
             quote_ = 0;
@@ -345,10 +407,6 @@ void IndiParser::handleMarkup()
             if (raw_.size() > limits_.maxText)
                 fail("Wert länger als " + std::to_string(limits_.maxText) + " Bytes");
         }
-        return;
-    }
-    if (m[1] == '!') {
-        fail("Dokumenttyp-Deklarationen werden nicht gelesen");
         return;
     }
     if (m[1] == '/') {

@@ -9,7 +9,10 @@
 //   nested deeper than maxDepth, an element value longer than maxText, more
 //   than maxElements elements in a vector, a DTD, or XML that is not well
 //   formed break the stream: feed() returns false, error() says why, and
-//   nothing after that is read;
+//   nothing after that is read. Malformed XML is refused at the byte that
+//   breaks it (a "<" inside a tag, a broken "&" reference, text between
+//   messages), not when the tag or message would have ended, so a broken peer
+//   is found at once rather than by a time-out;
 // - a vector changes only when its message arrived whole: a message cut off by
 //   a broken stream or a lost connection leaves every vector as it was;
 // - a number element holds a finite number within its property's range
@@ -65,6 +68,9 @@ private:
     // False (and the stream broken) when n more bytes make the message too long.
     bool countMessageBytes(size_t n);
     void textRun(std::string_view run);
+    // Follows the entity and character references through a run of text;
+    // the position of the first byte that breaks one, npos for none.
+    size_t checkReferences(std::string_view run);
     void markupByte(char c);
     void handleMarkup();
     void startElement(std::string_view name, const std::map<std::string, std::string>& attrs, bool empty);
@@ -87,6 +93,8 @@ private:
     char quote_ = 0;                // the quote a tag's attribute value is open in
     std::vector<std::string> open_; // names of the open elements
     size_t messageBytes_ = 0;
+    bool inReference_ = false; // text ended inside "&...;"
+    std::string reference_;    // what of it was read
 
     // The message being read
     enum class Msg { None, Def, Set, Del };

@@ -48,10 +48,7 @@ IndiTelescope::IndiTelescope(IndiAddress address, int timeoutMs)
 
 IndiTelescope::~IndiTelescope()
 {
-    if (socket_) {
-        socket_->disconnect();
-        socket_->abort();
-    }
+    dropSocket();
 }
 
 std::string IndiTelescope::Description()
@@ -62,29 +59,57 @@ std::string IndiTelescope::Description()
 
 bool IndiTelescope::Connected()
 {
+    // Connected as far as the device says so, and with the vectors every call
+    // needs: a device that never defined its coordinates is no telescope yet.
     return socket_ && socket_->state() == QAbstractSocket::ConnectedState && error_.empty() &&
-           switchOn("CONNECTION", "CONNECT") && vec("CONNECTION").state == "Ok";
+           switchOn("CONNECTION", "CONNECT") && vec("CONNECTION").state == "Ok" &&
+           has("EQUATORIAL_EOD_COORD");
+}
+
+void IndiTelescope::closeLink()
+{
+    if (socket_ && socket_->state() == QAbstractSocket::ConnectedState && has("CONNECTION")) {
+        sendSwitch("CONNECTION", "DISCONNECT");
+        socket_->flush();
+    }
+    dropSocket();
+    parser_ = IndiParser(address_.device, properties());
+}
+
+void IndiTelescope::dropSocket()
+{
+    if (socket_) {
+        socket_->disconnect();
+        socket_->abort();
+    }
+    socket_.reset();
 }
 
 void IndiTelescope::setConnected(bool value)
 {
     if (!value) {
-        if (socket_ && socket_->state() == QAbstractSocket::ConnectedState && has("CONNECTION")) {
-            sendSwitch("CONNECTION", "DISCONNECT");
-            socket_->flush();
-        }
-        if (socket_) {
-            socket_->disconnect();
-            socket_->abort();
-        }
-        socket_.reset();
-        parser_ = IndiParser(address_.device, properties());
+        closeLink();
         return;
     }
     if (Connected())
         return;
+    try {
+        connectLink();
+    } catch (const AscomError& e) {
+        // A connect that failed leaves nothing half open: the peer may already
+        // have switched the device on, but this link is closed and says why.
+        if (error_.empty())
+            error_ = e.description();
+        closeLink();
+        throw;
+    }
+}
+
+void IndiTelescope::connectLink()
+{
     // Connecting as a whole, server and device, takes at most the time-out.
     const int64_t deadline = deadlineAfter(timeoutMs_);
+    dropSocket(); // a link the device ended, or that broke, is not reused
     socket_ = std::make_unique<QTcpSocket>();
     socket_->setReadBufferSize(kReadChunk);
     parser_ = IndiParser(address_.device, properties());
@@ -260,6 +285,12 @@ void IndiTelescope::waitUntil(const std::function<bool()>& done, const std::stri
 
 void IndiTelescope::waitNotBusy(const std::string& vector, const std::string& what)
 {
+    // A vector the device never defined (or took back) can never report the outcome.
+    if (!has(vector))
+        throw AscomError(code::NotConnected,
+                         "The telescope is not connected. (INDI: " + what + ": das Gerät kennt " + vector +
+                             " nicht)",
+                         Name());
     // Progress is any change of the moving vector or of the position the device reports.
     const auto snapshot = [&] { return std::make_pair(vec(vector), vec("EQUATORIAL_EOD_COORD").values); };
     auto seen = snapshot();
@@ -400,6 +431,8 @@ bool IndiTelescope::IsPulseGuiding()
 void IndiTelescope::AbortSlew()
 {
     requireConnected();
+    if (!has("TELESCOPE_ABORT_MOTION"))
+        throwNotImplemented("Method AbortSlew()");
     sendSwitch("TELESCOPE_ABORT_MOTION", "ABORT");
     waitNotBusy("TELESCOPE_ABORT_MOTION", "Abbruch");
 }
@@ -413,7 +446,8 @@ void IndiTelescope::startSlew(double ra, double de, const char* mode)
         throw AscomError(code::InvalidValue, "Declination out of range -90..90", Name());
     if (std::string(mode) != "SYNC" && AtPark())
         throw AscomError(code::InvalidWhileParked, "The telescope is parked.", Name());
-    sendSwitch("ON_COORD_SET", mode);
+    if (has("ON_COORD_SET"))
+        sendSwitch("ON_COORD_SET", mode);
     sendNumbers("EQUATORIAL_EOD_COORD", {{"RA", ra}, {"DEC", de}});
     parser_.setState("EQUATORIAL_EOD_COORD", "Busy"); // until the device reports the outcome
     if (std::string(mode) != "SYNC") {
@@ -445,6 +479,7 @@ void IndiTelescope::SlewToTargetAsync()
 
 void IndiTelescope::SyncToCoordinates(double ra, double de)
 {
+    requireConnected();
     if (!CanSync())
         throwNotImplemented("Method SyncToCoordinates()");
     startSlew(ra, de, "SYNC");

@@ -6,6 +6,11 @@
 // numbers are only taken whole and in range. The device name we send is
 // written as escaped XML.
 //
+// A connect that fails, at the time-out or on broken input, closes the link;
+// Connected() holds only while the device is connected and has defined its
+// coordinates, and a slew, sync or park whose vector the device never defined
+// fails as not connected.
+//
 // Every wait processes events through eventPump() and is bounded by the
 // driver's time-out, counted by clock(): connecting as a whole takes at most
 // the time-out, and a slew, sync or park fails once the device has shown no
@@ -89,6 +94,11 @@ public:
 private:
     using Vector = IndiVector;
 
+    void connectLink();
+    // Ends the link (telling the device when it still listens) and forgets its vectors.
+    void closeLink();
+    // Ends the socket at once, without a word to the device.
+    void dropSocket();
     void onReadyRead();
     void protocolError(const std::string& why);
     bool has(const std::string& vector) const;

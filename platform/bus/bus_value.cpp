@@ -2,6 +2,7 @@
 
 #include <QDBusVariant>
 #include <QString>
+#include <QStringDecoder>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -54,6 +55,13 @@ template <class T> std::optional<T> whole(const QVariant& v)
         return static_cast<T>(r);
     }
     return std::nullopt;
+}
+
+// The text as it is: a leading U+FEFF is a character of the value, not a byte-order mark to drop.
+QString wholeText(const std::string& utf8)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 [[noreturn]] void mismatch()
@@ -125,7 +133,7 @@ QVariant toVariant(const Value& value)
         [](const auto& x) -> QVariant {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, std::string>)
-                return QVariant(QString::fromStdString(x));
+                return QVariant(wholeText(x));
             else if constexpr (std::is_same_v<T, int16_t>)
                 return QVariant::fromValue<short>(x);
             else if constexpr (std::is_same_v<T, int64_t>)

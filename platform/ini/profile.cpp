@@ -314,6 +314,15 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
     return replaceFile(file, doc.text());
 }
 
+std::optional<ProfileDocument> readProfileDocument(const std::string& file)
+{
+    std::string bytes;
+    const ReadResult r = file.empty() ? ReadResult::Failed : readWhole(file, bytes);
+    if (r == ReadResult::Failed)
+        return std::nullopt;
+    return r == ReadResult::Ok ? ProfileDocument::parse(bytes) : ProfileDocument();
+}
+
 bool writeProfileDocument(const std::string& file, const ProfileDocument& document)
 {
     return !file.empty() && replaceFile(file, document.text());

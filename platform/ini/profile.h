@@ -68,6 +68,10 @@ std::optional<std::string> readProfileString(const std::string& file, std::strin
 bool writeProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value);
 
+// The whole file as a document: an empty one when the file is missing, nullopt
+// when it exists but cannot be read.
+std::optional<ProfileDocument> readProfileDocument(const std::string& file);
+
 // Replaces the whole file by the document (through a temporary file, so a
 // failed write leaves the old file as it was). False when it cannot be written.
 bool writeProfileDocument(const std::string& file, const ProfileDocument& document);

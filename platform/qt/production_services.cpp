@@ -26,7 +26,8 @@ void installProductionServices()
     s.keys = keys;
     s.launcher = std::make_shared<QtProcessLauncher>();
     s.timers = std::make_shared<QtTimerFactory>();
-    s.instance = std::make_shared<LockFileInstance>(LockFileInstance::defaultFolder(), programTitle());
+    s.instance =
+        std::make_shared<LockFileInstance>(LockFileInstance::defaultFolder(), programTitle(), programDir());
     if (!soundsSilenced())
         setSoundPlayer(std::make_shared<QtSoundPlayer>());
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -118,7 +119,10 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& r, bool s
 {
     QFileDialog dialog(owner(), q(r.title), startPath(r), filterText(r));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save || !r.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save || !r.mustExist)
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else
+        dialog.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (save && !r.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!r.defaultExt.empty())
@@ -127,8 +131,15 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& r, bool s
         dialog.selectNameFilter(q(r.filters[static_cast<std::size_t>(r.filterIndex)]));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FileDialogResult{dialog.selectedFiles().front().toStdString(),
-                            indexOfFilter(r, dialog.selectedNameFilter())};
+    const QStringList files = dialog.selectedFiles();
+    std::string path = files.front().toStdString();
+    if (files.size() > 1) {
+        // The folder, then each name after a NUL: one folder holds them all.
+        path = QFileInfo(files.front()).absolutePath().toStdString();
+        for (const QString& f : files)
+            path += std::string(1, '\0') + QFileInfo(f).fileName().toStdString();
+    }
+    return FileDialogResult{path, indexOfFilter(r, dialog.selectedNameFilter())};
 }
 
 } // namespace

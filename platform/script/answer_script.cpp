@@ -27,6 +27,7 @@ namespace kov {
 namespace {
 
 constexpr int kTickMs = 50;
+constexpr long kLongestTimeoutSeconds = 24 * 3600;
 constexpr const char* kTitleControl = "@title";
 
 std::vector<std::string> splitFields(const std::string& line, int number)
@@ -222,7 +223,10 @@ double numberField(const std::string& field, bool positive, int number)
 {
     char* end = nullptr;
     const double value = std::strtod(field.c_str(), &end);
-    if (field.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || (positive && value <= 0))
+    // No wait or pixel is larger: the bound keeps a time in milliseconds, or a pixel, a whole number.
+    constexpr double kLargest = 1e6;
+    if (field.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || (positive && value <= 0) ||
+        value > kLargest)
         throw std::invalid_argument("line " + std::to_string(number) + ": not a number here: " + field);
     return value;
 }
@@ -286,7 +290,8 @@ AnswerScript parseAnswerScript(const std::string& text, const EnvironmentLookup&
         if (verb == "timeout" && n == 2) {
             char* end = nullptr;
             const long seconds = std::strtol(f[1].c_str(), &end, 10);
-            if (*end != '\0' || seconds <= 0)
+            // Beyond a day no start is unattended; the limit also keeps the deadline on the clock.
+            if (*end != '\0' || seconds <= 0 || seconds > kLongestTimeoutSeconds)
                 throw wrong();
             script.timeout = std::chrono::seconds(seconds);
             continue;

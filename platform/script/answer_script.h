@@ -61,7 +61,8 @@
 //   sleep 4.5                        4.5 seconds, the program running meanwhile
 //   exists "${WORK}/pics/M42_*.fit"  until a file of that name exists ("*" and
 //                                    "?" match as in the shell)
-//   timeout 120                      seconds for the whole script (default 120)
+//   timeout 120                      seconds for the whole script (default 120,
+//                                    at most a day)
 //
 // A control name "name(i)" matches an objectName "name(i)", or the objectName
 // "name" with the dynamic property index = i (a control array).

@@ -94,7 +94,8 @@ bool anotherCopyRuns()
 {
     auto& s = services();
     if (!s.instance)
-        s.instance = std::make_shared<LockFileInstance>(LockFileInstance::defaultFolder(), programTitle());
+        s.instance = std::make_shared<LockFileInstance>(LockFileInstance::defaultFolder(), programTitle(),
+                                                        programDir());
     return s.instance->anotherCopyRuns();
 }
 

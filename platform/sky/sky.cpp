@@ -276,7 +276,7 @@ void Sky::publishMount(const MountMotion& in)
         m.de = std::clamp(in.de, -90.0, 90.0);
         m.raRate = std::clamp(in.raRate, -10.0, 10.0);
         m.deRate = std::clamp(in.deRate, -150.0, 150.0);
-        m.moveEnd = t + std::clamp(in.duration, 0.0, 1e12);
+        m.moveEnd = t + std::clamp(in.duration, 0.0, kMaxSeconds / 1000);
         m.syncRa = std::clamp(in.syncRa, -24.0, 24.0);
         m.syncDe = std::clamp(in.syncDe, -180.0, 180.0);
         m.deLag = MountErrors::play(before.lag, m.de - before.motion.de, backlashWidth(r.settings));
@@ -328,9 +328,9 @@ void Sky::placeComet(const Comet& c)
         k.at = skyNow(r);
         k.ra = wrapHours(c.ra);
         k.de = std::clamp(c.de, -90.0, 90.0);
-        k.raRate = std::clamp(c.raRate, -36000.0, 36000.0);
-        k.deRate = std::clamp(c.deRate, -36000.0, 36000.0);
-        k.flux = std::min(c.flux, 1e9);
+        k.raRate = std::clamp(c.raRate, -kMaxCometRate, kMaxCometRate);
+        k.deRate = std::clamp(c.deRate, -kMaxCometRate, kMaxCometRate);
+        k.flux = std::min(c.flux, kMaxCometFlux);
         return true;
     });
 }

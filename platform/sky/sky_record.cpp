@@ -108,7 +108,13 @@ bool SkyRecord::valid() const
                  m.deRate,     m.moveEnd, m.syncRa, m.syncDe, m.deLag,      focuser.at,   focuser.position,
                  focuser.rate, comet.at,  comet.ra, comet.de, comet.raRate, comet.deRate, comet.flux}))
         return false;
-    if (comet.flux < 0 || comet.ra < 0 || comet.ra >= 24 || std::fabs(comet.de) > 90)
+    // Times and rates within what the writers store, so that working a
+    // position out to any moment stays a finite number.
+    for (double t : {frozenNow, offset, epoch, m.at, m.moveEnd, focuser.at, comet.at})
+        if (std::fabs(t) > kMaxSeconds)
+            return false;
+    if (comet.flux < 0 || comet.flux > kMaxCometFlux || std::fabs(comet.raRate) > kMaxCometRate ||
+        std::fabs(comet.deRate) > kMaxCometRate || comet.ra < 0 || comet.ra >= 24 || std::fabs(comet.de) > 90)
         return false;
     return m.ra >= 0 && m.ra < 24 && std::fabs(m.de) <= 90 && std::fabs(m.syncRa) <= 24 &&
            std::fabs(m.syncDe) <= 180 && std::fabs(m.deLag) <= settings.decBacklash / 3600.0 / 2.0 + 1e-9 &&

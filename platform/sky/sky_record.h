@@ -52,6 +52,12 @@ struct CometRecord {
 };
 static_assert(sizeof(CometRecord) == 6 * 8);
 
+// The most a record holds: seconds of any time (a thousand times a motion's
+// longest run), a comet's rate (arcseconds a minute) and its flux.
+inline constexpr double kMaxSeconds = 1e15;
+inline constexpr double kMaxCometRate = 36000;
+inline constexpr double kMaxCometFlux = 1e9;
+
 struct SkyRecord {
     static constexpr uint64_t kMagic = 0x31304B53564F4B00ull; // "\0KOVSK01" little-endian
     static constexpr uint32_t kVersion = 2;

@@ -10,11 +10,11 @@
 
 namespace kov {
 
-std::string findProgramDir()
+std::string executableDir(const char* overrideVariable)
 {
     std::string dir;
-    if (const char* home = std::getenv("KOVALO_HOME"); home && *home) {
-        dir = home;
+    if (const char* set = overrideVariable ? std::getenv(overrideVariable) : nullptr; set && *set) {
+        dir = set;
     } else {
         std::error_code ec;
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -23,6 +23,11 @@ std::string findProgramDir()
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return dir;
+}
+
+std::string findProgramDir()
+{
+    return executableDir("KOVALO_HOME");
 }
 
 std::string programTitleFor(std::string_view argv0)

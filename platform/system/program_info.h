@@ -11,6 +11,9 @@ namespace kov {
 
 // KOVALO_HOME when set and not empty, else the folder of the executable; no trailing "/".
 std::string findProgramDir();
+// The folder of the running executable, or the value of the environment
+// variable named (when given, set and not empty); no trailing "/".
+std::string executableDir(const char* overrideVariable = nullptr);
 // "KvGuide" when the program was started through a link named kvguide (argv[0]), else "Kovex".
 std::string programTitleFor(std::string_view argv0);
 // The title of the running program (from the Qt application's first argument when there is one).

@@ -270,10 +270,14 @@ std::optional<FileDialogResult> ScriptedUi::fileDialog(DialogKind kind, const Fi
     record.caption = request.initialDir;
     record.defaultText = request.fileName;
     record.filters = request.filters;
+    record.multiSelect = request.multiSelect;
     const auto e = take(record, false);
     std::optional<FileDialogResult> result;
     if (e && !e->cancel)
         result = FileDialogResult{e->text, e->filterIndex};
+    // As the real dialog: several files only where the request allows them.
+    if (result && !request.multiSelect && result->path.find('\0') != std::string::npos)
+        ADD_FAILURE() << describe(record) << " lets the user choose one file; the script answers several";
     record.answer = result ? result->path : "";
     transcript_.push_back(record);
     if (e && e->action)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
@@ -93,10 +94,13 @@ void sleepMs(int32_t ms)
 
 void pollFor(double seconds, int32_t pollMs, const std::function<void()>& poll)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < seconds) {
+    // A count, not a deadline: a loaded machine stretches the wait but never
+    // cuts the number of readings.
+    const int32_t interval = std::max(pollMs, 1);
+    const double count = std::ceil(std::max(seconds, 0.0) * 1000.0 / interval);
+    for (double i = 0; i < count; ++i) {
         poll();
-        sleepMs(std::max(pollMs, 1));
+        sleepMs(interval);
     }
 }
 

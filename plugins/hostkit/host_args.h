@@ -48,7 +48,9 @@ bool parseHostArgs(const std::vector<std::string>& args, const std::string& libr
                    HostShot& next, const OwnOption& own,
                    const std::function<void(const std::string&)>& addShot, std::string& error);
 
-// Calls poll every pollMs (at least 1 ms) until the seconds have passed.
+// Calls poll as often as pollMs (at least 1 ms) fits into the seconds,
+// waiting pollMs after each call: a busy machine makes it last longer, never
+// poll less often.
 void pollFor(double seconds, int32_t pollMs, const std::function<void()>& poll);
 void sleepMs(int32_t ms);
 

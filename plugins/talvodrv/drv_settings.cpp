@@ -50,7 +50,9 @@ std::string cutTemperatureText(std::string_view text)
 
 std::string talvoIniPath()
 {
-    return findProgramDir() + "/talvo.ini";
+    // The host's own folder: Kovex's KOVALO_HOME belongs to another program,
+    // and a host started from a shell that set it must still read its own file.
+    return executableDir("TALVODRV_HOME") + "/talvo.ini";
 }
 
 DrvSettings readDrvSettings(const std::string& iniPath)

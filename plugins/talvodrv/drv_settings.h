@@ -26,7 +26,8 @@ struct DrvSettings {
 // The text cut to 19 bytes, never inside a character.
 std::string cutTemperatureText(std::string_view text);
 
-// "<host program folder>/talvo.ini"; the folder is KOVALO_HOME when set.
+// "<host program folder>/talvo.ini": the folder of the running program's
+// executable, or TALVODRV_HOME when set (never Kovex's KOVALO_HOME).
 std::string talvoIniPath();
 
 // Reads [parameter] camera, cooling and temperature; missing keys (or file)

@@ -8,7 +8,7 @@
  * d_GetInfo at any time; d_Finalize at the end.
  *
  * Settings live in "talvo.ini" (section [parameter]: camera, cooling,
- * temperature) in the host program's folder (KOVALO_HOME when set). They are
+ * temperature) in the host program's folder (TALVODRV_HOME when set). They are
  * read when the driver initialises and when the setup dialog opens, and
  * written by the dialog's OK.
  *

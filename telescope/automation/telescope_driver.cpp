@@ -42,6 +42,16 @@ void checkFinite(double rightAscension, double declination)
         throw AscomError(code::InvalidValue, "Coordinates are not numbers", kOwnDriverSource);
 }
 
+// A slew's position, both values checked before either becomes the shared
+// target: a refused slew leaves the target where it was.
+void checkSlewTarget(double rightAscension, double declination)
+{
+    checkFinite(rightAscension, declination);
+    if (rightAscension < 0.0 || rightAscension >= 24.0)
+        throw AscomError(code::InvalidValue, "RightAscension out of range 0..24", kOwnDriverSource);
+    checkValue(declination, -90.0, 90.0, "Declination");
+}
+
 // The hand box's driver reports itself connected; a driver that fails to answer does not.
 bool driverConnected()
 {
@@ -284,7 +294,7 @@ void TelescopeDriver::slewToSharedTarget(bool async)
 void TelescopeDriver::SlewToCoordinates(double rightAscension, double declination)
 {
     connectedScope();
-    checkFinite(rightAscension, declination);
+    checkSlewTarget(rightAscension, declination);
     scopeState().ScopeRAHours = rightAscension;
     scopeState().ScopeDEDeg = declination;
     slewToSharedTarget(false);
@@ -293,7 +303,7 @@ void TelescopeDriver::SlewToCoordinates(double rightAscension, double declinatio
 void TelescopeDriver::SlewToCoordinatesAsync(double rightAscension, double declination)
 {
     connectedScope();
-    checkFinite(rightAscension, declination);
+    checkSlewTarget(rightAscension, declination);
     scopeState().ScopeRAHours = rightAscension;
     scopeState().ScopeDEDeg = declination;
     slewToSharedTarget(true);

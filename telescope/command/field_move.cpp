@@ -9,6 +9,7 @@
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
 #include "core/time/time_text.h"
+#include "telescope/command/scope_state.h"
 
 namespace kov {
 
@@ -86,7 +87,7 @@ std::optional<GuideMove> guideMove(const std::string& dir, double fraction, cons
     if (d == "N" || d == "S") {
         pixels = field.height * fraction * field.binY;
         speed = d == "N" ? speeds.north : speeds.south;
-        m.backlash = lastDecDir != (d == "N" ? "M" : "P");
+        m.backlash = decBacklashDue(d[0], lastDecDir);
     } else if (d == "E" || d == "W") {
         pixels = field.width * fraction * field.binX;
         speed = d == "E" ? speeds.east : speeds.west;

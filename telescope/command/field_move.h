@@ -48,8 +48,8 @@ FieldOffset fieldOffset(const std::string& dir, double fraction, const CameraFie
 
 // A field move at the guide speeds (pixels per second): the move time and
 // whether backlash was added. "N" adds the backlash unless the last declination
-// direction was "M", "S" unless it was "P". A guide speed of 0 gives nullopt:
-// no move can be timed at that speed.
+// direction was "P" (north), "S" unless it was "M" (south). A guide speed of 0
+// gives nullopt: no move can be timed at that speed.
 struct GuideSpeeds {
     double north = 0, east = 0, south = 0, west = 0; // GuidePixPerSecN, O, S, W
     int32_t backlashMs = 0;

@@ -113,6 +113,12 @@ ScopeStatus Scope_MoveTimed(const std::string& sDir, int32_t lMs, ScopeShow show
         auto& s = scopeState();
         const double rate = std::ldexp(1.0, static_cast<int>(settings().Speed) - 1);
         const std::string d = lower(sDir);
+        // Once the move runs, the drive turns this way: a guide correction
+        // the same way finds its play taken up.
+        auto recordDecDir = [&s, &d] {
+            if (d == "n" || d == "s")
+                s.LastDecDir = decDirLetter(d[0]);
+        };
         if (Scope_IsNotLX200()) {
             obj().AbortSlew();
             s.ScopeDEDeg = obj().Declination();
@@ -125,6 +131,7 @@ ScopeStatus Scope_MoveTimed(const std::string& sDir, int32_t lMs, ScopeShow show
                 s.MoveRateRA = rate * -0.01;
             else if (d == "e")
                 s.MoveRateRA = rate * 0.01;
+            recordDecDir();
             if (lMs > 0) {
                 WaitCountdown(lMs, false, "Positionieren: " + sDir);
                 s.MoveRateDE = 0.0;
@@ -134,6 +141,7 @@ ScopeStatus Scope_MoveTimed(const std::string& sDir, int32_t lMs, ScopeShow show
         }
         Scope_SetRate(0, show);
         obj().CommandBlind("M" + d);
+        recordDecDir();
         if (lMs > 0) {
             WaitCountdown(lMs, false, "Positionieren: " + sDir);
             obj().CommandBlind("Q" + d);

@@ -56,10 +56,30 @@ struct ScopeState {
     double ScopeDEDeg = 0.0;   // degrees
     double MoveRateDE = 0.0;   // emulated move, degrees per hand-box tick
     double MoveRateRA = 0.0;   // hours per hand-box tick
-    // The last declination direction of a manual move for backlash, "M" or "P";
-    // shared with the guide window's own moves.
+    // The last declination direction of a manual move for backlash, "P"
+    // after north, "M" after south (decDirLetter); shared with the guide
+    // window's own moves and corrections.
     std::string LastDecDir;
 };
+
+// The letter LastDecDir records after a move in dir ('N', 'S', 'E', 'W' in
+// either case): "P" after north, "M" after south, "" for east and west.
+inline std::string decDirLetter(char dir)
+{
+    if (dir == 'N' || dir == 'n')
+        return "P";
+    if (dir == 'S' || dir == 's')
+        return "M";
+    return "";
+}
+
+// A north or south move takes up the backlash unless the last declination
+// move went the same way; east and west never do.
+inline bool decBacklashDue(char dir, const std::string& lastDecDir)
+{
+    const std::string letter = decDirLetter(dir);
+    return !letter.empty() && lastDecDir != letter;
+}
 
 inline ScopeState& scopeState()
 {

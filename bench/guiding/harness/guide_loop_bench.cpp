@@ -1,6 +1,7 @@
 // Guiding on the simulated mount with the emulated camera over 30 simulated
-// minutes, sky defaults and a fixed seed: the guided spread, the same run
-// unguided, and the floor with the worm error and the drift switched off.
+// minutes, sky defaults and a fixed seed, with the guide window's settings:
+// the guided spread after a calibration, the same run unguided, and the
+// floor with the worm error and the drift switched off.
 // The figures are counters; the time is what simulating the run costs.
 //
 // RMS: population standard deviation about the mean. "meas" is what the
@@ -39,6 +40,8 @@ void report(benchmark::State& state, const HarnessResult& r)
     state.counters["point_px"] = r.pointingPx.total;
 }
 
+// Guided runs use the setting a calibration on the same sky found, as the
+// guide window does (which leaves the calibration's sub-frame of 128 pixels).
 void run(benchmark::State& state, uint32_t errors, bool guide)
 {
     HarnessResult r;
@@ -46,7 +49,14 @@ void run(benchmark::State& state, uint32_t errors, bool guide)
         HarnessOptions o;
         o.errors = errors;
         GuideHarness h(o);
-        h.useSetting(h.expectedBehaviour());
+        if (guide) {
+            const auto calibrated = h.calibrate();
+            if (!calibrated) {
+                state.SkipWithError("calibration failed");
+                return;
+            }
+            h.useSetting(*calibrated);
+        }
         r = h.run(kMinutes, guide);
         benchmark::DoNotOptimize(r);
     }

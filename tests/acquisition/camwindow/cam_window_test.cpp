@@ -5,6 +5,8 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/portsetting/camera_state.h"
+#include "acquisition/readout/acquisition_state.h"
+#include "core/entry/trace.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
 #include "platform/error.h"
@@ -150,6 +152,23 @@ TEST_F(CamWindowTest, MessagesGoToTheListNewestFirstAndEmptyOnesOnlyToTheLabel)
     EXPECT_NE(w.lblMsg.find("eins"), std::string::npos);
     w.cmdMsgClear_Click();
     EXPECT_TRUE(w.lstMsg.empty());
+}
+
+// What the exposure road must not let pass unseen (a guiding partner gone
+// during a series) goes to the notes with the time, in bold, and into the
+// trace outside trace mode too, while the window is loaded.
+TEST_F(CamWindowTest, TheExposureRoadsNotesReachTheListAndTheTrace)
+{
+    traceState().TraceMode = false;
+    w.Form_Load();
+    ASSERT_TRUE(acquisitionState().showCameraNote);
+    acquisitionState().showCameraNote("Partner weg");
+    ASSERT_FALSE(w.lstMsg.empty());
+    EXPECT_EQ(w.lstMsg.front().find(" : Partner weg"), 8u); // after the time, hh:nn:ss
+    EXPECT_TRUE(w.lblMsgBold);
+    EXPECT_NE(readFile(currentTraceFilePath()).find("Partner weg"), std::string::npos);
+    w.Form_Unload();
+    EXPECT_FALSE(acquisitionState().showCameraNote);
 }
 
 TEST_F(CamWindowTest, AModelWithoutCoolingHidesTheCoolingFrame)

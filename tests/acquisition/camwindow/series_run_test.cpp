@@ -162,6 +162,38 @@ TEST_F(SeriesRunTest, PlainSeriesContinuesTheNumberingAndRestoresTheWindow)
     EXPECT_EQ(w.StatusBar1[2].rfind("MaxWert: X=100 Y=50", 0), 0u);
 }
 
+// The numbers end at 99999999: a series that would pass it is refused before
+// any exposure; one that ends exactly on it runs.
+TEST_F(SeriesRunTest, TheHighestFileNumberIsALimitASeriesMayReachButNotPass)
+{
+    for (const int64_t highest : {int64_t{99999996}, int64_t{99999997}}) {
+        SCOPED_TRACE(highest);
+        const bool fits = highest + 3 <= 99999999;
+        fs::remove_all(dir / "m31");
+        fs::create_directories(dir / "m31");
+        const std::string last = seriesFileName("", highest, "FIT");
+        writeFile(dir / "m31" / last, "x");
+        camWindowState().ExpCounter = 0;
+        pictures = 0;
+        services.ui().expectMsgBoxContaining("existiert bereits!", MsgResult::Yes);
+        if (!fits)
+            services.ui().expectMsgBoxContaining(seriesFileName("", highest + 1, "FIT") + "existiert!",
+                                                 MsgResult::Ok);
+        w.series.cmdStartSerie_Click(0);
+        services.ui().verify();
+        if (fits) {
+            EXPECT_EQ(filesIn("m31"),
+                      (std::vector<std::string>{last, "99999997.FIT", "99999998.FIT", "99999999.FIT"}));
+            EXPECT_EQ(pictures, 3);
+        } else {
+            EXPECT_EQ(filesIn("m31"), (std::vector<std::string>{last}));
+            EXPECT_EQ(camWindowState().ExpCounter, 0);
+            EXPECT_EQ(pictures, 0);
+        }
+        EXPECT_EQ(w.series.cmdStartSerie[0], "Start Serie");
+    }
+}
+
 TEST_F(SeriesRunTest, DarkSeriesKeepsTheShutterClosedAndNotesItInEveryPicture)
 {
     w.series.cboMathFunktion = 5;

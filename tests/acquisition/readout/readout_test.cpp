@@ -374,25 +374,40 @@ TEST_F(CameraReadout, AThreeHundredSecondExposurePausesTheGuiderForItsLastEightS
     EXPECT_NEAR(double(partner->breakTime.tenThousandths - start) / 10000.0, 292.0, 0.01);
 }
 
-// A partner that has gone away is dropped (role cleared, traced) and the
-// picture is still read out, the shutter closed before the readout.
+// A partner that has gone away is dropped (role cleared) and the picture is
+// still read out, the shutter closed before the readout. The user is told
+// where he looks: the camera window's notes when it is open, else the trace,
+// also outside trace mode.
 TEST_F(CameraReadout, APartnerThatHasGoneIsDroppedAndThePictureStillReadOut)
 {
-    auto partner = std::make_shared<RecordingPartner>();
-    acquisitionState().objGuiderPartner = partner;
-    settings().GClientRole = "Exposer";
-    traceState().TraceMode = true;
-    acquisitionState().IntTime = 10;
-    after(1000, [&] { partner->gone = true; });
-    const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
-    EXPECT_TRUE(f.holdsPicture());
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter",
-                                                 "kaf_readout(0)", "GetWaitCycle"}));
-    EXPECT_EQ(settings().GClientRole, "");
-    EXPECT_FALSE(acquisitionState().objGuiderPartner);
-    EXPECT_NE(readFile(currentTraceFilePath()).find("Nachführpartner ist nicht erreichbar"),
-              std::string::npos);
-    expectRestored();
+    traceState().TraceMode = false;
+    for (const bool cameraWindow : {false, true}) {
+        SCOPED_TRACE(cameraWindow);
+        g_calls.clear();
+        std::vector<std::string> notes;
+        if (cameraWindow)
+            acquisitionState().showCameraNote = [&notes](const std::string& n) { notes.push_back(n); };
+        auto partner = std::make_shared<RecordingPartner>();
+        acquisitionState().objGuiderPartner = partner;
+        settings().GClientRole = "Exposer";
+        acquisitionState().IntTime = 10;
+        after(1000, [&] { partner->gone = true; });
+        const CCDFrame f = ReadoutPicture(1, 1, 64, 32, true, false);
+        EXPECT_TRUE(f.holdsPicture());
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"ClearChip(1)", "OpenShutter", "CloseShutter",
+                                                     "kaf_readout(0)", "GetWaitCycle"}));
+        EXPECT_EQ(settings().GClientRole, "");
+        EXPECT_FALSE(acquisitionState().objGuiderPartner);
+        const std::string said = "Der Nachführpartner ist nicht erreichbar";
+        if (cameraWindow) {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_NE(notes[0].find(said), std::string::npos);
+        } else {
+            EXPECT_NE(readFile(currentTraceFilePath()).find(said), std::string::npos);
+        }
+        acquisitionState().showCameraNote = nullptr;
+        expectRestored();
+    }
 }
 
 TEST_F(CameraReadout, MissingLibraryGivesAnInvalidFrameAndDemoModeWhenTheCameraIsFirstNeeded)

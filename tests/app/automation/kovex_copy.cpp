@@ -7,22 +7,29 @@ namespace kov::test {
 
 namespace fs = std::filesystem;
 
-KovexCopy::KovexCopy(const PrivateBus& bus, const std::string& title, const std::string& systemKeys)
-    : bus_(bus), title_(title)
+KovexCopy::KovexCopy(const PrivateBus& bus, const std::string& title, const std::string& systemKeys,
+                     const KovexCopy* sameFolderAs, const std::string& answerScript)
+    : bus_(bus), title_(title), folder_(sameFolderAs ? sameFolderAs->folder() : home_.path())
 {
     fs::permissions(runtime_.path(), fs::perms::owner_all, fs::perm_options::replace);
-    std::ofstream(home_ / (title + "_setting.ini")) << "[System]\nNoSplash=2\n"
-                                                    << systemKeys << "[Kamera]\nNum=21\n";
+    if (!sameFolderAs)
+        std::ofstream(folder_ / (title + "_setting.ini")) << "[System]\nNoSplash=2\n"
+                                                          << systemKeys << "[Kamera]\nNum=21\n";
     std::string program = (binDir() / "kovex").string();
     if (title == "KvGuide") {
         const fs::path link = home_ / "kvguide";
         fs::create_symlink(program, link);
         program = link.string();
     }
+    const QString folder = QString::fromStdString(folder_.string());
     QProcessEnvironment env = bus.environment();
-    env.insert("KOVALO_HOME", QString::fromStdString(home_.str()));
-    env.insert("HOME", QString::fromStdString(home_.str()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString((home_ / "share").string()));
+    env.insert("KOVALO_HOME", folder);
+    env.insert("HOME", folder);
+    env.insert("XDG_DATA_HOME", QString::fromStdString((folder_ / "share").string()));
+    if (!answerScript.empty()) {
+        std::ofstream(home_ / "answers.txt") << answerScript;
+        env.insert("KOVEX_ANSWER_SCRIPT", QString::fromStdString((home_ / "answers.txt").string()));
+    }
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.str()));
     // Both copies of a pair look at one sky.
     env.insert("KOVALO_SKY", QString::fromStdString((bus.folder() / "sky").string()));
@@ -41,6 +48,11 @@ KovexCopy::KovexCopy(const PrivateBus& bus, const std::string& title, const std:
 KovexCopy::~KovexCopy()
 {
     process_.reset(); // ends the program
+}
+
+ClientResult KovexCopy::end(int timeoutMs)
+{
+    return process_->wait(timeoutMs);
 }
 
 bool KovexCopy::waitServing(int timeoutMs)

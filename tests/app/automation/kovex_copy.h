@@ -4,6 +4,7 @@
 // picture is small), a program folder of its own with a settings file that
 // starts without any dialog, and the offscreen platform. A copy with the
 // title "KvGuide" is started through a `kvguide` link, as its users start it.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,11 @@ namespace kov::test {
 class KovexCopy {
 public:
     // systemKeys: more lines of the settings file's [System] section (after NoSplash and ScopeEnable).
+    // sameFolderAs: start from that copy's program folder (its settings file) instead of a new one,
+    // with a runtime folder of its own. answerScript: the steps of a scripted user (none when empty).
     KovexCopy(const PrivateBus& bus, const std::string& title,
-              const std::string& systemKeys = "ScopeEnable=0\n");
+              const std::string& systemKeys = "ScopeEnable=0\n", const KovexCopy* sameFolderAs = nullptr,
+              const std::string& answerScript = {});
     ~KovexCopy();
     KovexCopy(const KovexCopy&) = delete;
     KovexCopy& operator=(const KovexCopy&) = delete;
@@ -24,7 +28,11 @@ public:
     // Waits until the copy serves its ExtControl (it has started); false when it ended or the time ran out.
     bool waitServing(int timeoutMs = 120000);
     bool running() const { return process_ && process_->running(); }
+    // Waits for the copy's end (processing events); one still running then is killed.
+    ClientResult end(int timeoutMs = 120000);
     const TempDir& home() const { return home_; }
+    // The program folder (KOVALO_HOME) the copy runs from.
+    const std::filesystem::path& folder() const { return folder_; }
     const std::string& title() const { return title_; }
 
 private:
@@ -32,6 +40,7 @@ private:
     std::string title_;
     TempDir home_;
     TempDir runtime_;
+    std::filesystem::path folder_;
     std::unique_ptr<Client> process_;
 };
 

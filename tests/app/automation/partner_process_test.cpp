@@ -84,12 +84,15 @@ TEST_F(PartnerLink, TwoCopiesOnOneBusPauseTheGuiderAroundALongExposure)
     EXPECT_EQ(busSet(bus, kKovex, "GClientGuideTime", "<int64 40000>").exitCode, 0); // 1 s + 3 s
     const int64_t start = perfNow();
     Client exposure("gdbus", busCallArgs(kKovex, kKovex + ".StartExp", {"8"}), bus.environment());
-    ASSERT_TRUE(waitUntil([&] { return busGet(bus, kGuide, "GClientBreak").out == "(<true>,)\n"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return busGet(bus, kGuide, "GClientBreak").out == "(<true>,)\n"; }, 20000));
     const int64_t breakTime = int64Of(busGet(bus, kGuide, "GClientBreakTime").out);
-    // The end of the 8 s exposure minus the 4 s guide time, on the common clock.
-    EXPECT_GT(breakTime - start, 35000);
-    EXPECT_LT(breakTime - start, 60000);
     EXPECT_EQ(exposure.wait().out, "(0, 8.0, '')\n");
+    const int64_t end = perfNow();
+    // The end of the 8 s exposure minus the 4 s guide time, on the common
+    // clock: the exposure began after the call and ended before its answer
+    // was back, however long a busy machine took for either.
+    EXPECT_GT(breakTime - start, 35000);
+    EXPECT_LT(breakTime, end - 40000 + 5000);
     EXPECT_EQ(busGet(bus, kGuide, "GClientBreak").out, "(<false>,)\n");
 
     // Unlinked: the next exposure leaves the partner alone.

@@ -169,10 +169,36 @@ TEST_F(PanelTest, DisplayRangeButtons)
 
 TEST_F(PanelTest, CameraWindowKeepsTheModeForLaterPictures)
 {
+    settings().CapRange = 2;
+    // A picture window's mode is its own: the camera's stays.
+    FakePicture picture;
+    activate(picture);
+    panel().cmdRange_Click(1);
+    EXPECT_EQ(picture.frame.DisplayRange, 1);
+    EXPECT_EQ(settings().CapRange, 2);
     FakePicture cam(kTagCamera);
     activate(cam);
     panel().cmdRange_Click(1);
     EXPECT_EQ(settings().CapRange, 1);
+}
+
+TEST_F(PanelTest, AWhitePointTypedBelowTheSliderRange)
+{
+    // Slider range "&MinMax" 1000 ... 2000 (span 1000): a white point below
+    // it stands at 1000 / span, one position, and is handed over as typed.
+    FakePicture f;
+    f.frame.MinPix = 1000;
+    f.frame.Min = 1100;
+    activate(f);
+    type(PanelText::Min, "500");
+    type(PanelText::Max, "800");
+    EXPECT_EQ(panel().controls().HScrollMax, 1);
+    EXPECT_EQ(panel().controls().HScrollMin, 0);
+    EXPECT_EQ(f.frame.Max, 800);
+    EXPECT_EQ(f.frame.Min, 500);
+    // Exactly on the range's start is inside it: position 0.
+    type(PanelText::Max, "1000");
+    EXPECT_EQ(panel().controls().HScrollMax, 0);
 }
 
 TEST_F(PanelTest, ColourFactorsOnlyForThreeAndFourPlanes)

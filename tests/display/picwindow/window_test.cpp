@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -421,6 +423,37 @@ TEST_F(PictureWindow, OpenCommandOpensEveryChosenFileWithTheNormalDisplay)
     EXPECT_EQ(pictureDisplayLink().DisplayRange, 1);
     services.ui().expectOpenFileCancel();
     mnuFileOpen_Click(); // silent
+}
+
+// The hourglass stands while "Öffnen" opens the chosen files and while
+// "Speichern unter" writes, and goes when they end; the open dialog lets the
+// user choose several files.
+TEST_F(PictureWindow, OpenAndSaveAsShowTheHourglassWhileTheyWork)
+{
+    savePicture("a.fit");
+    test::writeFile(dir / "kaputt.fit", "kein Bild");
+    const auto pointer = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    };
+    std::vector<Qt::CursorShape> seen;
+    const std::string multi = dir.str() + '\0' + "a.fit" + '\0' + "kaputt.fit";
+    services.ui().expectOpenFile(multi).expectMsgBox(MsgResult::Ok).whileOpen([&] {
+        seen.push_back(pointer());
+    });
+    mnuFileOpen_Click();
+    services.ui().verify();
+    ASSERT_FALSE(services.ui().transcript().empty());
+    EXPECT_TRUE(services.ui().transcript().front().multiSelect);
+    EXPECT_EQ(pointer(), Qt::ArrowCursor);
+
+    services.ui().expectSaveFile("/nonexistent-dir/x.fit", 1).expectMsgBox(MsgResult::Ok).whileOpen([&] {
+        seen.push_back(pointer());
+    });
+    EXPECT_FALSE(mnuFileSaveAs_Click());
+    services.ui().verify();
+    EXPECT_EQ(pointer(), Qt::ArrowCursor);
+    EXPECT_EQ(seen, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
 }
 
 // Screenshots for the issue note (only when KOV_SCREENSHOT_DIR is set).

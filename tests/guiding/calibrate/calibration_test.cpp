@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/settings/settings.h"
 #include "guiding/calibrate/calibration_eval.h"
 #include "guiding/calibrate/scope_calibration.h"
@@ -74,11 +76,6 @@ TEST(CalibrationEvaluation, FewPositionsUnmeasurableLegsAndNegativeBacklash)
     for (int i = 4; i <= 11; ++i)
         p[i].Y = 40.0f - static_cast<float>(i);
     EXPECT_THROW(evaluateScopeBehaviour(p, 2), KovError);
-
-    // More travel than the steps could make at the measured speed: backlash 0.
-    p = handRun();
-    p[3].Y = 56;
-    EXPECT_EQ(evaluateScopeBehaviour(p, 2).result.backlashMs(), 0);
 }
 
 // A guide star on a mount that moves linearly per click, with play in
@@ -102,17 +99,17 @@ protected:
             return true;
         };
         hooks.deviation = [this](float& x, float& y) {
-            x = starX;
-            y = starY;
+            x = starX + static_cast<float>(seeing(rng));
+            y = starY + static_cast<float>(seeing(rng));
         };
         hooks.move = [this](char dir) {
             const float sec = static_cast<float>(settings().GuideTime) / 1000;
             log.push_back(std::string(1, dir) + std::to_string(settings().GuideTime));
             if (stuck)
                 return settings().GuideTime;
-            const float v = dir == 'N' ? 6.0f : dir == 'S' ? 5.0f : dir == 'E' ? 4.0f : 5.0f;
+            const float v = dir == 'N' ? vN : dir == 'S' ? vS : dir == 'E' ? 4.0f : 5.0f;
             if ((dir == 'N' || dir == 'S') && dir != lastDec && lastDec != 0)
-                play = 1.0f; // one second of the next moves is lost
+                play = playSeconds; // this much of the next moves is lost
             if (dir == 'N' || dir == 'S')
                 lastDec = dir;
             const float lost = std::min(play, sec);
@@ -126,6 +123,7 @@ protected:
                 starX -= d;
             if (dir == 'E')
                 starX += d;
+            starY += driftPerStep;
             return settings().GuideTime;
         };
         hooks.wait = [this](int32_t ms) {
@@ -155,6 +153,11 @@ protected:
     ScopeCalibration::Hooks hooks;
     std::vector<std::string> log;
     float starX = 0, starY = 0, play = 0;
+    float vN = 6, vS = 5;   // pixels per second
+    float playSeconds = 1;  // lost on each declination reversal
+    float driftPerStep = 0; // pixels of declination drift between two pictures
+    std::mt19937 rng{1};
+    std::normal_distribution<double> seeing{0, 0}; // spread of each measured position
     char lastDec = 0;
     bool stuck = false;
     int lose = 0;
@@ -199,6 +202,55 @@ TEST_F(CalibrationRun, MeasuresTheMountAndPicturesFollowThePulses)
     EXPECT_NEAR(settings().Backlash, 1000, 1);
 }
 
+// The backlash is fitted to every declination point: exact for a play
+// shorter or longer than one step, with a drift between the pictures and
+// speeds that differ by direction; a reversal that gains travel is no play.
+TEST_F(CalibrationRun, TheBacklashHoldsForShortAndLongPlaysAndADrift)
+{
+    struct Case {
+        float play, drift, vN, vS, expectedMs;
+    };
+    for (const Case c : {Case{1, 0, 6, 5, 1000}, Case{0.4f, 0.5f, 8, 8, 400}, Case{0, 0.5f, 8, 8, 0},
+                         Case{3, -0.3f, 6, 5, 3000}, Case{4.5f, 0.3f, 8, 7, 4500}, Case{-0.5f, 0, 8, 8, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.play << " s, drift " << c.drift);
+        playSeconds = c.play;
+        driftPerStep = c.drift;
+        vN = c.vN;
+        vS = c.vS;
+        starX = starY = play = 0;
+        lastDec = 0;
+        services.ui().expectInput("Montierung");
+        ASSERT_TRUE(ScopeCalibration(hooks).run(0));
+        // A drift moves the star between the steps as if the speeds differed a little.
+        EXPECT_NEAR(result.backlashMs(), c.expectedMs, c.drift == 0 ? 1 : 0.04 * c.expectedMs + 5);
+    }
+}
+
+// Seeing of about a pixel on every position, on a mount like the simulated
+// sky's (8 px/s, a play of 0.665 s, a drift): the fitted backlash stays
+// within a quarter of the play where the travel of one leg against the
+// speed of two of its steps scatters by half a second.
+TEST_F(CalibrationRun, SeeingScattersTheBacklashLittle)
+{
+    vN = vS = 8;
+    playSeconds = 0.665f;
+    driftPerStep = 0.5f;
+    seeing = std::normal_distribution<double>(0, 0.92);
+    int within = 0;
+    double sum = 0;
+    constexpr int kRuns = 40;
+    for (int run = 0; run < kRuns; ++run) {
+        starX = starY = play = 0;
+        lastDec = 0;
+        services.ui().expectInput("Montierung");
+        ASSERT_TRUE(ScopeCalibration(hooks).run(0));
+        within += std::fabs(result.backlash - playSeconds) <= 0.25f * playSeconds;
+        sum += result.backlash;
+    }
+    EXPECT_NEAR(sum / kRuns, playSeconds, 0.05 * playSeconds);
+    EXPECT_GE(within, kRuns * 9 / 10);
+}
+
 TEST_F(CalibrationRun, FailuresShowTheirMessageAndPutTheValuesBack)
 {
     struct Case {
@@ -237,6 +289,55 @@ TEST_F(CalibrationRun, FailuresShowTheirMessageAndPutTheValuesBack)
     services.ui().expectInput("Y");
     EXPECT_TRUE(ScopeCalibration(hooks).run(0));
     EXPECT_EQ(handed, "Y");
+}
+
+// The eight legs run north, south, north, south, west, east, west, east. A
+// star lost for one picture costs one more picture in every leg but the
+// first; lost twice in a row, or once in the first leg, it ends the run.
+TEST_F(CalibrationRun, AStarLostInEachLeg)
+{
+    const auto move = hooks.move;
+    int leg = 0, toLose = 0, lostLeg = 0, losses = 0;
+    char lastDir = 0;
+    hooks.move = [&](char dir) {
+        if (dir != lastDir && ++leg == lostLeg)
+            toLose = losses;
+        lastDir = dir;
+        return move(dir);
+    };
+    hooks.takePicture = [&] {
+        if (toLose == 0)
+            return true;
+        --toLose;
+        return false;
+    };
+    for (lostLeg = 1; lostLeg <= 8; ++lostLeg)
+        for (losses = 1; losses <= 2; ++losses) {
+            SCOPED_TRACE(testing::Message() << "leg " << lostLeg << ", " << losses << " pictures");
+            starX = starY = play = 0;
+            lastDec = lastDir = 0;
+            leg = toLose = 0;
+            handed.clear();
+            const bool goesOn = lostLeg > 1 && losses == 1;
+            services.ui().expectInput("X");
+            if (!goesOn)
+                services.ui().expectMsgBoxContaining("Testlauf wurde abgebrochen", MsgResult::Ok);
+            EXPECT_EQ(ScopeCalibration(hooks).run(0), goesOn);
+            services.ui().verify();
+            // The first leg takes no second picture.
+            EXPECT_EQ(toLose, lostLeg == 1 ? losses - 1 : 0);
+            EXPECT_GE(leg, lostLeg);
+            if (goesOn) {
+                EXPECT_NEAR(result.vN, 6, 0.01);
+                EXPECT_NEAR(result.vS, 5, 0.01);
+                EXPECT_NEAR(result.vE, 4, 0.01);
+                EXPECT_NEAR(result.vW, 5, 0.01);
+            } else {
+                EXPECT_EQ(leg, lostLeg) << "no leg after the loss";
+                EXPECT_TRUE(handed.empty());
+            }
+            expectRestored();
+        }
 }
 
 TEST_F(CalibrationRun, BinningAndAnEmptyNameEndBeforeAnyMove)

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "acquisition/camaccess/camera_access.h"
@@ -14,12 +19,45 @@
 #include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
 #include "guiding/controls/frm_guide_controls.h"
+#include "guiding/settings/frm_guide_scope_set.h"
 #include "guiding/window/frm_guide.h"
 #include "guiding/window/guide_graphics_part.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
 namespace kov::test {
 namespace {
+
+// What the settings dialog showed when it opened modally; OK is clicked
+// then. The speed boxes in their order: north, east, south, west.
+struct ShownSetting {
+    std::vector<double> speeds;
+    bool mirrorNS = false, mirrorEW = false;
+    bool seen = false;
+};
+
+void answerSettingsDialog(ShownSetting& shown)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &shown] {
+        auto* dialog = dynamic_cast<FrmGuideScopeSet*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto boxes = dialog->findChildren<QLineEdit*>("txtPixPerSec");
+        std::sort(boxes.begin(), boxes.end(), [](QLineEdit* a, QLineEdit* b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        for (QLineEdit* box : boxes)
+            shown.speeds.push_back(box->text().replace(QChar(','), QChar('.')).toDouble());
+        shown.mirrorNS = dialog->findChild<QCheckBox*>("chkMirrorNS")->isChecked();
+        shown.mirrorEW = dialog->findChild<QCheckBox*>("chkMirrorEW")->isChecked();
+        shown.seen = true;
+        dialog->findChild<QPushButton*>("cmdOK")->click();
+    });
+    timer->start();
+}
 
 class GuideControlsTest : public CamTest {
 protected:
@@ -185,6 +223,59 @@ TEST_F(GuideControlsTest, TheWindowGetsThePageAndTheProtocolButtons)
     services.ui().expectMsgBox(MsgResult::Ok);
     frm.findChild<QPushButton*>("cmdDarkframe")->click();
     EXPECT_TRUE(frm.findChild<QPushButton*>("cmdDarkframe")->font().bold());
+}
+
+// The calibration's result reaches the settings dialog and, with OK, the
+// active setting, through the guide window's own hand-over: speeds told apart
+// by their values, each mirror flag on its own.
+TEST_F(GuideControlsTest, CalibrationReachesTheSettingsDialogAndTheActiveSetting)
+{
+    installGuideControls();
+    FrmGuide frm;
+    frm.load();
+    auto& s = settings();
+    const struct {
+        ScopeBehaviour b;
+        std::vector<double> speeds;
+        const char* mirrorArt;
+    } cases[] = {
+        {{1.23f, 2.34f, 3.41f, 4.56f, 0.25f, true, false}, {1.2, 2.3, 3.4, 4.6}, "V"},
+        {{4.44f, 3.33f, 2.22f, 1.11f, 0, false, true}, {4.4, 3.3, 2.2, 1.1}, "H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mirrorArt);
+        ShownSetting shown;
+        answerSettingsDialog(shown);
+        ASSERT_TRUE(showCalibration(&frm, std::string("Kal") + c.mirrorArt, c.b));
+        ASSERT_TRUE(shown.seen);
+        EXPECT_EQ(shown.speeds, c.speeds);
+        EXPECT_EQ(shown.mirrorNS, c.b.mirrorNS);
+        EXPECT_EQ(shown.mirrorEW, c.b.mirrorEW);
+        EXPECT_FLOAT_EQ(s.GuidePixPerSecN, float(c.speeds[0]));
+        EXPECT_FLOAT_EQ(s.GuidePixPerSecO, float(c.speeds[1]));
+        EXPECT_FLOAT_EQ(s.GuidePixPerSecS, float(c.speeds[2]));
+        EXPECT_FLOAT_EQ(s.GuidePixPerSecW, float(c.speeds[3]));
+        EXPECT_EQ(s.Backlash, c.b.backlashMs());
+        EXPECT_EQ(s.MirrorArt, c.mirrorArt);
+    }
+
+    // The button's whole way in demo mode: north moves the star down and
+    // east to the left, so both flags; the speeds are demo mode's own.
+    ShownSetting shown;
+    answerSettingsDialog(shown);
+    services.ui().expectInputContaining("Positionierverhalten", "Demo");
+    frm.findChild<QPushButton*>("cmdTestScopeBehaviour")->click();
+    services.ui().verify();
+    ASSERT_TRUE(shown.seen);
+    ASSERT_EQ(shown.speeds.size(), 4u);
+    EXPECT_NEAR(shown.speeds[0], 5.6, 1.0);
+    EXPECT_NEAR(shown.speeds[1], 3.2, 1.0);
+    EXPECT_NEAR(shown.speeds[2], 7.85, 1.0);
+    EXPECT_NEAR(shown.speeds[3], 5.3, 1.0);
+    EXPECT_TRUE(shown.mirrorNS);
+    EXPECT_TRUE(shown.mirrorEW);
+    EXPECT_FLOAT_EQ(s.GuidePixPerSecO, float(shown.speeds[1]));
+    EXPECT_EQ(s.MirrorArt, "K");
 }
 
 } // namespace

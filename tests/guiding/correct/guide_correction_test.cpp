@@ -4,8 +4,11 @@
 
 #include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
+#include "platform/ascom/sim_telescope.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
+#include "telescope/command/field_move.h"
+#include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"
 
 namespace kov {
@@ -142,6 +145,53 @@ TEST_F(Corrections, UncalibratedAxisMovesForTheSettingsGuideTime)
     EXPECT_EQ(correct(3.5f, 3, 60), "-|+|N|0840|0200|0150");
     EXPECT_EQ(log[0], "W840");
     EXPECT_EQ(log[1], "N200");
+}
+
+// The last declination direction means one thing on every path: "P" after
+// north, "M" after south. The telescope's field moves and timed moves read
+// and write it as the guide window's buttons and corrections do, so a north
+// move of the hand box followed by a north correction adds no backlash.
+TEST_F(Corrections, EveryPathReadsAndWritesTheLastDeclinationDirectionAlike)
+{
+    settings().ScopeType = 1;
+    auto scope = std::make_shared<ascom::SimTelescope>();
+    scope->setConnected(true);
+    HandBoxWriter::open();
+    HandBoxWriter::setDriver(scope);
+    HandBoxWriter::setConnected(true);
+    const CameraField field{768, 512, 90, 90, 1, 1, 1100};
+    const GuideSpeeds speeds{10, 20, 5, 20, 300};
+    struct Case {
+        char dir;
+        const char* last;
+        bool backlash;
+        const char* after;
+    } cases[] = {
+        {'N', "", true, "P"},   {'N', "P", false, "P"}, {'N', "M", true, "P"},  {'S', "", true, "M"},
+        {'S', "M", false, "M"}, {'S', "P", true, "M"},  {'E', "P", false, "P"}, {'W', "M", false, "M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.dir) + " after '" + c.last + "'");
+        const std::string dir(1, c.dir);
+        // Reading: the field move at the guide speeds, the guide window's button.
+        EXPECT_EQ(guideMove(dir, 0.5, field, speeds, c.last)->backlash, c.backlash);
+        EXPECT_EQ(guideMoveDuration(c.dir, 200, 300, c.last), c.backlash ? 500 : 200);
+        // Writing: the button, and the telescope's timed move.
+        scopeState().LastDecDir = c.last;
+        moves.click(c.dir);
+        EXPECT_EQ(scopeState().LastDecDir, c.after);
+        scopeState().LastDecDir = c.last;
+        ASSERT_TRUE(Scope_MoveTimed(dir, 100, ScopeShow::Quiet));
+        EXPECT_EQ(scopeState().LastDecDir, c.after);
+    }
+    // The hand box's north move, then a correction north: no backlash.
+    settings().GuideKorrFaktor = 0;
+    scopeState().LastDecDir = "M";
+    ASSERT_TRUE(Scope_MoveTimed("N", 100, ScopeShow::Quiet));
+    EXPECT_EQ(correct(0, 4), "x|+|N|0000|1000|0150");
+    ASSERT_TRUE(Scope_MoveTimed("S", 100, ScopeShow::Quiet));
+    EXPECT_EQ(correct(0, 4), "x|+|B|0000|1500|0150");
+    HandBoxWriter::close();
 }
 
 TEST(GuideMoveButtons, BacklashDemoStarAndLastDirection)

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "core/numtext/numtext.h"
+#include "core/settings/settings.h"
+#include "guiding/correct/guide_correction.h"
 #include "platform/error.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
@@ -139,6 +141,56 @@ TEST_F(GuideCycleTest, SetMaximumUsesTheWindowActuallyRead)
             guideCentreOnChip(cycle.geometry(), cycle.detection().starX, cycle.detection().starY);
         EXPECT_NEAR(p.x, 6, 1) << mirror << " " << rot;
         EXPECT_NEAR(p.y, 490, 1) << mirror << " " << rot;
+    }
+}
+
+// Four different speeds, so each move shows which one timed it, and the
+// picture mirrored each way, so each flip shows in the direction: a star
+// right of and below the centre on the chip is a west and a north move on an
+// unmirrored picture. West is timed with the east speed, north with the
+// south speed and the other way round.
+TEST_F(GuideCycleTest, EachMoveIsTimedByItsOwnSpeedOnAMirroredPicture)
+{
+    Settings& set = settings();
+    set.MaxXScale = set.MaxYScale = 2; // dead band +-1 px
+    set.GuidePixPerSecN = 1;
+    set.GuidePixPerSecO = 4;
+    set.GuidePixPerSecS = 2;
+    set.GuidePixPerSecW = 5;
+    set.GuideKorrFaktor = 0;
+    set.GuideTimeMin = 100;
+    set.GuideTimeMax = 3000;
+    set.Backlash = 0;
+    std::vector<std::pair<std::string, int32_t>> pulses;
+    GuideMoves moves(
+        {[&](const std::string& dir, int32_t ms) { pulses.emplace_back(dir, ms); }, [] {}, {}, {}});
+    GuideCorrector corrector(moves, [](int32_t) {});
+    hooks.correct = [&](const GuideDetection& d) { return corrector.GuideAktion(d, 0); };
+    s.guideAktiv = true;
+    // The star 3 px right of and below the centre: 2 px beyond the band.
+    sky.starX = 400 + 2.5;
+    sky.starY = 300 + 2.5;
+    const struct {
+        const char* mirror;
+        const char *x, *y;
+        int32_t xMs, yMs;
+    } cases[] = {
+        {"", "W", "N", 500, 1000},  // 2 px at east 4 px/s, at south 2 px/s
+        {"H", "E", "N", 400, 1000}, // at west 5 px/s
+        {"V", "W", "S", 500, 2000}, // at north 1 px/s
+        {"K", "E", "S", 400, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("mirror '") + c.mirror + "'");
+        s.mirrorArt = c.mirror;
+        pulses.clear();
+        GuideCycle cycle(hooks);
+        ASSERT_TRUE(cycle.run(s));
+        ASSERT_EQ(pulses.size(), 2u);
+        EXPECT_EQ(pulses[0].first, c.x);
+        EXPECT_NEAR(pulses[0].second, c.xMs, 40);
+        EXPECT_EQ(pulses[1].first, c.y);
+        EXPECT_NEAR(pulses[1].second, c.yMs, 150);
     }
 }
 

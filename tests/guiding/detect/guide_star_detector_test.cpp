@@ -77,14 +77,20 @@ TEST_F(GuideDetectTest, WeakFlatOrUnusableFramesFindNoStar)
     EXPECT_EQ(params.centroid, "3x3"); // a text without a digit is replaced
     EXPECT_EQ(detector.result().GuideSignalText, "00.0");
 
-    // The signal must exceed the minimum; equal is not enough.
-    CCDFrame star = starFrame(32, 16, 16);
+    // The signal must exceed the minimum; equal is not enough. A star of a
+    // signal between 100 and 255 is stored as a whole number, so the minimum
+    // can sit exactly on it and one below.
+    CCDFrame star = starFrame(32, 16, 16, 100, 300);
+    params.SN = 4;
     ASSERT_TRUE(detector.GetMaxPosi(star, params));
     const float signal = detector.result().GuideSignal;
-    params.SN = static_cast<uint8_t>(std::min(255.0f, signal));
-    if (signal <= 255) {
-        EXPECT_FALSE(detector.GetMaxPosi(star, params));
-    }
+    ASSERT_GT(signal, 100);
+    ASSERT_LT(signal, 255);
+    ASSERT_EQ(signal, std::round(signal));
+    params.SN = static_cast<uint8_t>(signal);
+    EXPECT_FALSE(detector.GetMaxPosi(star, params)) << signal;
+    params.SN = static_cast<uint8_t>(signal - 1);
+    EXPECT_TRUE(detector.GetMaxPosi(star, params)) << signal;
 
     // A maximum on the first row keeps the last results.
     params.SN = 4;
@@ -93,6 +99,26 @@ TEST_F(GuideDetectTest, WeakFlatOrUnusableFramesFindNoStar)
     EXPECT_FALSE(detector.GetMaxPosi(edge, params));
     EXPECT_EQ(detector.result().StarDevX, before.StarDevX);
     EXPECT_EQ(detector.result().GuideSignalText, before.GuideSignalText);
+
+    // The first row and column are refused, the second are used, by either method.
+    const struct {
+        double cx, cy;
+        bool found;
+        float devX, devY;
+    } edges[] = {
+        {0, 9, false, 0, 0}, {9, 0, false, 0, 0}, {1, 9, true, -14.5f, -6.5f}, {9, 1, true, -6.5f, -14.5f}};
+    for (const auto& e : edges)
+        for (const GuideMethod method : {GuideMethod::Max, GuideMethod::Fourier}) {
+            SCOPED_TRACE(testing::Message() << e.cx << "," << e.cy << " method " << int(method));
+            GuideStarDetector fresh;
+            GuideDetectParams p{"3x3", method, 1, 4, false};
+            CCDFrame f = starFrame(32, e.cx, e.cy);
+            ASSERT_EQ(fresh.GetMaxPosi(f, p), e.found);
+            if (e.found) {
+                EXPECT_NEAR(fresh.result().StarDevX, e.devX, 0.2f);
+                EXPECT_NEAR(fresh.result().StarDevY, e.devY, 0.2f);
+            }
+        }
 }
 
 TEST_F(GuideDetectTest, NormalisedFramesCountIn16BitUnits)

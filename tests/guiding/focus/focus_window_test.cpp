@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/numtext/numtext.h"
 #include "frame/simstars/sim_stars.h"
@@ -113,6 +114,35 @@ TEST_F(FocusDemo, RingWrapsAtPicture33AndPagingShowsStoredPicturesWithoutBars)
     w.cmdBildInc_Click();
     EXPECT_EQ(w.txtPicNum, "2");
     EXPECT_EQ(w.FocusHistory.count(), bars); // paging adds no bar
+}
+
+// Paging across both ends of the ring, a step at a time each way, shows the
+// picture stored under each number.
+TEST_F(FocusDemo, PagingAtBothEndsOfTheRingShowsEachNumbersPicture)
+{
+    open();
+    // Peak and brightest pixel: what the stored file (whole counts) keeps of a picture.
+    const auto shown = [&] { return w.lblFF + " " + w.StatusBar2.substr(0, w.StatusBar2.find(" V=")); };
+    std::map<int, std::string> stored;
+    for (int i = 1; i <= 33; ++i) {
+        w.cmdSingleStep_Click();
+        stored[std::stoi(w.txtPicNum)] = shown();
+    }
+    ASSERT_EQ(w.txtPicNum, "1");
+    for (const int n : {1, 2, 31, 32})
+        for (const int m : {1, 2, 31, 32})
+            ASSERT_TRUE(n == m || stored[n] != stored[m])
+                << "pictures " << n << " and " << m << " look alike";
+    const std::pair<char, int> steps[] = {{'<', 32}, {'<', 31}, {'>', 32}, {'>', 1},
+                                          {'>', 2},  {'<', 1},  {'<', 32}, {'>', 1}};
+    for (const auto& [key, number] : steps) {
+        if (key == '<')
+            w.cmdBildDec_Click();
+        else
+            w.cmdBildInc_Click();
+        EXPECT_EQ(w.txtPicNum, std::to_string(number)) << key;
+        EXPECT_EQ(shown(), stored[number]) << key << " to " << number;
+    }
 }
 
 TEST_F(FocusDemo, ResetDeletesOnlyTheRingAndPagingThenFindsNothing)
@@ -268,6 +298,58 @@ TEST_F(FocusDemo, ArrowsMoveTheCentreAndTheCrossMCentresOnTheStar)
     EXPECT_EQ(camWindowState().FocusX, 3072 - 16);
     EXPECT_FLOAT_EQ(w.FocFrame.CenterX, 15);
     EXPECT_LT(w.cross.xMax[0].x1, crossBefore);
+}
+
+// Near the chip's edges the 64-pixel sub-frame is held inside the chip, so it
+// does not begin half its size before the centre; "M" counts the star from
+// where it really began.
+TEST_F(FocusDemo, CrossMAtTheChipsEdgesCountsFromTheHeldSubFrame)
+{
+    open();
+    settings().FocSize = 64;
+    const struct {
+        int16_t focusX, focusY;
+        float centerX, centerY;
+        int32_t x, y;
+    } cases[] = {
+        {3072 - 16, 2048 - 16, 10, 12, 3008 + 10, 1984 + 12}, // frame 3008 ... 3071, 1984 ... 2047
+        {16, 16, 40, 44, 1 + 40, 1 + 44},                     // frame 1 ... 64
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focusX);
+        camWindowState().FocusX = c.focusX;
+        camWindowState().FocusY = c.focusY;
+        w.FocFrame.CenterX = c.centerX;
+        w.FocFrame.CenterY = c.centerY;
+        w.cmdPicPosi_MouseDown(4);
+        w.cmdPicPosi_MouseUp();
+        EXPECT_EQ(camWindowState().FocusX, c.x);
+        EXPECT_EQ(camWindowState().FocusY, c.y);
+    }
+}
+
+// Closed, the focusing window hands the panel and the protocol on to the last
+// picture window, or to none.
+TEST_F(FocusDemo, ClosingHandsTheActivePictureWindowOn)
+{
+    struct Other : PicForm {
+        std::string tag() const override { return kTagPicture; }
+        std::string caption() const override { return "Bild"; }
+        void activate() override { ++activations; }
+        int activations = 0;
+    } other;
+    mainWindowLink().openForms = [&] { return std::vector<PicForm*>{&other, &w}; };
+    open();
+    ASSERT_EQ(mainWindowLink().ActivePicForm, &w);
+    ASSERT_TRUE(w.Form_Unload());
+    EXPECT_EQ(mainWindowLink().ActivePicForm, &other);
+    EXPECT_EQ(other.activations, 1);
+
+    mainWindowLink().openForms = [&] { return std::vector<PicForm*>{&w}; };
+    open();
+    ASSERT_TRUE(w.Form_Unload());
+    EXPECT_EQ(mainWindowLink().ActivePicForm, nullptr);
+    mainWindowLink().openForms = nullptr;
 }
 
 TEST_F(FocusDemo, AnArrowHeldOneSecondGivesFiveMovesOnTheFakeTimer)

@@ -76,12 +76,13 @@ EmuLink& emu()
     return link;
 }
 
-GuideDetectParams detectParams()
+GuideDetectParams detectParams(const HarnessOptions& o)
 {
     GuideDetectParams p;
-    p.centroid = "5x5";
-    p.method = GuideMethod::Fourier;
-    p.SN = 10;
+    p.centroid = o.centroid;
+    p.method = static_cast<GuideMethod>(o.guideArt);
+    p.settingMethod = o.guideArt;
+    p.SN = o.SN;
     return p;
 }
 
@@ -96,16 +97,18 @@ void applySetting(const ScopeBehaviour& b)
     s.MirrorArt = mirrorArt(b.mirrorEW, b.mirrorNS);
 }
 
-void guideDefaults(int32_t guideSize, int16_t tolerance, float korrFaktor, int16_t pause)
+void guideDefaults(const HarnessOptions& o)
 {
     Settings& s = settings();
-    s.GuideSize = guideSize;
-    s.MaxXScale = s.MaxYScale = tolerance;
-    s.GuideKorrFaktor = korrFaktor;
-    s.GuideTimeMin = 100;
-    s.GuideTimeMax = 3000;
-    s.GuideTime = 200;
-    s.PauseAfterMove = pause;
+    s.GuideSize = o.guideSize;
+    s.MaxXScale = s.MaxYScale = o.tolerance;
+    s.SN = o.SN;
+    s.GuideArt = o.guideArt;
+    s.GuideKorrFaktor = o.korrFaktor;
+    s.GuideTimeMin = o.guideTimeMin;
+    s.GuideTimeMax = o.guideTimeMax;
+    s.GuideTime = o.guideTime;
+    s.PauseAfterMove = o.pauseAfterMove;
     s.GuideAktiv = true;
 }
 
@@ -178,7 +181,7 @@ struct GuideHarness::Impl {
         HandBoxWriter::setDriver(scope);
         HandBoxWriter::setConnected(true);
 
-        guideDefaults(o.guideSize, o.tolerance, o.korrFaktor, o.pauseAfterMove);
+        guideDefaults(o);
         cycle = std::make_unique<GuideCycle>(cycleHooks());
         findGuideStar();
         pointing(ra0, de0);
@@ -266,7 +269,7 @@ struct GuideHarness::Impl {
         c.mirrorArt = s.MirrorArt;
         c.autoClipping = true;
         c.guideAktiv = s.GuideAktiv;
-        c.detect = detectParams();
+        c.detect = detectParams(o);
         return c;
     }
 
@@ -368,9 +371,16 @@ struct DemoGuideHarness::Impl {
     GuideCorrector corrector{moves, [](int32_t ms) { clock().sleepMs(ms); }};
     std::unique_ptr<GuideCycle> cycle;
 
+    HarnessOptions o;
+
     Impl()
     {
-        guideDefaults(32, 2, 70, 1000);
+        // Demo mode's star is sharp and its jitter half a pixel: a finer dead band and box.
+        o.tolerance = 2;
+        o.centroid = "5x5";
+        o.SN = 10;
+        o.exposure = 1;
+        guideDefaults(o);
         GuideCycleHooks c;
         // Demo mode reads no camera: a frame of the sub-frame's size, and the
         // simulated star drawn into it where it stands now.
@@ -405,7 +415,7 @@ struct DemoGuideHarness::Impl {
         c.mirrorArt = s.MirrorArt;
         c.autoClipping = true;
         c.guideAktiv = s.GuideAktiv;
-        c.detect = detectParams();
+        c.detect = detectParams(o);
         c.detect.demo = true;
         return c;
     }

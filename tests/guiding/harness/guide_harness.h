@@ -12,24 +12,34 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "guiding/calibrate/calibration_eval.h"
 #include "platform/sky/sky_settings.h"
 
 namespace kov::test {
 
+// The guide settings are the ones the guide window works with when nobody
+// changed them (what a fresh settings file reads, a new guide setting's
+// values and the window's own boxes), so the harness never reports better
+// than the program; a test holds them to the program's defaults.
 struct HarnessOptions {
     uint32_t seed = 1;
     uint32_t errors = sky::kAllErrors;
     double rightAscension = 6.0; // hours
     double declination = 20.0;   // degrees
-    double exposure = 1.0;       // seconds per guide picture
+    double exposure = 3.0;       // seconds per guide picture ([Capture] IntTimeGuide)
     double guideRate = 0;        // the mount's pulse speed, arcseconds per second; 0: the sky's
     double decBacklash = -1;     // dead travel of the declination gear, arcseconds; below 0: the sky's
-    int32_t guideSize = 32;
-    int16_t tolerance = 2; // MaxXScale and MaxYScale, pixels
+    int32_t guideSize = 32;      // a calibration leaves 128, as in the window
+    int16_t tolerance = 4;       // MaxXScale and MaxYScale, pixels
+    uint8_t SN = 4;              // the star's least signal
+    uint8_t guideArt = 1;        // Fourier
+    std::string centroid = "3x3";
     float korrFaktor = 70;
     int16_t pauseAfterMove = 1000;
+    int32_t guideTime = 200;
+    int16_t guideTimeMin = 100, guideTimeMax = 3000;
     // A mirror in the light path turns the guide picture left to right or
     // upside down.
     bool flipX = false;

@@ -31,6 +31,13 @@ TEST(GuideHarness, GuidingKeepsTheStarWhereUnguidedItWanders)
     EXPECT_GT(guided.moves, guided.cycles / 4);
     EXPECT_LT(guided.pointingArcsec.total, pe);
     EXPECT_LT(guided.pointingArcsec.total, unguided.pointingArcsec.total / 2);
+    // Right ascension on its own, against three quarters of the worm error's
+    // own RMS (a sine of that semi-amplitude): with the window's tolerance of
+    // 4 px the dead band is about as wide as the worm error, so guiding leaves
+    // some 0.8" of it, while a guider that corrected declination alone keeps
+    // most of it (1.33" over these one and a half periods) and fails here,
+    // though the bound on both axes passes.
+    EXPECT_LT(guided.pointingArcsec.x, 0.75 * pe / std::sqrt(2.0));
     // What the guider measured, seeing and all.
     EXPECT_LT(guided.measuredArcsec.total, pe);
     EXPECT_LT(unguided.found, unguided.cycles); // unguided the star drifts out
@@ -74,6 +81,9 @@ TEST(GuideHarness, CalibratedSettingGuidesTheMount)
     GuideHarness h;
     const auto calibrated = h.calibrate();
     ASSERT_TRUE(calibrated);
+    // The play is found within a quarter on the default sky, seeing and drift and all.
+    const int16_t play = h.expectedBehaviour().backlashMs();
+    EXPECT_NEAR(calibrated->backlashMs(), play, play / 4);
     h.useSetting(*calibrated);
     const HarnessResult g = h.run(4, true);
     EXPECT_EQ(g.found, g.cycles);

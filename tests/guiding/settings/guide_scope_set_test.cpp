@@ -1,10 +1,12 @@
 #include "guiding/settings/frm_guide_scope_set.h"
 #include "guiding/settings/guide_set_info.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/guideset/guide_setting.h"
@@ -58,6 +60,31 @@ TEST_F(GuideScopeSetTest, FirstOpenWritesTheDefaultFileAndShowsIt)
     EXPECT_EQ(child<QLineEdit>(dialog, "txtMaxGuideTime")->text().toStdString(), "3000");
     EXPECT_EQ(stored("GuideSetting", "Count"), "1");
     EXPECT_EQ(stored("GuideSetting01", "LeitRohrType"), "Unnone");
+}
+
+// A value that is no number keeps the dialog usable: it opens with that
+// value's default, says which value it replaced, and OK writes the repair.
+TEST_F(GuideScopeSetTest, ADamagedValueOpensWithItsDefaultAndIsNamed)
+{
+    writeFile(file(),
+              "[GuideSetting]\nCount=1\n[GuideSetting01]\nSettingName=Alt\nBacklash=viel\nGuideTime=300\n");
+    services.ui().expectMsgBoxContaining("[GuideSetting01] Backlash=viel, ersetzt durch 0", MsgResult::Ok);
+    std::string name, backlash, guideTime;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        name = comboText(*dialog, "cboScopeSetting");
+        backlash = comboText(*dialog, "cboBacklash");
+        guideTime = comboText(*dialog, "cboGuideTime");
+        click(*dialog, "cmdOK");
+    });
+    EXPECT_TRUE(showGuideScopeSet(nullptr));
+    services.ui().verify();
+    EXPECT_EQ(name, "Alt");
+    EXPECT_EQ(backlash, "0");
+    EXPECT_EQ(guideTime, "300");
+    EXPECT_EQ(stored("GuideSetting01", "Backlash"), "0");
+    EXPECT_EQ(settings().GuideTime, 300);
 }
 
 TEST_F(GuideScopeSetTest, DeleteCopyAndTypedNames)

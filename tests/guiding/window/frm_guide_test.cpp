@@ -4,6 +4,8 @@
 // item when it closes.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -87,6 +89,44 @@ TEST_F(FrmGuideTest, TheMenuItemAsksForAGuideCentreThenOpensOneWindow)
     w->logic().run().tick();
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(checks["mnuGuide"]);
+}
+
+// A box toggled from outside the program (an accessibility client, as a
+// screen reader does, or code setting it) reaches the same handler as a
+// click: what the box shows and what the program does never differ.
+TEST_F(FrmGuideTest, TheBoxesStateAndTheProgramsNeverDiffer)
+{
+    cam.Form_Load();
+    cameraWindowLinks().openWindow = [this] { return &cam; };
+    cam.txtFX = "400";
+    cam.txtFY = "300";
+    settings().GuideAktiv = true;
+    commands["mnuGuide"]();
+    FrmGuide* w = openGuideWindow();
+    ASSERT_NE(w, nullptr);
+    auto* box = w->findChild<QCheckBox*>("chkGuideAktiv");
+    ASSERT_TRUE(box->isChecked());
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(settings().GuideAktiv);
+    EXPECT_FALSE(w->logic().chkGuideAktiv);
+
+    box->setChecked(true);
+    EXPECT_TRUE(settings().GuideAktiv);
+    box->click();
+    EXPECT_FALSE(settings().GuideAktiv);
+
+    for (const char* name : {"chkQuard", "chkNoGuidePic"}) {
+        auto* other = w->findChild<QCheckBox*>(name);
+        ASSERT_NE(other, nullptr) << name;
+        const bool before = other->isChecked();
+        other->setChecked(!before);
+        EXPECT_EQ(std::string(name) == "chkQuard" ? settings().Quard : settings().NoPic, !before) << name;
+    }
 }
 
 } // namespace

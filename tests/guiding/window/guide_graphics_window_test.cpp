@@ -4,10 +4,15 @@
 // and the window goes away cleanly with its parts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -213,6 +218,73 @@ TEST_F(GuideGraphicsWindowTest, CometBoxesAndTheShiftOfAContinuousRun)
     const float start = w.GuideRunStart;
     w.cmdStartStop_Click(); // the stop lets the run end where it is
     EXPECT_EQ(w.GuideRunStart, start);
+}
+
+// What the user reads on the window, taken from the widgets on the screen:
+// the tolerance in pixels at the end of each scroll bar, whole and clear of
+// the other controls, the whole texts "DEC Ausgleich" and "Speed [p/s]
+// (NSEW):", and the scales the "Target- Scale:" box offers.
+TEST_F(GuideGraphicsWindowTest, TolerancesTextsAndScalesAsTheScreenShowsThem)
+{
+    installGuideControls();
+    auto window = std::make_unique<FrmGuide>();
+    window->load();
+    QApplication::processEvents();
+    auto* rangeX = window->findChild<QLabel*>("lblGuideRangeX");
+    auto* rangeY = window->findChild<QLabel*>("lblGuideRangeY");
+    ASSERT_TRUE(rangeX && rangeY);
+    const QImage shot = window->grab().toImage();
+    for (QLabel* label : {rangeX, rangeY}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), "4");
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        for (QWidget* other : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisible() && other->objectName() != "guideOverlay" &&
+                other->objectName() != "guideBand") // the backdrops lie under every control
+                EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+        // Drawn: the text's pixels stand out of the window's background.
+        int dark = 0;
+        const QRect r = label->geometry();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 5);
+    }
+    auto* quard = window->findChild<QCheckBox*>("chkQuard");
+    if (!quard->isChecked())
+        quard->click();
+    window->findChild<QScrollBar*>("hscMaxXScale")->setValue(6); // "x = y": both follow
+    EXPECT_EQ(rangeX->text(), "6");
+    EXPECT_EQ(rangeY->text(), "6");
+
+    QTabWidget* tabs = window->tabs();
+    for (const char* text : {"DEC Ausgleich", "Speed [p/s] (NSEW):"}) {
+        SCOPED_TRACE(text);
+        QLabel* found = nullptr;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->text() == text)
+                found = l;
+        ASSERT_NE(found, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(found))
+                tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        EXPECT_TRUE(found->isVisible());
+        EXPECT_GE(found->width(), found->sizeHint().width()) << "cut off";
+    }
+
+    auto* scale = window->findChild<QComboBox*>("cboFieldSize");
+    ASSERT_NE(scale, nullptr);
+    QStringList scales;
+    for (int i = 0; i < scale->count(); ++i)
+        scales << scale->itemText(i);
+    EXPECT_EQ(scales, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "16", "32", "64", "128"}));
+    scale->setCurrentIndex(scales.indexOf("16"));
+    emit scale->activated(scale->currentIndex());
+    EXPECT_EQ(guideState().FieldSize, 16);
+    window->close();
 }
 
 } // namespace

@@ -248,6 +248,9 @@ TEST_F(GuideWindowTest, TheGuiderSendsItsTimePausesForThePartnerAndUnlinksOnClos
     w.Form_Load();
     w.cmdClient_Click();
     ASSERT_TRUE(w.cmdClientPressed());
+    // Switched on, the link hands over the guide time at once: the exposer
+    // does not wait for the window's next activation.
+    EXPECT_EQ(exposer->guideTimes, std::vector<int64_t>{40000}); // 1 s + 3 s
     w.Form_Activate();
     w.cboIntegration = "5";
     w.cboIntegration_LostFocus();

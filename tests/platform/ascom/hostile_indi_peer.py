@@ -10,6 +10,9 @@ misbehaves as the scenario asks:
   huge      after connecting, numbers far outside their ranges and not finite
   cut       a slew request is answered by half an update, then a disconnect
   slow      the definitions come late and the connect request is never answered
+  flood     the mount connects but never defines its coordinates: 200,000 other
+            property definitions (24 MB) come instead
+  broken    the connect request is answered by broken XML, then silence
 
 It listens on the loopback interface on a port the system picks, prints that
 port on its first line, and ends after --lifetime seconds at the latest.
@@ -64,6 +67,19 @@ def position(state, ra, dec):
     )
 
 
+def flood():
+    d = DEVICE
+    return "".join(
+        f'<defNumberVector device="{d}" name="FLOOD_{i}" state="Idle" perm="ro">'
+        f'<defNumber name="V">{i}</defNumber></defNumberVector>\n'
+        for i in range(200000)
+    )
+
+
+# A tag that never ends well: "<" and "&" where no XML has them.
+BROKEN = '<defNumberVector device="x" <<<&&&'
+
+
 def huge():
     d = DEVICE
     return (
@@ -105,7 +121,10 @@ def serve(conn, scenario, end):
                 if scenario == "slow":
                     time.sleep(1.5)
                 conn.setblocking(True)
-                conn.sendall(defs().encode())
+                if scenario == "flood":
+                    conn.sendall(defs().split("\n")[0].encode() + b"\n")  # CONNECTION only
+                else:
+                    conn.sendall(defs().encode())
                 conn.setblocking(False)
                 continue
             name = m.group(3).decode()
@@ -114,6 +133,11 @@ def serve(conn, scenario, end):
             if name == "CONNECTION" and b'name="CONNECT">On' in body:
                 if scenario == "slow":
                     pass  # never answered
+                elif scenario == "broken":
+                    conn.sendall(BROKEN.encode())
+                elif scenario == "flood":
+                    conn.sendall(connected().encode())
+                    conn.sendall(flood().encode())
                 else:
                     conn.sendall(connected().encode())
                     if scenario == "huge":
@@ -147,7 +171,7 @@ def serve(conn, scenario, end):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("scenario", choices=["deep", "busy", "creeping", "huge", "cut", "slow"])
+    ap.add_argument("scenario", choices=["deep", "busy", "creeping", "huge", "cut", "slow", "flood", "broken"])
     ap.add_argument("--lifetime", type=float, default=60.0)
     args = ap.parse_args()
     end = time.monotonic() + args.lifetime

@@ -1,6 +1,7 @@
 // The INDI driver against a hostile server on loopback (hostile_indi_peer.py):
-// deep nesting, a mount that stays Busy, numbers out of every range and a
-// connection cut in the middle of a message. Nothing may crash, no call may
+// deep nesting, a mount that stays Busy, numbers out of every range, a
+// connection cut in the middle of a message, a flood of definitions without
+// the coordinates and broken XML. Nothing may crash, no call may
 // wait past the driver's time-out, and memory stays within 100 MB of where it
 // started.
 #include <gtest/gtest.h>
@@ -39,7 +40,9 @@ public:
                             QString::fromStdString(scenario), "--lifetime", "60"});
         proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc_.start();
-        if (!proc_.waitForStarted(5000) || !proc_.waitForReadyRead(10000))
+        // Starting python takes seconds on a busy machine; the time-outs under
+        // test begin only once the peer listens.
+        if (!proc_.waitForStarted(60000) || !proc_.waitForReadyRead(60000))
             return 0;
         return proc_.readLine().trimmed().toInt();
     }
@@ -214,6 +217,55 @@ TEST_F(IndiHostileTest, ConnectingTakesAtMostOneTimeOutInAll)
         kTimeoutMs, [&] { EXPECT_EQ(errorOf([&] { scope.setConnected(true); }), code::InvalidOperation); });
     EXPECT_LT(ms, kTimeoutMs + 1000);
     EXPECT_FALSE(scope.Connected());
+}
+
+// A connect that fails leaves no link behind, whatever the peer answered: the
+// flood's device said it was connected but never defined its coordinates, the
+// broken peer's stream is not XML. Nothing afterwards moves "successfully".
+TEST_F(IndiHostileTest, AFailedConnectLeavesNoLinkAndASlewAfterwardsFails)
+{
+    const struct {
+        const char* scenario;
+        int timeoutMs;
+        int32_t error;
+        const char* why;
+    } cases[] = {
+        {"flood", kTimeoutMs, code::InvalidOperation, "keine Antwort"},
+        // A time-out far longer than the test may take: broken XML must end the link
+        // when it arrives, not when the time is up.
+        {"broken", 60000, code::NotConnected, "Ungültige Daten vom INDI-Server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        HostilePeer peer;
+        const int port = peer.start(c.scenario);
+        ASSERT_GT(port, 0);
+        IndiTelescope scope({"127.0.0.1", port, kHostileDevice}, c.timeoutMs);
+        std::string message;
+        const long ms = within(c.timeoutMs, [&] {
+            try {
+                scope.setConnected(true);
+                ADD_FAILURE() << "connected";
+            } catch (const AscomError& e) {
+                EXPECT_EQ(e.number(), c.error);
+                message = e.description();
+            }
+        });
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        if (std::string(c.scenario) == "broken")
+            EXPECT_LT(ms, c.timeoutMs / 4) << "broken XML waited for the time-out";
+        EXPECT_FALSE(scope.Connected());
+        // Later messages from the peer (the rest of the flood) change nothing.
+        pumpUntil([] { return false; }, 200);
+        EXPECT_FALSE(scope.Connected());
+        const long slewMs = within(kTimeoutMs, [&] {
+            EXPECT_EQ(errorOf([&] { scope.SlewToCoordinates(6.0, 20.0); }), code::NotConnected);
+        });
+        EXPECT_LT(slewMs, kTimeoutMs);
+        EXPECT_EQ(errorOf([&] { scope.SyncToCoordinates(6.0, 20.0); }), code::NotConnected);
+        EXPECT_EQ(errorOf([&] { scope.Park(); }), code::NotConnected);
+        EXPECT_EQ(errorOf([&] { scope.RightAscension(); }), code::NotConnected);
+    }
 }
 
 } // namespace

@@ -157,6 +157,52 @@ TEST(IndiParser, HostileStreamsEndWithAnErrorAndKeepWhatCameWhole)
     EXPECT_TRUE(p.feed("<message>" + std::string(4000, ' ') + "</message>"));
 }
 
+// Broken XML is refused in the piece that breaks it, though the tag or the
+// message it breaks has not ended: nothing more needs to arrive.
+TEST(IndiParser, BrokenXmlIsRefusedAtTheByteThatBreaksIt)
+{
+    const std::string open = "<setNumberVector device=\"Mount\" name=\"EQUATORIAL_EOD_COORD\">";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+        size_t after; // bytes after the one that breaks the stream
+    } cases[] = {
+        {"\"<\" in a tag", "<defNumberVector device=\"x\" <<<&&&", "innerhalb eines Tags", 5},
+        {"\"<\" in an attribute's value", "<defNumberVector device=\"x<", "innerhalb eines Tags", 0},
+        {"\"<\" in an end tag", open + "</setNumberVector <", "innerhalb eines Tags", 0},
+        {"blank after \"<\"", "< defNumberVector", "nach \"<\"", 15},
+        {"\"<<\"", "<<", "nach \"<\"", 0},
+        {"\"&\" in a message", open + "&&&", "Verweis", 1},
+        {"\"&\" in a value", open + "<oneNumber name=\"RA\">1& 2", "Verweis", 1},
+        {"unknown entity in text", open + "&nbsp;", "Verweis", 0},
+        {"endless reference", open + "&aaaaaaaaaa", "Verweis", 0},
+        {"reference cut by a tag", open + "&amp<oneNumber>", "Verweis", 10},
+        {"text between messages", " \r\nSSH-2.0-OpenSSH_9.2\r\n", "außerhalb einer Nachricht", 20},
+        {"a declaration", "<!ELEMENT", "ungültiges Tag", 6},
+        {"a document type", "<!DOCTYPE", "Dokumenttyp", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IndiParser p = parser();
+        ASSERT_TRUE(p.feed(kSession));
+        EXPECT_FALSE(p.feed(c.bytes));
+        EXPECT_NE(p.error().find(c.why), std::string::npos) << p.error();
+        // Fed byte by byte, the same byte breaks the stream, with the same error.
+        IndiParser bytes = parser();
+        ASSERT_TRUE(bytes.feed(kSession));
+        size_t fed = 0;
+        while (fed < c.bytes.size() && bytes.feed(std::string_view(c.bytes).substr(fed, 1)))
+            ++fed;
+        EXPECT_EQ(fed, c.bytes.size() - 1 - c.after);
+        EXPECT_EQ(bytes.error(), p.error());
+    }
+    // Whitespace between messages, references and "<" in comments and character data are XML.
+    IndiParser p = parser();
+    EXPECT_TRUE(p.feed(" \r\n\t<!-- <&> --><message device=\"Mount\" message=\"a &amp; b &#60;\">"
+                       "&lt;&#x3e;<![CDATA[<&]]></message>\n"));
+}
+
 TEST(IndiParser, NumbersAreTakenOnlyFiniteAndInTheirRange)
 {
     // The vector starts as RA 1, DEC 2; an update not taken leaves those.

@@ -52,6 +52,13 @@ TEST(BusValues, ArgumentsAreCoercedLikeAutomationCalls)
     const auto nan = convert(QVariant(std::nan("")), Type::Double);
     ASSERT_TRUE(nan);
     EXPECT_TRUE(std::isnan(std::get<double>(*nan)));
+
+    // A text goes back to the client as it came, also one that starts with U+FEFF.
+    for (const std::string text : {"\xEF\xBB\xBFName", "Grüße", ""}) {
+        const auto received = convert(toVariant(Value(text)), Type::String);
+        ASSERT_TRUE(received);
+        EXPECT_EQ(std::get<std::string>(*received), text);
+    }
 }
 
 // A small served class: a sum, a failing member, a long wait that a stop ends, and a property.

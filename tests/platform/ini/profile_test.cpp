@@ -81,6 +81,21 @@ TEST(Profile, WritesChangeOneLineAndLeaveTheRestAlone)
     EXPECT_EQ(doc.get("Header", "Observer"), "Müller");
 }
 
+// Names with umlauts match whatever their case, as plain letters do: read,
+// replaced in place and never added a second time.
+TEST(Profile, NamesWithUmlautsMatchInAnyCase)
+{
+    auto doc = ProfileDocument::parse("[Größe]\r\nHöhe=1\r\nÜbrig=ä\r\n");
+    for (const char* key : {"Höhe", "HÖHE", "höhe", "hÖhE"})
+        EXPECT_EQ(doc.get("GRÖßE", key), "1") << key;
+    EXPECT_EQ(doc.get("größe", "übrig"), "ä");
+    ASSERT_TRUE(doc.set("gRÖßE", "HÖHE", "2"));
+    ASSERT_TRUE(doc.set("GRÖSSE", "Höhe", "3")); // "ß" and "SS" are different names
+    EXPECT_EQ(doc.text(), "[Größe]\r\nHöhe=2\r\nÜbrig=ä\r\n[GRÖSSE]\r\nHöhe=3\r\n");
+    EXPECT_TRUE(doc.erase("größe", "ÜBRIG"));
+    EXPECT_EQ(doc.keyNames("GRÖßE"), (std::vector<std::string>{"Höhe"}));
+}
+
 TEST(Profile, EveryLineEndEndsALineAndNewLinesKeepTheFilesEnding)
 {
     const struct {

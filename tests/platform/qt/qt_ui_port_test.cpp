@@ -101,6 +101,29 @@ TEST(QtUiPort, OpenFileReportsThePathAndTheChosenFilter)
     EXPECT_EQ(result->filterIndex, 1);
 }
 
+TEST(QtUiPort, OpenFileWithSeveralAllowedGivesTheFolderAndTheNames)
+{
+    test::TempDir dir;
+    test::writeFile(dir / "a.fit", "x");
+    test::writeFile(dir / "b.fit", "x");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        dialog->selectFile("\"a.fit\" \"b.fit\"");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileDialogRequest request;
+    request.title = "Öffnen einer Bilddatei";
+    request.initialDir = dir.str();
+    request.filters = {"FITS (*.fit *.fits)"};
+    request.multiSelect = true;
+    QtUiPort port;
+    const auto result = port.openFile(request);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->path, dir.str() + '\0' + "a.fit" + '\0' + "b.fit");
+}
+
 TEST(QtUiPort, ColoursKeepTheirByteOrder)
 {
     QColor shown;

@@ -29,6 +29,30 @@ TEST(LockFileInstance, ASecondCopyIsSeenUntilTheFirstReleases)
     EXPECT_FALSE(afterAllEnded.anotherCopyRuns());
 }
 
+// Copies in other sessions have runtime folders of their own; the program
+// folder they share is what finds them.
+TEST(LockFileInstance, ACopyOfTheSameProgramFolderIsSeenFromAnotherSession)
+{
+    test::TempDir programFolder, sessionA, sessionB, otherFolder;
+    LockFileInstance first(sessionA.str(), "Kovex", programFolder.str());
+    EXPECT_FALSE(first.anotherCopyRuns());
+    LockFileInstance second(sessionB.str(), "Kovex", programFolder.str());
+    EXPECT_TRUE(second.anotherCopyRuns());
+    // The partner and a copy with a folder of its own in another session run beside it.
+    EXPECT_FALSE(LockFileInstance(sessionB.str(), "KvGuide", programFolder.str()).anotherCopyRuns());
+    EXPECT_FALSE(LockFileInstance(sessionB.str(), "Kovex", otherFolder.str()).anotherCopyRuns());
+    // A copy that found another holds nothing: once the first ends, the next one is alone.
+    first.release();
+    EXPECT_FALSE(LockFileInstance(sessionB.str(), "Kovex", programFolder.str()).anotherCopyRuns());
+}
+
+TEST(LockFileInstance, AProgramFolderThatTakesNoLockFileFindsNoOtherCopy)
+{
+    test::TempDir session;
+    const std::string missing = (session.path() / "no" / "such").string();
+    EXPECT_FALSE(LockFileInstance(session.str(), "Kovex", missing).anotherCopyRuns());
+}
+
 TEST(LockFileInstance, TheAnswerStaysTheSameForTheLifeOfTheCheck)
 {
     test::TempDir dir;

@@ -97,7 +97,7 @@ protected:
 
     ScopedEnv driver_{"TALVO_FTD2XX", (libraryDir() / "libtalvo_emu.so").string()};
     ScopedEnv model_{"TALVO_EMU_MODEL", "TALVO402"};
-    ScopedEnv home_{"KOVALO_HOME", dir_.str()};
+    ScopedEnv home_{"TALVODRV_HOME", dir_.str()};
 };
 
 TEST_F(HostsEndToEnd, DHostTakesAFullPictureAndABinnedSubFrameWhileTheCoolerRegulates)
@@ -111,8 +111,9 @@ TEST_F(HostsEndToEnd, DHostTakesAFullPictureAndABinnedSubFrameWhileTheCoolerRegu
     checkPicture({"full.fit", 768, 512, "1x1"});
     checkPicture({"sub.fit", 192, 128, "2x2"});
 
+    // 1.5 s at 100 ms: fifteen readings, however long a busy machine takes for them.
     const auto milli = numbers(r.out, "info: ", "V (");
-    ASSERT_GE(milli.size(), 10u) << r.out;
+    ASSERT_EQ(milli.size(), 15u) << r.out;
     EXPECT_LT(milli.back(), milli.front() - 500) << "the chip cools toward -10 C while the host polls\n"
                                                  << r.out;
     for (size_t i = 1; i < milli.size(); ++i)
@@ -131,7 +132,7 @@ TEST_F(HostsEndToEnd, PluginHostTakesAFullPictureAndABinnedSubFrameWhileTheCoole
 
     const auto celsius = numbers(r.out, "cooler: on, ", "cooler: on, ");
     const auto power = numbers(r.out, "cooler: on, ", "power ");
-    ASSERT_GE(celsius.size(), 10u) << r.out;
+    ASSERT_GE(celsius.size(), 15u) << r.out;
     EXPECT_LT(celsius.back(), celsius.front() - 0.5) << r.out;
     for (double p : power)
         EXPECT_EQ(p, 100) << "full power while far above the set-point";

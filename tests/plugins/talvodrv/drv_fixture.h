@@ -1,6 +1,6 @@
 #pragma once
 // A freshly loaded libtalvodrv.so on the scripted fake USB driver and fake
-// time, with its talvo.ini in a folder of the test's own (KOVALO_HOME).
+// time, with its talvo.ini in a folder of the test's own (TALVODRV_HOME).
 #include "plugins/talvodrv/d_functions.h"
 #include "tests/camera/talvo/fake_camera.h"
 #include "tests/camera/talvo/fresh_library.h"
@@ -52,7 +52,7 @@ protected:
     }
 
     TempDir dir_;
-    ScopedEnv home_{"KOVALO_HOME", dir_.str()};
+    ScopedEnv home_{"TALVODRV_HOME", dir_.str()};
 
 private:
     std::unique_ptr<FreshLibrary> lib_;

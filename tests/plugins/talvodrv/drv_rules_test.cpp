@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
+
+#include "tests/support/test_support.h"
 
 namespace kov::test {
 namespace {
@@ -91,6 +94,18 @@ TEST(DrvTexts, InfoTextTemperatureAndSetPointBox)
     EXPECT_EQ(plugins::cutTemperatureText("-12345678901234567890"), "-123456789012345678");
     EXPECT_EQ(plugins::cutTemperatureText("-12345678901234567\u00B0C"), "-12345678901234567")
         << "never inside the degree sign";
+}
+
+// talvo.ini lies in the host program's folder; only the driver's own
+// variable moves it, never Kovex's KOVALO_HOME.
+TEST(DrvTexts, TalvoIniLiesInTheHostsFolder)
+{
+    const std::string host = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    ScopedEnv kovex("KOVALO_HOME", "/srv/kovalo");
+    ScopedEnv none("TALVODRV_HOME", "");
+    EXPECT_EQ(plugins::talvoIniPath(), host + "/talvo.ini");
+    ScopedEnv own("TALVODRV_HOME", "/srv/kamera/");
+    EXPECT_EQ(plugins::talvoIniPath(), "/srv/kamera/talvo.ini");
 }
 
 } // namespace

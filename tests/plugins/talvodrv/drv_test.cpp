@@ -145,6 +145,19 @@ TEST_F(DrvFake, TalvoIniIsReadWhenTheDriverInitialises)
         EXPECT_THAT(w, ::testing::Contains(Bytes{0x30, c.level}));
         d().Finalize();
     }
+
+    // Kovex's program folder belongs to another program: a host started from
+    // a shell that names it keeps its own talvo.ini.
+    TempDir kovex;
+    writeFile(kovex / "talvo.ini", "[parameter]\ncamera=4\ncooling=On\ntemperature=-10\n");
+    ScopedEnv kovexHome("KOVALO_HOME", kovex.str());
+    std::filesystem::remove(iniPath());
+    ftfake::clearRecord();
+    scriptFakeCamera(20);
+    d().Initialize(0);
+    d().SetupCCD(1);
+    EXPECT_THAT(ftfake::writes(), ::testing::Contains(chip402));
+    d().Finalize();
 }
 
 TEST_F(DrvFake, ReadImagePurgesStartsAndReadsSixteenBitPixelsAsTheyCame)

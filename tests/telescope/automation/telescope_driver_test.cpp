@@ -164,6 +164,36 @@ TEST_F(OwnDriver, TheTargetTheClientSetIsWhereTheSlewsGo)
     EXPECT_EQ(actions(*sim), (std::vector<std::string>{"PulseGuide 2 500"}));
 }
 
+TEST_F(OwnDriver, ARefusedSlewLeavesTheTargetAsItWas)
+{
+    auto sim = open();
+    TelescopeDriver d;
+    d.setTargetRightAscension(5.5);
+    d.setTargetDeclination(20);
+    sim->clearLog();
+    const std::pair<double, double> refused[] = {{-5, 45}, {24, 45}, {6, 90.5}, {6, -91}, {NAN, 45}};
+    for (const auto& [ra, de] : refused) {
+        SCOPED_TRACE(std::to_string(ra) + " " + std::to_string(de));
+        for (const bool async : {false, true}) {
+            const auto r = raised([&] {
+                if (async)
+                    d.SlewToCoordinatesAsync(ra, de);
+                else
+                    d.SlewToCoordinates(ra, de);
+            });
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->number, code::InvalidValue);
+            EXPECT_DOUBLE_EQ(d.TargetRightAscension(), 5.5);
+            EXPECT_DOUBLE_EQ(d.TargetDeclination(), 20.0);
+        }
+    }
+    EXPECT_TRUE(actions(*sim).empty()); // nothing reached the mount
+    // The next slew to the target goes where the client last asked.
+    d.SlewToTarget();
+    EXPECT_DOUBLE_EQ(sim->peekRA(), 5.5);
+    EXPECT_DOUBLE_EQ(sim->peekDE(), 20.0);
+}
+
 TEST_F(OwnDriver, ASlewThatFailsReachesTheClientAndTheTraceButNoBox)
 {
     auto sim = open();

@@ -79,8 +79,8 @@ TEST(FieldMove, GuideSpeedTimesWithBacklashByLastDirection)
         int32_t ms;
         bool backlash;
     } cases[] = {
-        {"N", "P", 25900, true},  {"N", "M", 25600, false}, {"s", "M", 51500, true},
-        {"S", "P", 51200, false}, {"E", "", 19200, false},  {"X", "", 0, false},
+        {"N", "M", 25900, true},  {"N", "P", 25600, false}, {"N", "", 25900, true}, {"s", "P", 51500, true},
+        {"S", "M", 51200, false}, {"E", "", 19200, false},  {"X", "", 0, false},
     };
     for (const auto& c : cases) {
         const auto m = guideMove(c.dir, 0.5, f, v, c.last);
@@ -116,7 +116,7 @@ TEST_F(MoveTest, WithoutTelescopeNothingMovesAndTheTextSaysSo)
     s.ScopeType = 0;
     s.GuidePixPerSecN = 10;
     s.Backlash = 300;
-    scopeState().LastDecDir = "P";
+    scopeState().LastDecDir = "M";
     const std::string expected =
         std::string(kScopeNotConnected) + " Move to 'N' for  25.9s (incl. Backlash) nicht ausgeführt";
     for (int i = 0; i < 2; ++i) { // a second "N" is told the same: nothing moved
@@ -124,7 +124,7 @@ TEST_F(MoveTest, WithoutTelescopeNothingMovesAndTheTextSaysSo)
         const auto r = Scope_MoveField("N", fraction, ScopeShow::Quiet);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.value, expected);
-        EXPECT_EQ(scopeState().LastDecDir, "P");
+        EXPECT_EQ(scopeState().LastDecDir, "M");
     }
     s.GuidePixPerSecS = 0;
     double fraction = 0.5;

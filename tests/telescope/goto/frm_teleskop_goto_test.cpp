@@ -2,8 +2,12 @@
 // user's clicks to the logic and show what it changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -89,6 +93,43 @@ TEST_F(GotoWindowTest, OpensFromTheHandBoxAndWiresItsControls)
     FrmTeleskopGoto* first = teleskopGoto();
     teleskopMini()->findChild<QPushButton*>("cmdLX200")->click();
     EXPECT_EQ(teleskopGoto(), first);
+}
+
+// While a goto waits for the mount, its own window stays usable: a second
+// "Goto" is not taken, and closing the window ends the distance bars after
+// the query that runs; the window then goes.
+TEST_F(GotoWindowTest, ASecondGotoIsIgnoredAndClosingEndsTheBars)
+{
+    installTeleskopGoto(nullptr);
+    showTeleskopMini(nullptr);
+    teleskopMini()->findChild<QPushButton*>("cmdLX200")->click();
+    ASSERT_NE(teleskopGoto(), nullptr);
+    auto mount = std::dynamic_pointer_cast<ascom::Lx200Sim>(handBox().ScopeObj);
+    ASSERT_TRUE(mount);
+    const auto count = [&mount](const std::string& command) {
+        return std::count(mount->commands().begin(), mount->commands().end(), command);
+    };
+    mount->scriptReplies("D", std::vector<std::string>(40, "   |             ||||"));
+    child<QLineEdit>("txtObjectNumber")->setText("M31");
+    emit child<QLineEdit>("txtObjectNumber")->textEdited("M31");
+    QPointer<FrmTeleskopGoto> window = teleskopGoto();
+    int queriesAtClose = -1;
+    services.pump().onProcessEvents([&] {
+        if (!window || count("D") != 3 || queriesAtClose >= 0)
+            return;
+        child<QPushButton>("cmdGoto")->click(); // inside the first: not taken
+        queriesAtClose = static_cast<int>(count("D"));
+        window->close();
+        EXPECT_TRUE(window && window->isVisible()) << "the window waits for the goto";
+    });
+    child<QPushButton>("cmdGoto")->click();
+    services.pump().onProcessEvents(nullptr);
+    EXPECT_EQ(count("LM0031#"), 1);
+    EXPECT_EQ(queriesAtClose, 3);
+    EXPECT_EQ(count("D"), 3) << "no query after the close";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_TRUE(services.ui().messages().empty());
 }
 
 } // namespace

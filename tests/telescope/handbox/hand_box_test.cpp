@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/camtable/camtable.h"
@@ -379,6 +380,28 @@ TEST_F(HandBoxTest, Lx200MovesForTheMoveTimeWithItsOwnCommands)
     EXPECT_EQ(scope->commands(), (Strings{"RC", "RC", "Ms", "Qs", "RC", "Mn", "Qn"}));
     EXPECT_EQ(box.txtObjName, "---");
     EXPECT_EQ(box.OptiPosition().height, 8145);
+}
+
+// A move time that is no number (the settings file's "nan" or an endless
+// "inf") moves until the button comes up, as a move time of 0 does: never
+// for some time made up from it.
+TEST_F(HandBoxTest, AMoveTimeThatIsNoNumberMovesUntilStopped)
+{
+    settings().AscomScopeName = ascom::kLx200SimProgId;
+    HandBox box;
+    ASSERT_TRUE(box.Form_Load());
+    auto scope = sim<ascom::Lx200Sim>();
+    ASSERT_TRUE(scope);
+    for (const float t : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(t);
+        settings().MoveTime = t;
+        const auto before = services.clock().tickCount();
+        box.direction_MouseDown(DirButton::DeltaPlus);
+        EXPECT_EQ(scope->commands().back(), "Mn") << "still moving while the button is down";
+        EXPECT_EQ(services.clock().tickCount(), before) << "no timed wait";
+        box.direction_MouseUp(DirButton::DeltaPlus);
+        EXPECT_EQ(scope->commands().back(), "Qn");
+    }
 }
 
 TEST_F(HandBoxTest, SouthMeridianSyncReadsTheSiderealTimeNowAndRefusesWithoutOne)

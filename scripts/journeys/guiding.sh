@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Journey 4, guiding on the default sky (seed 1, every mount error on): two
+# nights at once, each a new user's first start on a program folder, sky and
+# runtime folder of its own. guiding.answers calibrates under the name "Reise",
+# accepts the setting and guides four minutes with corrections;
+# guiding_unguided.answers watches the same star four minutes without them.
+# Afterwards, from the saved protocols and guide settings: the guided spread
+# below a third of the unguided one, right ascension and declination each
+# below half of theirs, within 1.5 times the guide harness's figure on the
+# same sky with the guide window's settings, and the calibrated backlash
+# within a quarter of the mount's play.
+# Usage: guiding.sh <folder of kovex and its libraries>
+source "$(dirname "$0")/lib/journey.sh"
+journey_begin guiding "$1"
+
+# A bright star of the default sky with no brighter one within the
+# calibration's travel, as the preview shows it.
+export STAR_X=1788 STAR_Y=611 GUIDE_SECONDS=240
+# The sky's play of 5 arcseconds at its guide rate of 7.5205 arcseconds a second.
+PLAY_MS=665
+# The harness on the same sky with the window's settings, calibrated and
+# guiding four minutes (tests/guiding/window/guide_window_sky_test.cpp prints it).
+HARNESS_PX=1.75
+JOURNEY_TIMEOUT=540
+
+# One night in the background: its own program folder, sky and runtime folder.
+night() {
+  local name=$1 first_run=$2 answers=$3
+  journey_fresh_home "$name"
+  mkdir -p "$WORK/runtime.$name"
+  chmod 700 "$WORK/runtime.$name"
+  JOURNEY_RUNS=$first_run
+  journey_run "$answers" XDG_RUNTIME_DIR="$WORK/runtime.$name" >"$WORK/night.$name.txt" 2>&1
+  echo $? >"$WORK/status.$name"
+}
+night guided 10 guiding.answers &
+night unguided 20 guiding_unguided.answers &
+wait
+
+for name in guided unguided; do
+  cat "$WORK/night.$name.txt"
+  [ "$name" = guided ] && JOURNEY_OUT="$WORK/out.11.txt" || JOURNEY_OUT="$WORK/out.21.txt"
+  journey_ran_through "$(cat "$WORK/status.$name" 2>/dev/null || echo 1)"
+done
+
+journey_check "the calibrated backlash is not within a quarter of the play" \
+  "$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/guide_protocol.py" backlash \
+  --settings "$WORK/guided/Kovex_guideset.ini" --name Reise --play "$PLAY_MS"
+journey_check "guiding did not keep the star as it must" \
+  "$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/guide_protocol.py" compare \
+  --guided "$WORK/guided.txt" --unguided "$WORK/unguided.txt" --harness "$HARNESS_PX"
+journey_end

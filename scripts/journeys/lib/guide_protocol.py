@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Guide protocols and guide settings saved by the program, read from outside.
+
+guide_protocol.py rms FILE
+    prints the rows of guide pictures (corrections on: A is "x", "+" or "-";
+    off: "o") and the spread of their deviations: "rows moves x y total" in
+    pixels, the population standard deviation about the mean.
+guide_protocol.py compare --guided FILE --unguided FILE --harness PX
+    the guided run against the unguided one and the guide harness's figure on
+    the same sky with the same settings: guided total below a third of the
+    unguided one, each axis below half of its unguided spread, and the total
+    within 1.5 times the harness's.
+guide_protocol.py backlash --settings INI --name NAME --play MS
+    the backlash of the named guide setting within a quarter of the mount's play.
+guide_protocol.py pauses FILE --expect N
+    the protocol holds exactly N rows "Pause wegen Bildauslesen am Master!".
+"""
+import argparse
+import configparser
+import math
+import sys
+
+PAUSE_ROW = "Pause wegen Bildauslesen am Master!"
+
+
+def lines(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return [line.rstrip("\r\n") for line in f]
+
+
+def picture_rows(path, corrections):
+    """Rows of guide pictures: with corrections on (A not "o") or off (A "o")."""
+    rows = []
+    for line in lines(path):
+        f = [x.strip() for x in line.split("|")]
+        if len(f) < 10 or not f[0].isdigit():
+            continue
+        if (f[4] != "o") == corrections:
+            rows.append({"x": float(f[2]), "y": float(f[3]), "a": f[4], "d": f[5], "b": f[6]})
+    return rows
+
+
+def spread(values):
+    mean = sum(values) / len(values)
+    return math.sqrt(sum((v - mean) ** 2 for v in values) / len(values))
+
+
+def rms(path, corrections):
+    rows = picture_rows(path, corrections)
+    if not rows:
+        return None
+    x = spread([r["x"] for r in rows])
+    y = spread([r["y"] for r in rows])
+    moves = sum(1 for r in rows if r["a"] in "+-" or r["d"] in "+-")
+    return {"rows": len(rows), "moves": moves, "x": x, "y": y, "total": math.hypot(x, y)}
+
+
+def show(name, r):
+    print(f"{name}: {r['rows']} rows, {r['moves']} with moves; RMS x {r['x']:.2f} y {r['y']:.2f} "
+          f"total {r['total']:.2f} px")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    sub = p.add_subparsers(dest="command", required=True)
+    a = sub.add_parser("rms")
+    a.add_argument("file")
+    a.add_argument("--unguided", action="store_true")
+    a = sub.add_parser("compare")
+    a.add_argument("--guided", required=True)
+    a.add_argument("--unguided", required=True)
+    a.add_argument("--harness", type=float, required=True)
+    a.add_argument("--least-rows", type=int, default=40)
+    a = sub.add_parser("backlash")
+    a.add_argument("--settings", required=True)
+    a.add_argument("--name", required=True)
+    a.add_argument("--play", type=float, required=True)
+    a = sub.add_parser("pauses")
+    a.add_argument("file")
+    a.add_argument("--expect", type=int, required=True)
+    args = p.parse_args()
+
+    if args.command == "rms":
+        r = rms(args.file, not args.unguided)
+        if not r:
+            print("no rows of guide pictures")
+            return 1
+        show(args.file, r)
+        return 0
+    if args.command == "compare":
+        g, u = rms(args.guided, True), rms(args.unguided, False)
+        if not g or not u:
+            print("a protocol holds no rows of guide pictures")
+            return 1
+        show("guided", g)
+        show("unguided", u)
+        print(f"harness on the same sky with the same settings: {args.harness:.2f} px")
+        failed = []
+        if g["rows"] < args.least_rows or u["rows"] < args.least_rows:
+            failed.append(f"fewer than {args.least_rows} rows")
+        if not g["moves"]:
+            failed.append("the guided run made no correction")
+        if not g["total"] < u["total"] / 3:
+            failed.append("guided total not below a third of the unguided")
+        if not g["x"] < u["x"] / 2:
+            failed.append("right ascension (x) not below half of the unguided")
+        if not g["y"] < u["y"] / 2:
+            failed.append("declination (y) not below half of the unguided")
+        if not g["total"] <= 1.5 * args.harness:
+            failed.append("guided total above 1.5 times the harness's")
+        for f in failed:
+            print(f)
+        return 1 if failed else 0
+    if args.command == "backlash":
+        ini = configparser.ConfigParser(interpolation=None, strict=False)
+        with open(args.settings, encoding="utf-8", errors="replace") as f:
+            ini.read_file(f)
+        for section in ini.sections():
+            s = ini[section]
+            if s.get("SettingName") == args.name:
+                ms = float(s.get("Backlash", "0"))
+                print(f"setting {args.name}: backlash {ms:.0f} ms against the mount's play of {args.play:.0f} ms; "
+                      f"speeds N {s.get('GuidePixPerSecN')} E {s.get('GuidePixPerSecO')} "
+                      f"S {s.get('GuidePixPerSecS')} W {s.get('GuidePixPerSecW')} px/s")
+                return 0 if abs(ms - args.play) <= 0.25 * args.play else 1
+        print(f"no guide setting named {args.name}")
+        return 1
+    if args.command == "pauses":
+        n = sum(1 for line in lines(args.file) if line.strip() == PAUSE_ROW)
+        print(f"{n} pause rows, {args.expect} expected")
+        return 0 if n == args.expect else 1
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
