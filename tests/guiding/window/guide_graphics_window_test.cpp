@@ -241,9 +241,10 @@ TEST_F(GuideGraphicsWindowTest, TolerancesTextsAndScalesAsTheScreenShowsThem)
         EXPECT_GE(label->width(), label->sizeHint().width());
         for (QWidget* other : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (other != label && other->isVisible() && other->objectName() != "guideOverlay" &&
-                other->objectName() != "guideBand") // the backdrops lie under every control
+                other->objectName() != "guideBand") { // the backdrops lie under every control
                 EXPECT_FALSE(label->geometry().intersects(other->geometry()))
                     << other->objectName().toStdString();
+            }
         // Drawn: the text's pixels stand out of the window's background.
         int dark = 0;
         const QRect r = label->geometry();

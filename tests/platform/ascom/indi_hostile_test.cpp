@@ -252,8 +252,9 @@ TEST_F(IndiHostileTest, AFailedConnectLeavesNoLinkAndASlewAfterwardsFails)
             }
         });
         EXPECT_NE(message.find(c.why), std::string::npos) << message;
-        if (std::string(c.scenario) == "broken")
+        if (std::string(c.scenario) == "broken") {
             EXPECT_LT(ms, c.timeoutMs / 4) << "broken XML waited for the time-out";
+        }
         EXPECT_FALSE(scope.Connected());
         // Later messages from the peer (the rest of the flood) change nothing.
         pumpUntil([] { return false; }, 200);

@@ -213,8 +213,9 @@ TEST(SimulatedMountPark, StopsTrackingAndRefusesEveryMoveUntilUnparkedOrReconnec
         }
         for (size_t i = 0; i < moves.size(); ++i)
             EXPECT_TRUE(refusesWhileParked(moves[i])) << "move " << i;
-        if (scope == &lx)
+        if (scope == &lx) {
             EXPECT_NO_THROW(lx.CommandBlind("Qn")); // stopping is no move
+        }
         services.clock().advanceMs(5000);
         EXPECT_DOUBLE_EQ(scope->Declination(), de);
         EXPECT_DOUBLE_EQ(scope->RightAscension(), ra);
