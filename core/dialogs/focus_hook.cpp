@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QWidget>
+#include <vector>
 
 namespace kov {
 
@@ -27,6 +28,17 @@ bool FocusOutHook::eventFilter(QObject* watched, QEvent* event)
 void onLostFocus(QWidget* box, std::function<void()> handler)
 {
     new FocusOutHook(box, std::move(handler));
+}
+
+void dropLostFocusHooks(QWidget* window)
+{
+    // The hook declares no meta-object of its own, so it is told apart by its type.
+    std::vector<FocusOutHook*> hooks;
+    for (QObject* child : window->findChildren<QObject*>())
+        if (auto* hook = dynamic_cast<FocusOutHook*>(child))
+            hooks.push_back(hook);
+    for (FocusOutHook* hook : hooks)
+        delete hook;
 }
 
 } // namespace kov

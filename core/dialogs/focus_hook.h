@@ -25,4 +25,9 @@ private:
 // Installs a hook owned by the box.
 void onLostFocus(QWidget* box, std::function<void()> handler);
 
+// Removes the hooks of every box inside the window. A window whose handlers
+// use the window itself calls it in its destructor: its boxes lose the focus
+// while they are destroyed, when the window is no longer whole.
+void dropLostFocusHooks(QWidget* window);
+
 } // namespace kov

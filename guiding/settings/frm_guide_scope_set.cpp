@@ -1,7 +1,6 @@
 #include "guiding/settings/frm_guide_scope_set.h"
 
 #include <algorithm>
-#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,17 +76,9 @@ int16_t whole(const std::string& t)
 
 } // namespace
 
-// The boxes lose the focus while the dialog's children are destroyed; their
-// handlers use this dialog, which is no longer whole then.
 FrmGuideScopeSet::~FrmGuideScopeSet()
 {
-    // The hook declares no meta-object of its own, so it is told apart by its type.
-    std::vector<FocusOutHook*> hooks;
-    for (QObject* child : findChildren<QObject*>())
-        if (auto* hook = dynamic_cast<FocusOutHook*>(child))
-            hooks.push_back(hook);
-    for (FocusOutHook* hook : hooks)
-        delete hook;
+    dropLostFocusHooks(this);
 }
 
 FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : QDialog(parent), editor_(file)
