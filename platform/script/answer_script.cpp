@@ -441,6 +441,17 @@ void AnswerScriptRunner::advance()
 bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
 {
     using Kind = ScriptStep::Kind;
+    if (phase_ > 0 && step.kind == Kind::Hold && phaseEnd_ == std::chrono::steady_clock::time_point::max()) {
+        // The time held counts from the first look after the press reached the button, not
+        // from when it was queued: a loaded machine may deliver the press late, and the
+        // button's own handler (which may open a box whose loop runs this tick) has begun
+        // by then, so the button stays down at least the whole time it sees.
+        if (pressDelivered_)
+            phaseEnd_ =
+                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::duration<double>(step.seconds));
+        return false;
+    }
     if (phase_ > 0 && step.kind != Kind::Popup) // the second part of a hold or sleep: its time is up
         return std::chrono::steady_clock::now() >= phaseEnd_;
     switch (step.kind) {
@@ -519,11 +530,13 @@ bool AnswerScriptRunner::act(const ScriptStep& step, QWidget* window)
         if (phase_ == 0) {
             held_ = enabledButton(window, step.control);
             QPointer<QAbstractButton> button = held_;
-            later(button, [button] { script::pressButton(button); });
             phase_ = 1;
-            phaseEnd_ =
-                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       std::chrono::duration<double>(step.seconds));
+            pressDelivered_ = false;
+            phaseEnd_ = std::chrono::steady_clock::time_point::max(); // set once the press has arrived
+            later(button, [this, button] {
+                pressDelivered_ = true;
+                script::pressButton(button);
+            });
             return false;
         } else {
             QPointer<QAbstractButton> button = held_;

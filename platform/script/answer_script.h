@@ -177,6 +177,7 @@ private:
     // A step in parts: which part is done, and when the next may come.
     int phase_ = 0;
     std::chrono::steady_clock::time_point phaseEnd_;
+    bool pressDelivered_ = false;    // a hold's press has been sent to its button
     QPointer<QAbstractButton> held_; // Hold: the button that is down
     QString lastShown_;              // Wait: what the control showed at the last look
     std::chrono::steady_clock::time_point deadline_;
