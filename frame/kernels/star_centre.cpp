@@ -106,10 +106,30 @@ Background borderBackground(const float* p, int32_t w, int32_t h)
 [[gnu::target_clones("avx2", "default")]] int32_t countAbove(const float* row, int32_t n, double bg,
                                                              double threshold)
 {
-    int32_t count = 0;
-    for (int32_t x = 0; x < n; ++x)
+    // Four values at a time (one vector register of doubles), widened to
+    // double exactly as the plain loop widens them; a lane that is above
+    // counts -1 in its mask. Two sets of lanes, so eight values a step.
+    using F4 = float __attribute__((vector_size(16)));
+    using D4 = double __attribute__((vector_size(32)));
+    using L4 = int64_t __attribute__((vector_size(32)));
+    const D4 bgs = {bg, bg, bg, bg};
+    const D4 limits = {threshold, threshold, threshold, threshold};
+    L4 above = {}, above2 = {};
+    int32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        F4 lo, hi;
+        std::memcpy(&lo, row + x, sizeof lo);
+        std::memcpy(&hi, row + x + 4, sizeof hi);
+        above -= __builtin_convertvector(lo, D4) - bgs > limits;
+        above2 -= __builtin_convertvector(hi, D4) - bgs > limits;
+    }
+    above += above2;
+    int64_t count = 0;
+    for (int l = 0; l < 4; ++l)
+        count += above[l];
+    for (; x < n; ++x)
         count += row[x] - bg > threshold ? 1 : 0;
-    return count;
+    return static_cast<int32_t>(count);
 }
 
 // Whether (value at x, y) comes before the best so far: larger, or as large and
