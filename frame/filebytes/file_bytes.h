@@ -4,7 +4,11 @@
 // ByteSource reads little-endian values from a stream whose length it knows, so
 // a reader can check every size and offset from the file against what the file
 // really holds before it allocates or reads anything. A read past the end
-// raises error 62, a jump outside the file error 63.
+// raises error 62, a jump outside the file error 63. Pixel data come through
+// read() into a small band buffer rather than from a memory mapping of the file:
+// measured, a mapping read 2 to 4 times slower where the first access to each
+// 4 KB page of it is costly (virtual machines with shadow page tables), and a
+// file cut short while mapped ends the program (SIGBUS) instead of error 62.
 //
 // replaceFile and PictureFileWriter write a file's new contents into a
 // temporary file beside it and rename that over the target once it is on disk
