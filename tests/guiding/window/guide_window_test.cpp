@@ -21,6 +21,7 @@
 #include "guiding/window/guide_window.h"
 #include "platform/testing/fakes.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/guiding/window/guide_test_settings.h"
 
 namespace kov::test {
 namespace {
@@ -42,16 +43,8 @@ class GuideWindowTest : public CamTest {
 protected:
     GuideWindowTest()
     {
-        auto& s = settings();
-        s.GuideSize = 32;
-        s.MaxXScale = s.MaxYScale = 4;
-        s.SN = 4;
-        s.GuideArt = 1;
-        s.GuideAktiv = true;
-        s.Quard = true;
-        s.IntTimeGuide = 1;
-        s.FocSize = 32;
-        s.IntTimer = 1;
+        useGuideTestSettings(true);
+        settings().Quard = true;
         setDemo(true);
         cam.Form_Load();
         cameraWindowLinks().openWindow = [this] { return &cam; };
