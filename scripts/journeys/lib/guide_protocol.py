@@ -20,6 +20,7 @@ guide_protocol.py pauses FILE --expect N [--readouts FITS...]
 """
 import argparse
 import configparser
+import datetime
 import math
 import sys
 
@@ -72,7 +73,6 @@ def readout_spans(paths):
     """When each picture's exposure ended, as local seconds of the day: from
     DATE-OBS (UT, taken just before the chip is cleared) plus the exposure, up
     to that plus the time the picture spent besides its exposure (EXPTRANS)."""
-    import datetime
     from astropy.io import fits
 
     spans = []

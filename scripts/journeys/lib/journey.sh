@@ -16,7 +16,9 @@
 # Also: journey_fresh_home NAME (a new user's first start again),
 # journey_collect FOLDER (copies of the files the program writes into a folder
 # of its program folder, e.g. the focus pictures it removes at the end),
-# journey_never_shown TEXT (no waited-on control showed it), journey_fail TEXT.
+# journey_never_shown TEXT (no waited-on control showed it), journey_fail TEXT,
+# journey_run_pair (two copies at once on one bus, program folder and sky: a
+# guider and an exposer).
 # The answers files name ${WORK}, ${JOURNEY_HOME} (the program folder,
 # KOVALO_HOME), ${JOURNEY_SCRIPTS} and what the journey exports.
 # KOVALO_JOURNEY_DISPLAY=1 shows the windows on $DISPLAY instead of offscreen;
@@ -95,7 +97,8 @@ journey_run() {
 # assignments; the assignments after the two hold for both. While a copy runs
 # its process id is in $WORK/pid.<name>, so the journey can end it; afterwards
 # its status is in $WORK/status.<name> and its output in
-# $WORK/out.<run>.<name>.txt. Status: 0 when both ended with 0.
+# $WORK/out.<run>.<name>.txt. Names, answers files and values are words
+# without blanks. Status: 0 when both ended with 0.
 journey_run_pair() {
   local first=($1) second=($2) name
   shift 2
