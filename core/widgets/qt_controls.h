@@ -64,12 +64,14 @@ private:
     std::function<void()> onLeave_;
 };
 
-// Installs NumKeyFilter / FileNameKeyFilter on a text or combo box.
+// Installs NumKeyFilter / FileNameKeyFilter on a text or combo box. An editable
+// combo box then holds what was typed, never completed from its list.
 void installNumKeyFilter(QLineEdit* box, bool noMinus, bool noDecimal);
 void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal);
 void installFileNameKeyFilter(QLineEdit* box, bool allowColon);
 
-// Clears the exposure-time box and adds the presets (integrationPresets) in order.
+// Clears the exposure-time box and adds the presets (integrationPresets) in
+// order; an editable box holds what was typed, never completed from the list.
 void FillIntegrationCombo(QComboBox* box);
 
 } // namespace kov

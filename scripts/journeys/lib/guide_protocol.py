@@ -12,11 +12,15 @@ guide_protocol.py compare --guided FILE --unguided FILE --harness PX
     within 1.5 times the harness's.
 guide_protocol.py backlash --settings INI --name NAME --play MS
     the backlash of the named guide setting within a quarter of the mount's play.
-guide_protocol.py pauses FILE --expect N
-    the protocol holds exactly N rows "Pause wegen Bildauslesen am Master!".
+guide_protocol.py pauses FILE --expect N [--readouts FITS...]
+    the protocol holds exactly N rows "Pause wegen Bildauslesen am Master!";
+    with the partner's pictures, each pause row stands between the guide rows
+    written just before and after one picture's exposure ended (from its
+    DATE-OBS, EXPOSURE and EXPTRANS), one for each picture.
 """
 import argparse
 import configparser
+import datetime
 import math
 import sys
 
@@ -60,6 +64,66 @@ def show(name, r):
           f"total {r['total']:.2f} px")
 
 
+def seconds_of_day(text):
+    h, m, s = (int(x) for x in text.split(":"))
+    return h * 3600 + m * 60 + s
+
+
+def readout_spans(paths):
+    """When each picture's exposure ended, as local seconds of the day: from
+    DATE-OBS (UT, taken just before the chip is cleared) plus the exposure, up
+    to that plus the time the picture spent besides its exposure (EXPTRANS)."""
+    from astropy.io import fits
+
+    spans = []
+    for path in paths:
+        h = fits.getheader(path)
+        start = datetime.datetime.fromisoformat(h["DATE-OBS"]).replace(tzinfo=datetime.timezone.utc)
+        local = start.astimezone()
+        t = local.hour * 3600 + local.minute * 60 + local.second + float(h["EXPOSURE"])
+        spans.append((path, t, t + max(0.0, float(h.get("EXPTRANS", 0)))))
+    return spans
+
+
+def pauses_at_readouts(path, readouts):
+    """Each pause row lies between the rows of guide pictures before and after
+    it, and those times enclose the end of exactly one picture's exposure; and
+    each picture has exactly one such pause row."""
+    rows = list(reversed(lines(path)))  # oldest first
+    times = []  # (index, seconds) of guide picture rows
+    for i, line in enumerate(rows):
+        f = [x.strip() for x in line.split("|")]
+        if len(f) >= 10 and f[0].isdigit():
+            times.append((i, seconds_of_day(f[1])))
+    spans = readout_spans(readouts)
+    near = lambda a, b: (a - b + 43200) % 86400 - 43200  # a - b across midnight
+    matched = {p: 0 for p, _, _ in spans}
+    ok = True
+    for i, line in enumerate(rows):
+        if line.strip() != PAUSE_ROW:
+            continue
+        before = [t for j, t in times if j < i]
+        after = [t for j, t in times if j > i]
+        if not before or not after:
+            print(f"pause row {len(rows) - i} has no guide row before or after it")
+            ok = False
+            continue
+        # Times are whole seconds: one second of slack on each side.
+        hits = [p for p, lo, hi in spans if near(before[-1], hi) <= 1 and near(after[0], lo) >= -1]
+        print(f"pause between guide rows of {before[-1] // 3600:02d}:{before[-1] // 60 % 60:02d}:"
+              f"{before[-1] % 60:02d} and {after[0] // 3600:02d}:{after[0] // 60 % 60:02d}:{after[0] % 60:02d}: "
+              f"{', '.join(hits) or 'no picture ended then'}")
+        if len(hits) != 1:
+            ok = False
+        for p in hits:
+            matched[p] += 1
+    for p, n in matched.items():
+        if n != 1:
+            print(f"{p}: {n} pause rows at its end, 1 expected")
+            ok = False
+    return ok
+
+
 def main():
     p = argparse.ArgumentParser()
     sub = p.add_subparsers(dest="command", required=True)
@@ -78,6 +142,7 @@ def main():
     a = sub.add_parser("pauses")
     a.add_argument("file")
     a.add_argument("--expect", type=int, required=True)
+    a.add_argument("--readouts", nargs="*", default=[])
     args = p.parse_args()
 
     if args.command == "rms":
@@ -128,7 +193,9 @@ def main():
     if args.command == "pauses":
         n = sum(1 for line in lines(args.file) if line.strip() == PAUSE_ROW)
         print(f"{n} pause rows, {args.expect} expected")
-        return 0 if n == args.expect else 1
+        if n != args.expect:
+            return 1
+        return 0 if not args.readouts or pauses_at_readouts(args.file, args.readouts) else 1
     return 2
 
 

@@ -16,7 +16,9 @@
 # Also: journey_fresh_home NAME (a new user's first start again),
 # journey_collect FOLDER (copies of the files the program writes into a folder
 # of its program folder, e.g. the focus pictures it removes at the end),
-# journey_never_shown TEXT (no waited-on control showed it), journey_fail TEXT.
+# journey_never_shown TEXT (no waited-on control showed it), journey_fail TEXT,
+# journey_run_pair (two copies at once on one bus, program folder and sky: a
+# guider and an exposer).
 # The answers files name ${WORK}, ${JOURNEY_HOME} (the program folder,
 # KOVALO_HOME), ${JOURNEY_SCRIPTS} and what the journey exports.
 # KOVALO_JOURNEY_DISPLAY=1 shows the windows on $DISPLAY instead of offscreen;
@@ -79,11 +81,66 @@ journey_run() {
       XDG_CONFIG_HOME="$WORK/config" KOVALO_SKY="$JOURNEY_SKY" \
       QT_QPA_PLATFORM="$platform" TALVO_FTD2XX="$JOURNEY_BIN/libtalvo_emu.so" \
       KOVALO_FIRST_TELESCOPE="$JOURNEY_TELESCOPE" KOVEX_ANSWER_SCRIPT="$answers" "$@" \
-      timeout -k 10 "${JOURNEY_TIMEOUT:-280}" dbus-run-session -- "$JOURNEY_BIN/kovex" >"$JOURNEY_OUT" 2>&1; } \
+      timeout -k 10 "${JOURNEY_TIMEOUT:-280}" dbus-run-session -- "${JOURNEY_COMMAND[@]:-$JOURNEY_BIN/kovex}" \
+      >"$JOURNEY_OUT" 2>&1; } \
     2>"$WORK/time.$JOURNEY_RUNS" || status=$?
   grep -v "This plugin does not support" "$JOURNEY_OUT"
   cat "$WORK/time.$JOURNEY_RUNS" 2>/dev/null
   return $status
+}
+
+# Runs two copies of the program at once, on one session bus, one program
+# folder and one sky, as a guider and an exposer work side by side:
+#   journey_run_pair "kovex exposer.answers [NAME=value...]" "kvguide guider.answers ..." [NAME=value...]
+# Each copy is started by its name (kvguide: the program through a link of that
+# name, which makes it the guiding partner) with its own answers file and
+# assignments; the assignments after the two hold for both. While a copy runs
+# its process id is in $WORK/pid.<name>, so the journey can end it; afterwards
+# its status is in $WORK/status.<name> and its output in
+# $WORK/out.<run>.<name>.txt. Names, answers files and values are words
+# without blanks. Status: 0 when both ended with 0.
+journey_run_pair() {
+  local first=($1) second=($2) name
+  shift 2
+  for name in "${first[0]}" "${second[0]}"; do
+    rm -f "$WORK/pid.$name" "$WORK/status.$name"
+    [ "$name" = kovex ] || ln -sfn "$JOURNEY_BIN/kovex" "$WORK/$name"
+  done
+  first[1]=$(journey_answers_path "${first[1]}")
+  second[1]=$(journey_answers_path "${second[1]}")
+  local run=$((${JOURNEY_RUNS:-0} + 1))
+  # One session: both copies in the background, each with its answers, output and assignments.
+  local JOURNEY_COMMAND=(bash -c '
+    start() { # name answers [NAME=value...]
+      local name=$1 exe=$BIN/kovex
+      [ "$name" = kovex ] || exe=$WORK/$name
+      env KOVEX_ANSWER_SCRIPT="$2" "${@:3}" "$exe" >"$WORK/out.$RUN.$name.txt" 2>&1 &
+      echo $! >"$WORK/pid.$name"
+    }
+    start $FIRST
+    start $SECOND
+    status=0
+    for name in ${FIRST%% *} ${SECOND%% *}; do
+      wait "$(cat "$WORK/pid.$name")"
+      code=$?
+      echo $code >"$WORK/status.$name"
+      rm -f "$WORK/pid.$name"
+      [ $code -eq 0 ] || status=$code
+    done
+    exit $status')
+  local status=0
+  journey_run "${first[1]}" BIN="$JOURNEY_BIN" WORK="$WORK" RUN="$run" FIRST="${first[*]}" \
+    SECOND="${second[*]}" "$@" >/dev/null || status=$?
+  for name in "${first[0]}" "${second[0]}"; do
+    echo "--- $name"
+    grep -v "This plugin does not support" "$WORK/out.$run.$name.txt"
+  done
+  cat "$WORK/time.$run" 2>/dev/null
+  return $status
+}
+
+journey_answers_path() {
+  case "$1" in /*) echo "$1" ;; *) echo "$JOURNEY_SCRIPTS/$1" ;; esac
 }
 
 # Keeps a copy of each file the program writes into a folder of its program

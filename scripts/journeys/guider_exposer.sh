@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Journey 5, guider and exposer: two copies of the program on one session bus,
+# one program folder and one sky. The copy started as kvguide guides with
+# "&Clientbetrieb" on (guider_exposer_guider.answers); Kovex takes a series of
+# three (guider_exposer_exposer.answers). Afterwards, from outside: the
+# guider's saved protocol holds one pause row around the end of each of the
+# exposer's exposures and none elsewhere; the guider's process, ended during
+# the exposer's next picture, left a note with its time in the exposer's
+# camera window and in its trace file, and that picture was still read out.
+# Usage: guider_exposer.sh <folder of kovex and its libraries>
+source "$(dirname "$0")/lib/journey.sh"
+journey_begin guider_exposer "$1"
+
+# A bright star of the default sky (the guiding journey's), for the guider.
+export STAR_X=1788 STAR_Y=611
+
+# Ends the guider a few seconds into the exposer's picture after the series:
+# once the exposer's scripted user has clicked it, well before its 12 s are out.
+end_guider_during_picture() {
+  local out="$WORK/out.1.kovex.txt" i
+  for i in $(seq 1200); do
+    if grep -q "cmdPicStart(1)" "$out" 2>/dev/null; then
+      sleep 3
+      if [ -f "$WORK/pid.kvguide" ]; then
+        kill -KILL "$(cat "$WORK/pid.kvguide")" && echo "journey: guider ended at $(date +%T)"
+      fi
+      return
+    fi
+    sleep 0.25
+  done
+}
+end_guider_during_picture &
+ender=$!
+
+journey_run_pair "kovex guider_exposer_exposer.answers KOVALO_FIRST_TELESCOPE=" \
+  "kvguide guider_exposer_guider.answers"
+wait $ender
+
+JOURNEY_OUT="$WORK/out.1.kovex.txt"
+journey_ran_through "$(cat "$WORK/status.kovex" 2>/dev/null || echo 1)"
+[ "$(cat "$WORK/status.kvguide" 2>/dev/null)" = 137 ] || journey_fail "the guider was not ended by the journey"
+grep -Eq "answer script: +[0-9.]+ FAILED" "$WORK/out.1.kvguide.txt" &&
+  journey_fail "the guider's scripted user could not go on (see above)"
+
+series=("$JOURNEY_HOME"/paar/0000000[1-3].*)
+[ ${#series[@]} -eq 3 ] && [ -f "${series[0]}" ] || journey_fail "no series of three in the sub-folder paar"
+journey_fits --size 3072x2048 --exposure 12 "${series[@]}" "$WORK/alone.fit"
+journey_check "the guider's protocol does not pause once at each readout" \
+  "$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/guide_protocol.py" pauses "$WORK/guider.txt" --expect 3 \
+  --readouts "${series[@]}"
+
+# The partner's going: in the camera window's notes, with the time, and in the trace.
+note="Der Nachführpartner ist nicht erreichbar"
+grep -F "lblMsg shows" "$JOURNEY_OUT" | grep -Eq "\"[0-9]{2}:[0-9]{2}:[0-9]{2} : $note" ||
+  journey_fail "the camera window's notes do not say with its time that the guider is gone"
+trace=$(ls "$JOURNEY_HOME"/Kovex_trace_*.txt 2>/dev/null | head -1)
+grep -qF "$note" "$trace" 2>/dev/null || journey_fail "the exposer's trace does not say that the guider is gone"
+journey_end
