@@ -6,6 +6,7 @@
 // temporary file flushed to disk.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -85,6 +86,36 @@ void load(benchmark::State& state, int32_t type, const char* ext)
     std::remove(file.c_str());
 }
 
+// Load divided by save, each iteration one save and one load of the same
+// file: the two share whatever the machine does meanwhile, so the ratio holds
+// steady on a busy machine where separate runs of each drift apart.
+void loadOverSave(benchmark::State& state, int32_t type, const char* ext)
+{
+    Session session;
+    kov::CCDFrame& f =
+        picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), type);
+    const std::string file = scratch(state, ext);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration saving{}, loading{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!kov::SaveCCDFrame(f, file))
+            state.SkipWithError("not saved");
+        const auto t1 = Clock::now();
+        kov::CCDFrame g = kov::LoadCCDFrame(file);
+        const auto t2 = Clock::now();
+        if (!g.holdsPicture())
+            state.SkipWithError("no picture");
+        benchmark::DoNotOptimize(g.CenterX);
+        saving += t1 - t0;
+        loading += t2 - t1;
+    }
+    if (saving.count() > 0)
+        state.counters["load_per_save"] =
+            std::chrono::duration<double>(loading) / std::chrono::duration<double>(saving);
+    std::remove(file.c_str());
+}
+
 void BM_SaveAstFloat(benchmark::State& s)
 {
     save(s, kov::pictype::Single, ".ast");
@@ -110,6 +141,19 @@ void BM_LoadTiff(benchmark::State& s)
     load(s, kov::pictype::Single, ".tif");
 }
 
+void BM_LoadOverSaveAstFloat(benchmark::State& s)
+{
+    loadOverSave(s, kov::pictype::Single, ".ast");
+}
+void BM_LoadOverSaveAstWord(benchmark::State& s)
+{
+    loadOverSave(s, kov::pictype::Word, ".ast");
+}
+void BM_LoadOverSaveTiff(benchmark::State& s)
+{
+    loadOverSave(s, kov::pictype::Single, ".tif");
+}
+
 void sizesAndPlaces(benchmark::internal::Benchmark* b)
 {
     for (int64_t where : {0, 1}) {
@@ -125,5 +169,15 @@ BENCHMARK(BM_SaveAstWord)->Apply(sizesAndPlaces);
 BENCHMARK(BM_LoadAstWord)->Apply(sizesAndPlaces);
 BENCHMARK(BM_SaveTiff)->Apply(sizesAndPlaces);
 BENCHMARK(BM_LoadTiff)->Apply(sizesAndPlaces);
+
+// The ratio on the memory disk, where the file system's own cost is least.
+void sizesInMemory(benchmark::internal::Benchmark* b)
+{
+    b->Args({3072, 2048, 0})->Args({8192, 8192, 0});
+    b->ArgNames({"w", "h", "disk"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_LoadOverSaveAstFloat)->Apply(sizesInMemory);
+BENCHMARK(BM_LoadOverSaveAstWord)->Apply(sizesInMemory);
+BENCHMARK(BM_LoadOverSaveTiff)->Apply(sizesInMemory);
 
 } // namespace
