@@ -123,9 +123,10 @@ int main(int argc, char** argv)
     std::unique_ptr<kov::AutomationServer> automation;
     switch (end) {
     case kov::StartEnd::Done:
-        // Outside programs reach the running copy from here on.
-        automation = std::make_unique<kov::AutomationServer>();
+        // Outside programs reach the running copy from here on. The activation files come
+        // first, so a client that sees the names served finds them written.
         kov::registerAutomationActivation(programPath);
+        automation = std::make_unique<kov::AutomationServer>();
         break;
     case kov::StartEnd::Embedding:
         // Not reached: a copy started for an automation client ends above.
