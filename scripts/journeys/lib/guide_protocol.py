@@ -3,12 +3,13 @@
 
 guide_protocol.py rms FILE
     prints the rows of guide pictures (corrections on: A is "x", "+" or "-";
-    off: "o") and the spread of their deviations: "rows moves x y total" in
-    pixels, the population standard deviation about the mean.
+    off: "o") and how far the star stood from the guide centre: "rows moves x
+    y total" in pixels, the root mean square of the rows' deviations (each a
+    deviation from the guide centre, so a star held off the centre counts).
 guide_protocol.py compare --guided FILE --unguided FILE --harness PX
     the guided run against the unguided one and the guide harness's figure on
     the same sky with the same settings: guided total below a third of the
-    unguided one, each axis below half of its unguided spread, and the total
+    unguided one, each axis below half of its unguided figure, and the total
     within 1.5 times the harness's.
 guide_protocol.py backlash --settings INI --name NAME --play MS
     the backlash of the named guide setting within a quarter of the mount's play.
@@ -40,17 +41,16 @@ def picture_rows(path, corrections):
     return rows
 
 
-def spread(values):
-    mean = sum(values) / len(values)
-    return math.sqrt(sum((v - mean) ** 2 for v in values) / len(values))
+def root_mean_square(values):
+    return math.sqrt(sum(v * v for v in values) / len(values))
 
 
 def rms(path, corrections):
     rows = picture_rows(path, corrections)
     if not rows:
         return None
-    x = spread([r["x"] for r in rows])
-    y = spread([r["y"] for r in rows])
+    x = root_mean_square([r["x"] for r in rows])
+    y = root_mean_square([r["y"] for r in rows])
     moves = sum(1 for r in rows if r["a"] in "+-" or r["d"] in "+-")
     return {"rows": len(rows), "moves": moves, "x": x, "y": y, "total": math.hypot(x, y)}
 
