@@ -3,7 +3,7 @@
 
 guide_protocol.py rms FILE
     prints the rows of guide pictures (corrections on: A is "x", "+" or "-";
-    off: "o") and how far the star stood from the guide centre: "rows moves x
+    off: "o"; on the guide sub-frame the protocol ends with) and how far the star stood from the guide centre: "rows moves x
     y total" in pixels, the root mean square of the rows' deviations (each a
     deviation from the guide centre, so a star held off the centre counts).
 guide_protocol.py compare --guided FILE --unguided FILE --harness PX
@@ -30,15 +30,19 @@ def lines(path):
 
 
 def picture_rows(path, corrections):
-    """Rows of guide pictures: with corrections on (A not "o") or off (A "o")."""
+    """Rows of guide pictures: with corrections on (A not "o") or off (A "o"),
+    taken on the guide sub-frame the protocol ends with (X1, Y1): a picture
+    before the guide centre was set ("Set Maximum") is no part of the run."""
     rows = []
     for line in lines(path):
         f = [x.strip() for x in line.split("|")]
-        if len(f) < 10 or not f[0].isdigit():
+        if len(f) < 13 or not f[0].isdigit():
             continue
-        if (f[4] != "o") == corrections:
-            rows.append({"x": float(f[2]), "y": float(f[3]), "a": f[4], "d": f[5], "b": f[6]})
-    return rows
+        rows.append({"x": float(f[2]), "y": float(f[3]), "a": f[4], "d": f[5], "b": f[6], "frame": (f[11], f[12])})
+    if not rows:
+        return []
+    last = rows[0]["frame"]  # the newest row stands first
+    return [r for r in rows if r["frame"] == last and (r["a"] != "o") == corrections]
 
 
 def root_mean_square(values):
