@@ -76,21 +76,24 @@ CorrectionPage::CorrectionPage(CamWindow& w, QWidget* parent) : QWidget(parent),
         box->setVisible(false);
         chkPixKorr_[static_cast<size_t>(i)] = box;
         pix->addWidget(box, i / 2, i % 2);
-        connect(box, &QCheckBox::clicked, this,
+        connect(box, &QCheckBox::toggled, this,
                 [this, i](bool on) { act([&](CorrectionTab& t) { t.setChkPixKorr(i, on); }); });
     }
     top->addLayout(pix);
     top->addStretch();
 
-    connect(chkDF_, &QCheckBox::clicked, this,
+    // The handlers follow the boxes' state however it changes (a click, the
+    // keyboard, an accessibility client); refresh() shows the tab's own values
+    // without running them.
+    connect(chkDF_, &QCheckBox::toggled, this,
             [this](bool on) { act([&](CorrectionTab& t) { t.setChkDF(on); }); });
-    connect(chkFF_, &QCheckBox::clicked, this,
+    connect(chkFF_, &QCheckBox::toggled, this,
             [this](bool on) { act([&](CorrectionTab& t) { t.setChkFF(on); }); });
-    connect(chkDAutoSel_, &QCheckBox::clicked, this,
+    connect(chkDAutoSel_, &QCheckBox::toggled, this,
             [this](bool on) { act([&](CorrectionTab& t) { t.setChkDAutoSel(on); }); });
-    connect(chkFAutoSel_, &QCheckBox::clicked, this,
+    connect(chkFAutoSel_, &QCheckBox::toggled, this,
             [this](bool on) { act([&](CorrectionTab& t) { t.setChkFAutoSel(on); }); });
-    connect(chkNotNegValues_, &QCheckBox::clicked, this,
+    connect(chkNotNegValues_, &QCheckBox::toggled, this,
             [this](bool on) { act([&](CorrectionTab& t) { t.setChkNotNegValues(on); }); });
     connect(cmdDarkframe_, &QPushButton::clicked, this,
             [this] { act([](CorrectionTab& t) { t.cmdDarkframe_Click(); }); });

@@ -111,7 +111,8 @@ FrmDarkSerie::FrmDarkSerie(QWidget* parent) : QDialog(parent)
                             r.txtSubDir, def,        r.chkAsk,  r.chkMitteln, r.txtBemerkung, rem};
         for (int c = 0; c < 12; ++c)
             grid->addWidget(cells[c], i + 2, c);
-        connect(r.chkAktiv, &QCheckBox::clicked, this, [this, i] { EnableDarkSetRow(i); });
+        // The row follows its box however it changes (a click, an accessibility client, the load).
+        connect(r.chkAktiv, &QCheckBox::toggled, this, [this, i] { EnableDarkSetRow(i); });
         connect(def, &QPushButton::clicked, this, [this, i] {
             readControls();
             table_.cmdDefault_Click(i);

@@ -146,13 +146,16 @@ SeriesPage::SeriesPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
             [this] { act([](SeriesTab& t) { t.cmdOpenSerie_Click(); }); });
     connect(cboMathFunktion_, &QComboBox::activated, this,
             [this](int i) { act([i](SeriesTab& t) { t.cboMathFunktion_Click(i); }); });
-    connect(chkMSerie_, &QCheckBox::clicked, this,
+    // The handlers follow the boxes' state however it changes (a click, the
+    // keyboard, an accessibility client); refresh() shows the tab's own values
+    // without running them.
+    connect(chkMSerie_, &QCheckBox::toggled, this,
             [this](bool on) { act([on](SeriesTab& t) { t.chkMSerie_Click(on); }); });
-    connect(chkParkScope_, &QCheckBox::clicked, this,
+    connect(chkParkScope_, &QCheckBox::toggled, this,
             [this](bool on) { act([on](SeriesTab& t) { t.chkParkScope_Click(on); }); });
-    connect(chkCooloff_, &QCheckBox::clicked, this,
+    connect(chkCooloff_, &QCheckBox::toggled, this,
             [this](bool on) { act([on](SeriesTab& t) { t.chkCooloff_Click(on); }); });
-    connect(chkShutdown_, &QCheckBox::clicked, this,
+    connect(chkShutdown_, &QCheckBox::toggled, this,
             [this](bool on) { act([on](SeriesTab& t) { t.chkShutdown_Click(on); }); });
     connect(cboShutdown_, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([i](SeriesTab& t) { t.cboShutdown_Click(i); }); });

@@ -89,7 +89,9 @@ FrmPixKorrEdit::FrmPixKorrEdit(QWidget* parent, std::optional<int> binning)
         box->setObjectName(indexed("chkPixKorr", i));
         switches->addWidget(box, 0, i);
         chkPixKorr_[static_cast<size_t>(i)] = box;
-        connect(box, &QCheckBox::clicked, this,
+        // The switches follow their state however it changes (a click, the
+        // keyboard, an accessibility client); refresh() runs no handler.
+        connect(box, &QCheckBox::toggled, this,
                 [this, i](bool on) { handle([&] { rules_.setChkPixKorr(i, on); }); });
     }
     top->addWidget(fraPixKorr);
@@ -130,7 +132,7 @@ FrmPixKorrEdit::FrmPixKorrEdit(QWidget* parent, std::optional<int> binning)
     connect(cmdEdit, &QPushButton::clicked, this, [this] { handle([&] { rules_.cmdEdit_Click(); }); });
     connect(cmdDelLine, &QPushButton::clicked, this, [this] { handle([&] { rules_.cmdDelLine_Click(); }); });
     connect(cmdDelAll, &QPushButton::clicked, this, [this] { handle([&] { rules_.cmdDelAll_Click(); }); });
-    connect(chkDF_, &QCheckBox::clicked, this, [this](bool on) { handle([&] { rules_.setChkDF(on); }); });
+    connect(chkDF_, &QCheckBox::toggled, this, [this](bool on) { handle([&] { rules_.setChkDF(on); }); });
     connect(txtDarkFrame_, &QLineEdit::textEdited, this,
             [this](const QString& t) { rules_.setTxtDarkFrame(t.toStdString()); });
     connect(cmdOpen, &QPushButton::clicked, this,

@@ -279,7 +279,9 @@ FrmCalcCCDField::FrmCalcCCDField(QWidget* parent) : QDialog(parent)
             [this] { opticEdited(OpticField::Diameter, txtDiameter_); });
     connect(txtEffBweite_, &QLineEdit::textEdited, this,
             [this] { opticEdited(OpticField::EffBweite, txtEffBweite_); });
-    connect(chkHeaderUpdate_, &QCheckBox::clicked, this,
+    // The switch follows its state however it changes (a click, the keyboard,
+    // an accessibility client); refresh() shows the setting without writing it.
+    connect(chkHeaderUpdate_, &QCheckBox::toggled, this,
             [this](bool on) { logic_.chkHeaderUpdate_Click(on); });
     connect(ob[0], &QPushButton::clicked, this, [this] {
         logic_.cmdNeu_Click();
@@ -341,6 +343,7 @@ void FrmCalcCCDField::refresh()
     showText(txtYresReal_, c.txtYresReal);
     for (size_t i = 0; i < orient_.size(); ++i)
         showText(orient_[i], c.orient[i]);
+    const QSignalBlocker block(chkHeaderUpdate_);
     chkHeaderUpdate_->setChecked(c.chkHeaderUpdate);
 }
 

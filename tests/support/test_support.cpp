@@ -2,6 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QWidget>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +14,16 @@
 #include <stdexcept>
 
 namespace kov::test {
+
+bool toggleFromOutside(QWidget* box)
+{
+    QAccessibleInterface* a = box ? QAccessible::queryAccessibleInterface(box) : nullptr;
+    QAccessibleActionInterface* actions = a ? a->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    return true;
+}
 
 TempDir::TempDir()
 {

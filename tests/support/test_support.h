@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace kov::test {
 
 // A fresh folder under the system's temporary directory, removed with the object.
@@ -50,6 +52,11 @@ private:
     unsigned long oldSoft_ = 0;
     void (*oldHandler_)(int) = nullptr;
 };
+
+// Toggles a check box or option button as an accessibility client (a screen
+// reader) does: through its toggle action, which changes the state without a
+// click. False when the widget offers no such action.
+bool toggleFromOutside(QWidget* box);
 
 // The source tree and the build output folder (set by CTest).
 std::filesystem::path sourceDir();

@@ -13,33 +13,19 @@
 #include "core/settings/settings.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "platform/testing/fakes.h"
-#include "tests/acquisition/readout/emu_camera.h"
-#include "tests/acquisition/readout/readout_fixture.h"
+#include "tests/acquisition/readout/emu_readout_fixture.h"
 
 namespace kov::test {
 namespace {
 
-class EmuCamWindow : public ReadoutTest {
+class EmuCamWindow : public EmuReadoutTest {
 protected:
     EmuCamWindow()
     {
-        bindEmulatedCamera();
         talvo_emu_set_firmware(42);
         talvo_emu_set_ambient(20.0);
-        auto& c = cameraTables().CamTable[0];
-        c.TempMin = -30;
-        c.TempMax = 20;
-        c.TempSoll = -10;
-        c.BinningCount = 2;
-        settings().LowPowerValue = 11.5;
-        settings().RegelIntervallMs = 333;
-        services.clock().onSleep([](int ms) { talvo_emu_advance_time(ms / 1000.0); });
     }
-    ~EmuCamWindow() override
-    {
-        talvo_emu_set_unplugged(0);
-        talvo::USB_Close();
-    }
+    ~EmuCamWindow() override { talvo_emu_set_unplugged(0); }
     void tick(CamWindow& w, int n)
     {
         for (int i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/camwindow/correction_page.h"
+#include "acquisition/camwindow/series_page.h"
 #include "acquisition/exposure/exposure.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
@@ -505,6 +506,71 @@ TEST_F(CorrectionTest, PageShowsTheTabAndHandsTheUsersActionsToIt)
     QTest::keyClicks(offset, "1-2");
     EXPECT_EQ(k.txtDFNoNegOffset, "12");
     EXPECT_FLOAT_EQ(settings().DFNoNegOffset, 12);
+}
+
+// The boxes of the "Korrektur" and "Serien" tabs, toggled from outside the
+// program (an accessibility client changes the state without a click), do
+// what a click does: what the box shows and what the program keeps or says
+// never differ.
+TEST_F(PixKorrTest, EveryBoxOfTheTabsFollowsItsStateHoweverItChanges)
+{
+    writeEntries(); // binning 1 has a correction to switch on
+    k.loadPixKorrInfo();
+    k.setTxtDarkFrame(writePicture("d.fit", 3072, 2048));
+    k.setTxtFFFrame(writePicture("f.fit", 3072, 2048));
+    CorrectionPage correction(w);
+    SeriesPage series(w);
+    const auto& st = camWindowState();
+    struct Row {
+        QWidget* page;
+        const char* box;
+        std::function<bool()> kept; // what the program keeps of the box
+        std::string note;           // the note the window shows, followed by "An" or "Aus"
+        std::string askedOnTicking; // a message box the ticking shows
+    };
+    const Row rows[] = {
+        {&correction, "chkDF", [&] { return st.DFCheck && w.objDarkFrame.holdsPicture(); }, "", ""},
+        {&correction, "chkFF", [&] { return st.FFCheck && w.objFlatFrame.holdsPicture(); }, "", ""},
+        {&correction, "chkFAutoSel", [&] { return k.chkFAutoSel; }, "", ""},
+        {&correction, "chkPixKorr_0",
+         [&] { return cameraTables().PixKorr[0] && w.Caption.find("Pixelkorretur") != std::string::npos; },
+         "", ""},
+        {&series, "chkMSerie", [&] { return w.series.chkMSerie; }, "", ""},
+        {&series, "chkParkScope", [&] { return w.series.chkParkScope; }, "Teleskopparken nach Serie : ", ""},
+        {&series, "chkCooloff", [&] { return w.series.chkCooloff; }, "Kühlung aus nach Serie : ", ""},
+        {&series, "chkShutdown", [&] { return w.series.chkShutdown; }, "Shutdown nach Serie : ", ""},
+        // The offset box is offered only while the dark is on.
+        {&correction, "chkNotNegValues",
+         [&] {
+             return settings().DFNoNegValues && k.txtDFNoNegOffsetEnabled &&
+                    correction.findChild<QLineEdit*>("txtDFNoNegOffset")->isEnabled();
+         },
+         "", ""},
+        // Last: unticking it hides the dark box.
+        {&correction, "chkDAutoSel",
+         [&] { return k.chkDAutoSel && !correction.findChild<QCheckBox*>("chkDF")->isHidden(); }, "",
+         "dssssbbbtt"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.box);
+        if (std::string(r.box) == "chkNotNegValues")
+            k.setChkDF(true);
+        correction.refresh();
+        auto* box = r.page->findChild<QCheckBox*>(r.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->isChecked());
+        for (const bool on : {true, false}) {
+            if (on && !r.askedOnTicking.empty())
+                services.ui().expectMsgBoxContaining(r.askedOnTicking, MsgResult::Ok);
+            ASSERT_TRUE(toggleFromOutside(box));
+            EXPECT_EQ(box->isChecked(), on);
+            EXPECT_EQ(r.kept(), on);
+            if (!r.note.empty()) {
+                EXPECT_EQ(w.lblMsg.rfind(r.note + (on ? "An" : "Aus"), 0), 0u) << w.lblMsg;
+            }
+            services.ui().verify();
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/dialogs/dialog_state.h"
 #include "core/settings/settings.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace kov::test {
 namespace {
@@ -96,6 +97,33 @@ TEST_F(DarkSeriesTest, DialogCancelTakesNothingOver)
     EXPECT_FALSE(settings().DarkSets[0].Aktiv);
     dialog.cmdEnd_Click();
     EXPECT_EQ(settings().DarkSets[0].Anz, 12);
+}
+
+// An accessibility client ticking a row's "Aktiv" (no click) offers that row's
+// question and shutter boxes and gives its inputs their normal background, as
+// a click does; unticking takes both back.
+TEST_F(DarkSeriesTest, EveryRowsActiveBoxFollowsItsStateHoweverItChanges)
+{
+    FrmDarkSerie dialog;
+    const QColor normal = dialog.palette().color(QPalette::Base);
+    const QColor inactive = dialog.palette().color(QPalette::Window);
+    ASSERT_NE(normal, inactive);
+    for (int i = 0; i < kDarkSetCount; ++i) {
+        SCOPED_TRACE(i);
+        const QString row = "_" + QString::number(i);
+        auto* aktiv = dialog.findChild<QCheckBox*>("chkAktiv" + row);
+        auto* ask = dialog.findChild<QCheckBox*>("chkAsk" + row);
+        auto* dark = dialog.findChild<QCheckBox*>("chkMitteln" + row);
+        auto* time = dialog.findChild<QLineEdit*>("txtTime" + row);
+        ASSERT_TRUE(aktiv && ask && dark && time);
+        ASSERT_FALSE(aktiv->isChecked());
+        for (const bool on : {true, false}) {
+            ASSERT_TRUE(toggleFromOutside(aktiv));
+            EXPECT_EQ(ask->isEnabled(), on);
+            EXPECT_EQ(dark->isEnabled(), on);
+            EXPECT_EQ(time->palette().color(QPalette::Base), on ? normal : inactive);
+        }
+    }
 }
 
 TEST_F(CamTest, PagesShowTheStopButtonOfTheRunningRunOnly)

@@ -2,6 +2,7 @@
 // editor that answers from a list.
 #include "frame/pixkorredit/pixkorr_editor.h"
 
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,6 +13,7 @@
 #include "core/settings/settings_paths.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
+#include "frame/pixkorredit/frm_pix_korr_edit.h"
 #include "frame/record/frame_globals.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
@@ -22,6 +24,7 @@ namespace {
 
 using test::readFile;
 using test::TempDir;
+using test::toggleFromOutside;
 using test::writeFile;
 
 // Camera 21 with `count` binnings; binning i is (768 / (i + 1)) x (512 / (i + 1)).
@@ -298,6 +301,51 @@ TEST_F(PixKorrEditorTest, SwitchingOnABinningWithoutEntries)
     EXPECT_TRUE(e.cmdOk_Click());
     EXPECT_EQ(cameraTables().PixKorrSets[1].PointCount(), 1);
     EXPECT_GE(captions, 2); // the camera window's caption follows every switch
+}
+
+// The window's boxes, toggled from outside the program (an accessibility
+// client changes the state without a click), do what a click does: the
+// correction switch of the binning, and the dark with its choice.
+TEST_F(PixKorrEditorTest, EveryBoxOfTheWindowFollowsItsStateHoweverItChanges)
+{
+    writeKorr(0, "H;768;512\r\nP;1;1;1;2\r\n");
+    writeKorr(1, "H;384;256\r\nP;3;3;3;4\r\n");
+    CCDFrame f;
+    f.resizePicture(768, 512);
+    f.markValid();
+    const std::string dark = (dir / "korr" / "d.fit").string();
+    ASSERT_TRUE(SaveCCDFrame(f, dark));
+    FrmPixKorrEdit w(nullptr, 0);
+    struct Row {
+        const char* box;
+        std::function<bool()> kept;
+        std::function<void()> beforeTicking;
+    };
+    const Row rows[] = {
+        {"chkPixKorr(0)", [] { return cameraTables().PixKorr[0]; }, [] {}},
+        {"chkPixKorr(1)", [] { return cameraTables().PixKorr[1]; }, [] {}},
+        // Ticked without a file: the choice opens, and the chosen dark is switched on.
+        {"chkDF", [&] { return darkSwitch && darkSwitchFile == dark; },
+         [&] { services.ui().expectOpenFile(dark); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.box);
+        auto* box = w.findChild<QCheckBox*>(r.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->isChecked());
+        for (const bool on : {true, false}) {
+            if (on)
+                r.beforeTicking();
+            const int before = captions;
+            ASSERT_TRUE(toggleFromOutside(box));
+            EXPECT_EQ(box->isChecked(), on);
+            EXPECT_EQ(r.kept(), on);
+            if (r.box != std::string("chkDF")) {
+                EXPECT_GT(captions, before); // the camera window's caption follows
+            }
+            services.ui().verify();
+        }
+    }
 }
 
 TEST_F(PixKorrEditorTest, ChoosingADarkFrame)

@@ -23,6 +23,7 @@
 #include "guiding/window/frm_guide.h"
 #include "guiding/window/guide_graphics_part.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/guiding/window/guide_test_settings.h"
 
 namespace kov::test {
 namespace {
@@ -63,20 +64,8 @@ class GuideControlsTest : public CamTest {
 protected:
     GuideControlsTest()
     {
-        auto& s = settings();
-        s.GuideSize = 32;
-        s.MaxXScale = s.MaxYScale = 2;
-        s.SN = 4;
-        s.GuideArt = 1;
-        s.GuideAktiv = true;
-        s.IntTimeGuide = 1;
-        s.FocSize = 32;
-        s.IntTimer = 1;
-        s.GuideTime = 200;
-        s.GuideTimeMin = 100;
-        s.GuideTimeMax = 3000;
-        s.GuideKorrFaktor = 70;
-        s.PauseAfterMove = 500;
+        useGuideTestSettings(true);
+        settings().MaxXScale = settings().MaxYScale = 2;
         setDemo(true);
         cam.Form_Load();
         cameraWindowLinks().openWindow = [this] { return &cam; };

@@ -1,5 +1,6 @@
 #include "guiding/cycle/guide_cycle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -120,6 +121,38 @@ TEST_F(GuideCycleTest, StarlessFieldsAndFailedReadouts)
     GuideCycle correcting(hooks);
     EXPECT_TRUE(correcting.run(s));
     EXPECT_EQ(rows.back(), "384|284 -|x|N|0840|0000|0150");
+}
+
+// The offset taken off each guide frame: the typed one, or with automatic
+// clipping three times the frame's mean rise above its minimum, the mean
+// taken over the pixels strictly between the frame's extremes.
+TEST_F(GuideCycleTest, TheOffsetIsTypedOrThreeTimesTheMeansRiseAboveTheMinimum)
+{
+    CCDFrame raw;
+    hooks.readout = [&](const GuideSubFrame& w) {
+        raw = sky.read(w);
+        return raw;
+    };
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "typed");
+        s.autoClipping = automatic;
+        s.bias = 150;
+        GuideCycle cycle(hooks);
+        ASSERT_TRUE(cycle.run(s));
+        const float* p = raw.pixels();
+        const auto [lo, hi] = std::minmax_element(p, p + raw.Width * raw.Height);
+        double sum = 0;
+        int n = 0;
+        for (const float* q = p; q != p + raw.Width * raw.Height; ++q)
+            if (*q > *lo && *q < *hi) {
+                sum += *q;
+                ++n;
+            }
+        const double expected = automatic ? (sum / n - *lo) * 3 + *lo : 150.0;
+        EXPECT_NEAR(cycle.guideBias(), expected, 0.01);
+        // Taken off every pixel: the automatic one lies above the background.
+        EXPECT_FLOAT_EQ(cycle.guidePic().MinPix, automatic ? 0.0f : *lo - 150);
+    }
 }
 
 TEST_F(GuideCycleTest, SetMaximumUsesTheWindowActuallyRead)

@@ -3,11 +3,14 @@
 // buttons and the picture-window protocol.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "core/numtext/numtext.h"
+#include "frame/io/picture_files.h"
 #include "frame/simstars/sim_stars.h"
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
@@ -271,6 +274,37 @@ TEST_F(FocusDemo, AutoOffsetShowsTheMinimumAndTheShownMinimumBecomesZero)
     EXPECT_FLOAT_EQ(w.FocOffset, 0);
 }
 
+// The centroid of the 7 x 7 box round the brightest pixel lands on the true
+// centre of a focused star drawn at a known place between pixels (a pixel's
+// centre at whole numbers, counted from 0), wherever it stands in the
+// picture. The box holds such a star whole, so the centre comes within
+// 0.005 px; a box one pixel off cuts the star and misses by 0.01 px or more.
+TEST_F(FocusDemo, TheCentroidFindsAStarDrawnAtAKnownPlace)
+{
+    open();
+    const struct {
+        double x, y;
+    } stars[] = {{14.3, 17.6}, {20.7, 9.45}, {5.55, 24.2}, {26.4, 6.7}};
+    for (const auto& star : stars) {
+        SCOPED_TRACE(testing::Message() << star.x << ", " << star.y);
+        CCDFrame f;
+        f.resizePicture(32, 32);
+        float* p = f.mutablePixels();
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double r2 = (x - star.x) * (x - star.x) + (y - star.y) * (y - star.y);
+                p[y * 32 + x] = static_cast<float>(500 + 20000 * std::exp(-r2 / 2));
+            }
+        f.markValid();
+        w.cmdReset_Click(); // ">" then shows picture 1
+        std::filesystem::create_directories(focusRingDir());
+        ASSERT_TRUE(SaveCCDFrame(f, focusFilePath(1)));
+        w.cmdBildInc_Click(); // picture 1, measured as the loop measures a live one
+        EXPECT_NEAR(w.FocFrame.CenterX, star.x, 0.005);
+        EXPECT_NEAR(w.FocFrame.CenterY, star.y, 0.005);
+    }
+}
+
 TEST_F(FocusDemo, ArrowsMoveTheCentreAndTheCrossMCentresOnTheStar)
 {
     open();
@@ -437,6 +471,79 @@ TEST_F(FocusDemo, OffersOnlyTheValuesAndARefreshThatWillNotPrint)
     PicCallArgs print;
     print.bPrint = true;
     EXPECT_EQ(callPicOperation(&w, "RefreshPicture", print).status, PicCallStatus::Done);
+}
+
+// The focusing window's own settings, each set apart from the camera
+// window's, decide its pictures: the exposure time and the binning also when
+// the camera window had set its own meanwhile, the sub-frame's size, and the
+// offset taken off what the camera read (the ring keeps the picture as read).
+TEST_F(FocusDemo, EachSettingOfTheWindowActsOnItsPicturesNotTheCameraWindows)
+{
+    settings().GuideSize = 16;
+    open();
+    int64_t took = 0; // ms of the fake clock one picture took
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::function<void()> check;
+    } cases[] = {
+        {"exposure time",
+         [&] {
+             w.cboIntegration = "2";
+             w.cboIntegration_LostFocus();
+             acquisitionState().IntTime = 5; // the camera window's, set while it was active
+             w.Form_Activate();
+         },
+         [&] {
+             EXPECT_FLOAT_EQ(w.FocFrame.EXPOSURE, 2);
+             EXPECT_GE(took, 2000);
+             EXPECT_LT(took, 5000);
+         }},
+        {"no binning",
+         [&] {
+             w.chkAllwaysBinning0_Click(true);
+             cameraTables().Binning = 1; // the camera window's 2 x 2, chosen while it was active
+             w.Form_Activate();
+         },
+         [&] {
+             EXPECT_EQ(w.FocFrame.BINNING, "1x1");
+             EXPECT_EQ(camera.binnings.back(), 0);
+         }},
+        {"binning of the camera window",
+         [&] {
+             w.chkAllwaysBinning0_Click(false);
+             w.Form_Activate();
+         },
+         [&] { EXPECT_EQ(w.FocFrame.BINNING, "2x2"); }},
+        {"sub-frame size",
+         [&] {
+             w.cboAusschnitt = "64";
+             w.cboAusschnitt_Change();
+         },
+         [&] {
+             EXPECT_EQ(w.FocFrame.Width, 64);
+             EXPECT_EQ(w.FocFrame.Height, 64);
+         }},
+        {"offset",
+         [&] {
+             w.txtBIAS = "100";
+             w.txtBIAS_LostFocus();
+         },
+         [&] {
+             const CCDFrame read = LoadCCDFrame(focusFilePath(w.FocPicNum));
+             // The file keeps whole counts.
+             EXPECT_NEAR(w.FocFrame.MinPix, read.MinPix - 100, 0.5);
+             EXPECT_NEAR(NumberOrZero(w.lblFF), read.MaxPix, 0.5); // the peak counts the offset back in
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        const int64_t before = services.clock().sleptMs();
+        w.cmdSingleStep_Click();
+        took = services.clock().sleptMs() - before;
+        c.check();
+    }
 }
 
 TEST_F(FocusDemo, SizeBinningAndExposureBoxes)

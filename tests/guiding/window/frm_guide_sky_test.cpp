@@ -15,7 +15,6 @@
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
-#include "acquisition/talvolink/talvo_link.h"
 #include "core/partner/partner.h"
 #include "core/settings/settings.h"
 #include "core/waits/perf_time.h"
@@ -23,47 +22,18 @@
 #include "guiding/window/frm_guide.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/ftd2xx/emu/talvo_emu.h"
-#include "platform/sky/sky.h"
 #include "platform/testing/fakes.h"
 #include "telescope/command/scope_state.h"
-#include "tests/acquisition/readout/emu_camera.h"
-#include "tests/acquisition/readout/readout_fixture.h"
+#include "tests/guiding/window/guide_fixture.h"
 
 namespace kov::test {
 namespace {
 
-class SkyGuideQtWindow : public ReadoutTest {
+class SkyGuideQtWindow : public GuideOnTheStillSky {
 protected:
-    SkyGuideQtWindow()
+    SkyGuideQtWindow() : GuideOnTheStillSky(true)
     {
-        bindEmulatedCamera();
-        auto& c = cameraTables().CamTable[0];
-        c.TempMin = -30;
-        c.TempMax = 20;
-        c.TempSoll = -10;
-        c.BinningCount = 2;
-        auto& s = settings();
-        s.LowPowerValue = 11.5;
-        s.RegelIntervallMs = 333;
-        s.GuideSize = 32;
-        s.MaxXScale = s.MaxYScale = 4;
-        s.SN = 4;
-        s.GuideArt = 1;
-        s.GuideAktiv = true;
-        s.IntTimeGuide = 1;
-        s.FocSize = 32;
-        s.IntTimer = 1;
-        s.GuideTime = 200;
-        s.GuideTimeMin = 100;
-        s.GuideTimeMax = 3000;
-        s.GuideKorrFaktor = 70;
-        s.PauseAfterMove = 500;
-        services.clock().onSleep([](int ms) { talvo_emu_advance_time(ms / 1000.0); });
-        sky::SkySettings still = sky.settings();
-        still.errors = 0;
-        sky.setSettings(still);
-        cam.Form_Load();
-        cameraWindowLinks().openWindow = [this] { return &cam; };
+        loadCameraWindow();
         scope->setConnected(true);
         HandBoxWriter::open();
         HandBoxWriter::setDriver(scope);
@@ -72,11 +42,9 @@ protected:
     }
     ~SkyGuideQtWindow() override
     {
-        services.clock().onSleep({});
         frm.reset();
         HandBoxWriter::close();
         scope->setConnected(false);
-        talvo::USB_Close();
     }
 
     // The guide centre on the brightest star near the chip's middle that is
@@ -115,8 +83,6 @@ protected:
         return c;
     }
 
-    sky::Sky sky;
-    CamWindow cam;
     std::shared_ptr<ascom::SimTelescope> scope = std::make_shared<ascom::SimTelescope>();
     std::unique_ptr<FrmGuide> frm;
 };

@@ -4,8 +4,6 @@
 // item when it closes.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -15,6 +13,7 @@
 #include "core/settings/settings.h"
 #include "guiding/window/frm_guide.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace kov::test {
 namespace {
@@ -107,10 +106,7 @@ TEST_F(FrmGuideTest, TheBoxesStateAndTheProgramsNeverDiffer)
     auto* box = w->findChild<QCheckBox*>("chkGuideAktiv");
     ASSERT_TRUE(box->isChecked());
 
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(a->actionInterface(), nullptr);
-    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(toggleFromOutside(box));
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(settings().GuideAktiv);
     EXPECT_FALSE(w->logic().chkGuideAktiv);

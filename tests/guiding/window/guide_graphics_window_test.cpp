@@ -25,6 +25,7 @@
 #include "guiding/window/frm_guide.h"
 #include "guiding/window/guide_graphics_part.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/guiding/window/guide_test_settings.h"
 
 namespace kov::test {
 namespace {
@@ -33,14 +34,8 @@ class GuideGraphicsWindowTest : public CamTest {
 protected:
     GuideGraphicsWindowTest()
     {
-        auto& s = settings();
-        s.GuideSize = 32;
-        s.MaxXScale = s.MaxYScale = 4;
-        s.SN = 4;
-        s.GuideArt = 1;
-        s.GuideAktiv = false;
-        s.IntTimeGuide = 1;
-        s.Resulution = 300;
+        useGuideTestSettings(false);
+        settings().Resulution = 300;
         setDemo(true);
         cam.Form_Load();
         cameraWindowLinks().openWindow = [this] { return &cam; };

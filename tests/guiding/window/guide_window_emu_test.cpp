@@ -15,7 +15,6 @@
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
-#include "acquisition/talvolink/talvo_link.h"
 #include "core/camtable/camtable.h"
 #include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
@@ -24,48 +23,25 @@
 #include "platform/ftd2xx/emu/talvo_emu.h"
 #include "platform/sky/sky.h"
 #include "platform/testing/fakes.h"
-#include "tests/acquisition/readout/emu_camera.h"
-#include "tests/acquisition/readout/readout_fixture.h"
+#include "tests/guiding/window/guide_fixture.h"
 
 namespace kov::test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class EmuGuideWindow : public ReadoutTest {
+class EmuGuideWindow : public GuideOnTheStillSky {
 protected:
-    EmuGuideWindow()
+    EmuGuideWindow() : GuideOnTheStillSky(false) // corrections off
     {
-        bindEmulatedCamera();
         auto& tables = cameraTables();
-        auto& c = tables.CamTable[0];
-        c.TempMin = -30;
-        c.TempMax = 20;
-        c.TempSoll = -10;
-        c.BinningCount = 3;
+        tables.CamTable[0].BinningCount = 3;
         // The chip binned 4 x 4: 768 x 512 pixels.
         tables.BinTable[0].push_back({768, 4, 512, 1, 4, 4, "4x4", pixKorrFileName(21, 2)});
         tables.MaxBinning = 2;
         tables.PixKorr.resize(3);
         tables.PixKorrSets.resize(3);
-        auto& s = settings();
-        s.LowPowerValue = 11.5;
-        s.RegelIntervallMs = 333;
-        s.GuideSize = 32;
-        s.MaxXScale = s.MaxYScale = 4;
-        s.SN = 4;
-        s.GuideArt = 1;
-        s.GuideAktiv = false; // corrections off
-        s.IntTimeGuide = 1;
-        s.FocSize = 32;
-        s.IntTimer = 1;
-        services.clock().onSleep([](int ms) { talvo_emu_advance_time(ms / 1000.0); });
-        // A still sky: no mount errors until a test sets them.
-        sky::SkySettings settled = sky.settings();
-        settled.errors = 0;
-        sky.setSettings(settled);
-        cam.Form_Load();
-        cameraWindowLinks().openWindow = [this] { return &cam; };
+        loadCameraWindow();
         w.parts.WriteProtokollEntry = [this](const std::string& window, const std::string&) {
             windows.push_back(window);
         };
@@ -74,7 +50,6 @@ protected:
     {
         talvo_emu_set_stall(-1);
         sky.detachMount(kMount);
-        talvo::USB_Close();
     }
     void useBinning(uint8_t b)
     {
@@ -95,8 +70,6 @@ protected:
     }
 
     static constexpr uint64_t kMount = 7;
-    sky::Sky sky;
-    CamWindow cam;
     GuideWindow w;
     std::vector<std::string> windows;
 };

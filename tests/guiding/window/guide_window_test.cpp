@@ -4,19 +4,24 @@
 // waits for a running cycle, and the guider side of the partner link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
+#include "acquisition/readout/acquisition_state.h"
 #include "acquisition/readout/readout.h"
 #include "core/guideset/guide_state.h"
+#include "core/numtext/numtext.h"
 #include "core/partner/partner.h"
 #include "core/settings/settings.h"
 #include "display/model/display_panel.h"
 #include "guiding/window/guide_window.h"
 #include "platform/testing/fakes.h"
 #include "tests/acquisition/camwindow/cam_fixture.h"
+#include "tests/guiding/window/guide_test_settings.h"
 
 namespace kov::test {
 namespace {
@@ -38,16 +43,8 @@ class GuideWindowTest : public CamTest {
 protected:
     GuideWindowTest()
     {
-        auto& s = settings();
-        s.GuideSize = 32;
-        s.MaxXScale = s.MaxYScale = 4;
-        s.SN = 4;
-        s.GuideArt = 1;
-        s.GuideAktiv = true;
-        s.Quard = true;
-        s.IntTimeGuide = 1;
-        s.FocSize = 32;
-        s.IntTimer = 1;
+        useGuideTestSettings(true);
+        settings().Quard = true;
         setDemo(true);
         cam.Form_Load();
         cameraWindowLinks().openWindow = [this] { return &cam; };
@@ -204,6 +201,113 @@ TEST_F(GuideWindowTest, DemoModeGuidesOnTheSimulatedStarWithoutACamera)
     EXPECT_EQ(camWindowState().GuideX, 384 + static_cast<int>(std::lround(d.starX)));
     EXPECT_EQ(camWindowState().GuideY, 284 + static_cast<int>(std::lround(d.starY)));
     EXPECT_EQ(cam.txtFX, std::to_string(camWindowState().GuideX));
+}
+
+// Each switch and counter of the cycle, moved from where the others leave
+// it, changes what one cycle does: the corrections, the picture shown, the
+// offset, the dark border, the exposure time and the exposure counter.
+TEST_F(GuideWindowTest, EachSwitchOfTheCycleActs)
+{
+    struct Surface : GuideSurface {
+        void render(CCDFrame&) override { ++renders; }
+        int renders = 0;
+    } surface;
+    int corrections = 0;
+    w.surface = &surface;
+    w.parts.GuideAktion = [&](const GuideDetection&) {
+        ++corrections;
+        return std::string("-|x|N|0840|0000|0150");
+    };
+    w.Form_Load();
+    w.Form_Activate();
+    auto& st = camWindowState();
+    // A border of the given width holds one value all round, and the row inside it does not.
+    const auto borderOnly = [&](int width) {
+        const CCDFrame& f = w.GuidePic();
+        const float* p = f.pixels();
+        const float edge = p[0];
+        bool uniform = true, insideDiffers = false;
+        for (int y = 0; y < f.Height; ++y)
+            for (int x = 0; x < f.Width; ++x) {
+                const int depth = std::min({x, y, f.Width - 1 - x, f.Height - 1 - y});
+                if (depth < width)
+                    uniform = uniform && p[y * f.Width + x] == edge;
+                else if (depth == width)
+                    insideDiffers = insideDiffers || p[y * f.Width + x] != edge;
+            }
+        return uniform && insideDiffers;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::function<void()> check;
+    } cases[] = {
+        {"as loaded, an offset typed", [&] { w.txtBIAS = "40"; },
+         [&] {
+             EXPECT_EQ(corrections, 1);
+             EXPECT_EQ(rows.back(), "384|284 -|x|N|0840|0000|0150");
+             EXPECT_EQ(surface.renders, 1);
+             EXPECT_TRUE(w.Image1Visible);
+             EXPECT_FLOAT_EQ(w.GuideBias, 40);
+             EXPECT_EQ(w.txtBIAS, "40");
+             EXPECT_FALSE(borderOnly(1));
+             EXPECT_FLOAT_EQ(w.GuidePic().EXPOSURE, 1);
+         }},
+        {"corrections off", [&] { w.chkGuideAktiv_Click(false); },
+         [&] {
+             EXPECT_EQ(corrections, 0);
+             EXPECT_EQ(rows.back(), "384|284 o|o|N|0000|0000|" + w.detection().GuideSignalText);
+         }},
+        {"no picture", [&] { w.chkNoGuidePic_Click(true); },
+         [&] {
+             EXPECT_FALSE(w.Image1Visible);
+             EXPECT_EQ(surface.renders, 0);
+             EXPECT_EQ(corrections, 1); // the star is still found, corrected and logged
+             EXPECT_EQ(rows.size(), 1u);
+         }},
+        {"offset from the picture", [&] { w.chkAutoClipping_Click(true); },
+         [&] {
+             EXPECT_GT(w.GuideBias, 0);
+             EXPECT_EQ(w.txtBIAS, CStrSingle(w.GuideBias));
+             EXPECT_FLOAT_EQ(w.GuidePic().MinPix, 0);
+         }},
+        {"dark border",
+         [&] {
+             w.cboDarkBoarder = "3";
+             w.cboDarkBoarder_Change();
+         },
+         [&] { EXPECT_TRUE(borderOnly(3)); }},
+        {"guide exposure time, the camera window's differing",
+         [&] {
+             w.cboIntegration = "2";
+             w.cboIntegration_LostFocus();
+             acquisitionState().IntTime = 7; // the camera window took over meanwhile
+             w.Form_Activate();
+         },
+         [&] { EXPECT_FLOAT_EQ(w.GuidePic().EXPOSURE, 2); }},
+        {"a dark asked for before", [&] { acquisitionState().NoShutterAc = true; },
+         [&] { EXPECT_FALSE(acquisitionState().NoShutterAc); }},
+        {"exposure counter 17", [&] { st.ExpCounter = 17; }, [&] { EXPECT_EQ(st.ExpCounter, 8); }},
+        {"exposure counter 9", [&] { st.ExpCounter = 9; }, [&] { EXPECT_EQ(st.ExpCounter, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.chkGuideAktiv_Click(true);
+        w.chkNoGuidePic_Click(false);
+        w.chkAutoClipping_Click(false);
+        w.cboDarkBoarder = "0";
+        w.cboDarkBoarder_Change();
+        w.cboIntegration = "1";
+        w.cboIntegration_LostFocus();
+        st.ExpCounter = 0;
+        rows.clear();
+        corrections = surface.renders = 0;
+        w.DemoClock = secondsSinceMidnight();
+        c.set();
+        ASSERT_TRUE(w.GetGiudePic());
+        c.check();
+    }
+    w.surface = nullptr;
 }
 
 TEST_F(GuideWindowTest, TheDisplayPanelsLockedValuesShowTheGuidePicture)

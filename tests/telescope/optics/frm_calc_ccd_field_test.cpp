@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/settings/settings.h"
+#include "tests/support/test_support.h"
 #include "tests/telescope/optics/optics_fixture.h"
 
 namespace kov::test {
@@ -76,6 +78,24 @@ TEST_F(FrmCalcCCDFieldTest, OrientationBoxesFilterKeysAndCheckTheirRange)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(frameGlobals().objCCDDefaultFrame.Rektas, 12 * 3600.0);
     EXPECT_EQ(frameGlobals().objCCDDefaultFrame.Deklin, -90 * 3600.0);
+}
+
+// The header switch, toggled from outside the program (an accessibility client
+// changes the state without a click), takes effect at once as a click does,
+// and stays when the window is left with "Abbruch".
+TEST_F(FrmCalcCCDFieldTest, TheHeaderSwitchFollowsItsStateHoweverItChanges)
+{
+    settings().HeaderUpdate = true;
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        FrmCalcCCDField w;
+        auto* box = child<QCheckBox>(w, "chkHeaderUpdate");
+        ASSERT_EQ(box->isChecked(), !on);
+        ASSERT_TRUE(toggleFromOutside(box));
+        EXPECT_EQ(settings().HeaderUpdate, on);
+        child<QPushButton>(w, "cmdCancel")->click();
+        EXPECT_EQ(settings().HeaderUpdate, on);
+    }
 }
 
 } // namespace
