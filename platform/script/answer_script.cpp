@@ -331,13 +331,13 @@ AnswerScript parseAnswerScript(const std::string& text, const EnvironmentLookup&
         } else if (verb == "escape" && n <= 2) {
             step.kind = Kind::Escape;
             step.window = n == 2 ? f[1] : "";
-        } else if (verb == "wait" && (n == 2 || n == 4)) {
+        } else if (verb == "wait" && n >= 2 && n <= 4) {
             step.kind = Kind::Wait;
             step.window = f[1];
-            if (n == 4) {
+            if (n >= 3)
                 step.control = f[2];
+            if (n == 4)
                 step.text = f[3];
-            }
         } else if (verb == "sleep" && n == 2) {
             step.kind = Kind::Sleep;
             step.seconds = numberField(f[1], true, number);
@@ -494,6 +494,8 @@ bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
         window = visibleWindow(step.window);
         if (!window || step.control.empty())
             return window != nullptr;
+        if (step.text.empty()) // a button greyed while its work runs: until that work is done
+            return enabledControl(window, step.control) != nullptr;
         // What the control shows while the user waits goes to the log, so that a
         // run can be checked afterwards for what was on the screen on the way.
         const QString shown = shownText(window, step.control);

@@ -58,6 +58,9 @@
 //                                    caption);
 //                                    each text the control shows meanwhile is
 //                                    written to the log
+//   wait frmGuide cmdSingleStep      until the control is visible and enabled
+//                                    (a button greyed while its work runs: until
+//                                    that work is done)
 //   sleep 4.5                        4.5 seconds, the program running meanwhile
 //   exists "${WORK}/pics/M42_*.fit"  until a file of that name exists ("*" and
 //                                    "?" match as in the shell)

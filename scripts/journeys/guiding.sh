@@ -4,11 +4,12 @@
 # runtime folder of its own. guiding.answers calibrates under the name "Reise",
 # accepts the setting and guides four minutes with corrections;
 # guiding_unguided.answers watches the same star four minutes without them.
-# Afterwards, from the saved protocols and guide settings: the guided spread
-# below a third of the unguided one, right ascension and declination each
-# below half of theirs, within 1.5 times the guide harness's figure on the
-# same sky with the guide window's settings, and the calibrated backlash
-# within a quarter of the mount's play.
+# Afterwards, from the saved protocols and guide settings: the root mean
+# square of the rows' deviations from the guide centre, guided below a third
+# of the unguided one, right ascension and declination each below half of
+# theirs, and within 1.5 times the guide harness's figure on the same sky with
+# the guide window's settings; the calibrated backlash within a quarter of the
+# mount's play.
 # Usage: guiding.sh <folder of kovex and its libraries>
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin guiding "$1"
@@ -19,8 +20,9 @@ export STAR_X=1788 STAR_Y=611 GUIDE_SECONDS=240
 # The sky's play of 5 arcseconds at its guide rate of 7.5205 arcseconds a second.
 PLAY_MS=665
 # The harness on the same sky with the window's settings, calibrated and
-# guiding four minutes (tests/guiding/window/guide_window_sky_test.cpp prints it).
-HARNESS_PX=1.75
+# guiding four minutes: its root mean square from the guide centre
+# (tests/guiding/window/guide_window_sky_test.cpp prints it).
+HARNESS_PX=2.64
 JOURNEY_TIMEOUT=540
 
 # One night in the background: its own program folder, sky and runtime folder.

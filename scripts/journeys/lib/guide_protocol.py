@@ -3,12 +3,13 @@
 
 guide_protocol.py rms FILE
     prints the rows of guide pictures (corrections on: A is "x", "+" or "-";
-    off: "o") and the spread of their deviations: "rows moves x y total" in
-    pixels, the population standard deviation about the mean.
+    off: "o"; on the guide sub-frame the protocol ends with) and how far the star stood from the guide centre: "rows moves x
+    y total" in pixels, the root mean square of the rows' deviations (each a
+    deviation from the guide centre, so a star held off the centre counts).
 guide_protocol.py compare --guided FILE --unguided FILE --harness PX
     the guided run against the unguided one and the guide harness's figure on
     the same sky with the same settings: guided total below a third of the
-    unguided one, each axis below half of its unguided spread, and the total
+    unguided one, each axis below half of its unguided figure, and the total
     within 1.5 times the harness's.
 guide_protocol.py backlash --settings INI --name NAME --play MS
     the backlash of the named guide setting within a quarter of the mount's play.
@@ -33,28 +34,31 @@ def lines(path):
 
 
 def picture_rows(path, corrections):
-    """Rows of guide pictures: with corrections on (A not "o") or off (A "o")."""
+    """Rows of guide pictures: with corrections on (A not "o") or off (A "o"),
+    taken on the guide sub-frame the protocol ends with (X1, Y1): a picture
+    before the guide centre was set ("Set Maximum") is no part of the run."""
     rows = []
     for line in lines(path):
         f = [x.strip() for x in line.split("|")]
-        if len(f) < 10 or not f[0].isdigit():
+        if len(f) < 13 or not f[0].isdigit():
             continue
-        if (f[4] != "o") == corrections:
-            rows.append({"x": float(f[2]), "y": float(f[3]), "a": f[4], "d": f[5], "b": f[6]})
-    return rows
+        rows.append({"x": float(f[2]), "y": float(f[3]), "a": f[4], "d": f[5], "b": f[6], "frame": (f[11], f[12])})
+    if not rows:
+        return []
+    last = rows[0]["frame"]  # the newest row stands first
+    return [r for r in rows if r["frame"] == last and (r["a"] != "o") == corrections]
 
 
-def spread(values):
-    mean = sum(values) / len(values)
-    return math.sqrt(sum((v - mean) ** 2 for v in values) / len(values))
+def root_mean_square(values):
+    return math.sqrt(sum(v * v for v in values) / len(values))
 
 
 def rms(path, corrections):
     rows = picture_rows(path, corrections)
     if not rows:
         return None
-    x = spread([r["x"] for r in rows])
-    y = spread([r["y"] for r in rows])
+    x = root_mean_square([r["x"] for r in rows])
+    y = root_mean_square([r["y"] for r in rows])
     moves = sum(1 for r in rows if r["a"] in "+-" or r["d"] in "+-")
     return {"rows": len(rows), "moves": moves, "x": x, "y": y, "total": math.hypot(x, y)}
 

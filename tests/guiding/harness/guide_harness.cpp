@@ -33,9 +33,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Collects samples; the population sigma about their mean.
+// Collects samples; the population sigma about their mean, and their root
+// mean square about zero.
 struct Spread {
     std::vector<double> v;
+    double rootMeanSquare() const
+    {
+        if (v.empty())
+            return 0;
+        double sum = 0;
+        for (const double x : v)
+            sum += x * x;
+        return std::sqrt(sum / static_cast<double>(v.size()));
+    }
     double sigma() const
     {
         if (v.empty())
@@ -344,6 +354,8 @@ HarnessResult GuideHarness::run(double minutes, bool guide)
     }
     const double scale = plateScale();
     r.measuredPx = rms(mx, my, 1);
+    r.fromCentrePx = {mx.rootMeanSquare(), my.rootMeanSquare(), 0};
+    r.fromCentrePx.total = std::hypot(r.fromCentrePx.x, r.fromCentrePx.y);
     r.measuredArcsec = rms(mx, my, scale);
     r.pointingArcsec = rms(px, py, 1);
     r.pointingPx = rms(px, py, 1 / scale);

@@ -56,6 +56,9 @@ struct HarnessResult {
     int found = 0;  // cycles that saw the star
     int moves = 0;  // cycles that moved the telescope
     Rms measuredPx; // the guider's deviations, picture x and y
+    // The same deviations' root mean square about the guide centre (not their
+    // mean): what the saved protocol's rows give for how well the star was held.
+    Rms fromCentrePx;
     Rms measuredArcsec;
     Rms pointingArcsec; // right ascension (x) and declination (y) on the sky
     Rms pointingPx;

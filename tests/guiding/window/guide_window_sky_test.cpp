@@ -3,8 +3,9 @@
 // ("&Ermitteln") accepted as the active setting, four minutes of continuous
 // guiding with the window's own defaults, and the same four minutes without
 // corrections on a fresh sky of the same seed. What the saved protocol would
-// hold (the deviations of every row) is measured, and set against the guide
-// harness on the same sky with the same settings.
+// hold (the deviations of every row from the guide centre) is measured, as
+// their root mean square, and set against the guide harness on the same sky
+// with the same settings.
 //
 // One clock drives everything: the program's fake clock, whose sleeps pass on
 // to the camera and with it to the frozen sky.
@@ -37,22 +38,17 @@
 namespace kov::test {
 namespace {
 
-struct Spread {
-    double sum = 0, sq = 0;
+// The root mean square of the deviations from the guide centre: how far from
+// it the star stood, as the saved protocol's rows give it.
+struct FromCentre {
+    double sq = 0;
     int n = 0;
     void add(double v)
     {
-        sum += v;
         sq += v * v;
         ++n;
     }
-    double sigma() const
-    {
-        if (n == 0)
-            return 0;
-        const double mean = sum / n;
-        return std::sqrt(std::max(0.0, sq / n - mean * mean));
-    }
+    double rms() const { return n == 0 ? 0 : std::sqrt(sq / n); }
 };
 
 struct WindowRun {
@@ -182,8 +178,8 @@ public:
         WindowRun r;
         r.rows = rows;
         r.moves = moves;
-        r.x = x.sigma();
-        r.y = y.sigma();
+        r.x = x.rms();
+        r.y = y.rms();
         r.total = std::hypot(r.x, r.y);
         return r;
     }
@@ -194,7 +190,7 @@ public:
     std::shared_ptr<ascom::SimTelescope> scope;
     std::optional<ScopeBehaviour> calibrated;
     int rows = 0, moves = 0;
-    Spread x, y;
+    FromCentre x, y;
 };
 
 } // namespace
@@ -243,9 +239,10 @@ TEST(SkyGuiding, TheWindowGuidesAsWellAsTheHarness)
         ASSERT_TRUE(c);
         h.useSetting(*c);
         harness = h.run(kMinutes, true);
-        std::printf("harness: backlash %d ms; guided RMS x %.2f y %.2f total %.2f px (pointing %.2f px)\n",
-                    c->backlashMs(), harness.measuredPx.x, harness.measuredPx.y, harness.measuredPx.total,
-                    harness.pointingPx.total);
+        std::printf("harness: backlash %d ms; guided RMS from the centre x %.2f y %.2f total %.2f px (spread "
+                    "%.2f px, pointing %.2f px)\n",
+                    c->backlashMs(), harness.fromCentrePx.x, harness.fromCentrePx.y,
+                    harness.fromCentrePx.total, harness.measuredPx.total, harness.pointingPx.total);
     }
 
     WindowRun guided, unguided;
@@ -268,7 +265,8 @@ TEST(SkyGuiding, TheWindowGuidesAsWellAsTheHarness)
     }
     std::printf("window: calibrated vN %.2f vS %.2f vE %.2f vW %.2f px/s, backlash %d ms (play %.0f ms)\n",
                 calibrated.vN, calibrated.vS, calibrated.vE, calibrated.vW, calibrated.backlashMs(), play);
-    std::printf("window: guided %d rows (%d moves) RMS x %.2f y %.2f total %.2f px; unguided %d rows RMS x "
+    std::printf("window: guided %d rows (%d moves) RMS from the centre x %.2f y %.2f total %.2f px; unguided "
+                "%d rows RMS x "
                 "%.2f y %.2f total %.2f px\n",
                 guided.rows, guided.moves, guided.x, guided.y, guided.total, unguided.rows, unguided.x,
                 unguided.y, unguided.total);
@@ -279,7 +277,7 @@ TEST(SkyGuiding, TheWindowGuidesAsWellAsTheHarness)
     EXPECT_LT(guided.total, unguided.total / 3);
     EXPECT_LT(guided.x, unguided.x / 2);
     EXPECT_LT(guided.y, unguided.y / 2);
-    EXPECT_LT(guided.total, 1.5 * harness.measuredPx.total);
+    EXPECT_LT(guided.total, 1.5 * harness.fromCentrePx.total);
 }
 
 } // namespace kov::test

@@ -97,6 +97,7 @@ TEST(AnswerScript, ReadsTheVerbsOfANight)
         {"hold frmFocus cmdFocuser(1) 2.5", Kind::Hold, "frmFocus", "cmdFocuser(1)", "", 2.5, 0, 0},
         {"escape", Kind::Escape, "", "", "", 0, 0, 0},
         {"escape frmFocus", Kind::Escape, "frmFocus", "", "", 0, 0, 0},
+        {"wait frmGuide cmdSingleStep", Kind::Wait, "frmGuide", "cmdSingleStep", "", 0, 0, 0},
         {"sleep 0.5", Kind::Sleep, "", "", "", 0.5, 0, 0},
         {"exists \"${WORK}/pics/M42_*.fit\"", Kind::Exists, "/tmp/run 1/pics/M42_*.fit", "", "", 0, 0, 0},
     };
@@ -119,7 +120,7 @@ TEST(AnswerScript, ReadsTheVerbsOfANight)
                               "timeout -1",
                               "timeout 86401",
                               "timeout 99999999999999999999",
-                              "wait a b",
+                              "wait a b c d",
                               "menu",
                               "input \"Name\"",
                               "file Speichern",
@@ -436,6 +437,25 @@ TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
         runScript(runner, failure);
         EXPECT_TRUE(runner.finished());
         EXPECT_EQ(binning->currentText(), "2x2");
+    }
+    // A button greyed while its work runs: the wait ends when it is enabled again.
+    {
+        auto* single = new QPushButton("Einzelbild", &window);
+        single->setObjectName("cmdSingleStep");
+        single->setEnabled(false);
+        single->show();
+        QTimer::singleShot(200, [&] { single->setEnabled(true); });
+        AnswerScriptRunner runner(parseAnswerScript("wait frmCam cmdSingleStep\n"));
+        std::string failure;
+        runner.onFailure([&](const std::string& reason) { failure = reason; });
+        runner.start();
+        QElapsedTimer waited;
+        waited.start();
+        runScript(runner, failure);
+        EXPECT_EQ(failure, "");
+        EXPECT_TRUE(runner.finished());
+        EXPECT_TRUE(single->isEnabled());
+        EXPECT_GE(waited.elapsed(), 150);
     }
     // A label takes no text, and a picture that is no picture has no pixel.
     for (const char* script :
