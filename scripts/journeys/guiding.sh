@@ -6,10 +6,10 @@
 # guiding_unguided.answers watches the same star four minutes without them.
 # Afterwards, from the saved protocols and guide settings: the root mean
 # square of the rows' deviations from the guide centre, guided below a third
-# of the unguided one, right ascension and declination each below half of
-# theirs, and within 1.5 times the guide harness's figure on the same sky with
-# the guide window's settings; the calibrated backlash within a quarter of the
-# mount's play.
+# of the unguided one, declination below half of its own, right ascension
+# below its own, total and right ascension each within 1.5 times the guide
+# harness's figures on the same sky with the guide window's settings; the
+# calibrated backlash within a quarter of the mount's play.
 # Usage: guiding.sh <folder of kovex and its libraries>
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin guiding "$1"
@@ -22,7 +22,7 @@ PLAY_MS=665
 # The harness on the same sky with the window's settings, calibrated and
 # guiding four minutes: its root mean square from the guide centre
 # (tests/guiding/window/guide_window_sky_test.cpp prints it).
-HARNESS_PX=2.64
+HARNESS_PX=2.64 HARNESS_X_PX=1.33
 JOURNEY_TIMEOUT=540
 
 # One night in the background: its own program folder, sky and runtime folder.
@@ -50,5 +50,5 @@ journey_check "the calibrated backlash is not within a quarter of the play" \
   --settings "$WORK/guided/Kovex_guideset.ini" --name Reise --play "$PLAY_MS"
 journey_check "guiding did not keep the star as it must" \
   "$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/guide_protocol.py" compare \
-  --guided "$WORK/guided.txt" --unguided "$WORK/unguided.txt" --harness "$HARNESS_PX"
+  --guided "$WORK/guided.txt" --unguided "$WORK/unguided.txt" --harness "$HARNESS_PX" --harness-x "$HARNESS_X_PX"
 journey_end

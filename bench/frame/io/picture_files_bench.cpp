@@ -141,19 +141,6 @@ void BM_LoadTiff(benchmark::State& s)
     load(s, kov::pictype::Single, ".tif");
 }
 
-void BM_LoadOverSaveAstFloat(benchmark::State& s)
-{
-    loadOverSave(s, kov::pictype::Single, ".ast");
-}
-void BM_LoadOverSaveAstWord(benchmark::State& s)
-{
-    loadOverSave(s, kov::pictype::Word, ".ast");
-}
-void BM_LoadOverSaveTiff(benchmark::State& s)
-{
-    loadOverSave(s, kov::pictype::Single, ".tif");
-}
-
 void sizesAndPlaces(benchmark::internal::Benchmark* b)
 {
     for (int64_t where : {0, 1}) {
@@ -176,8 +163,8 @@ void sizesInMemory(benchmark::internal::Benchmark* b)
     b->Args({3072, 2048, 0})->Args({8192, 8192, 0});
     b->ArgNames({"w", "h", "disk"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-BENCHMARK(BM_LoadOverSaveAstFloat)->Apply(sizesInMemory);
-BENCHMARK(BM_LoadOverSaveAstWord)->Apply(sizesInMemory);
-BENCHMARK(BM_LoadOverSaveTiff)->Apply(sizesInMemory);
+BENCHMARK_CAPTURE(loadOverSave, AstFloat, kov::pictype::Single, ".ast")->Apply(sizesInMemory);
+BENCHMARK_CAPTURE(loadOverSave, AstWord, kov::pictype::Word, ".ast")->Apply(sizesInMemory);
+BENCHMARK_CAPTURE(loadOverSave, Tiff, kov::pictype::Single, ".tif")->Apply(sizesInMemory);
 
 } // namespace

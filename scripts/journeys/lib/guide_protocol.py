@@ -6,11 +6,15 @@ guide_protocol.py rms FILE
     off: "o"; on the guide sub-frame the protocol ends with) and how far the star stood from the guide centre: "rows moves x
     y total" in pixels, the root mean square of the rows' deviations (each a
     deviation from the guide centre, so a star held off the centre counts).
-guide_protocol.py compare --guided FILE --unguided FILE --harness PX
-    the guided run against the unguided one and the guide harness's figure on
+guide_protocol.py compare --guided FILE --unguided FILE --harness PX --harness-x PX
+    the guided run against the unguided one and the guide harness's figures on
     the same sky with the same settings: guided total below a third of the
-    unguided one, each axis below half of its unguided figure, and the total
-    within 1.5 times the harness's.
+    unguided one, declination below half of its unguided figure, right
+    ascension below its unguided figure, and the total and the right ascension
+    each within 1.5 times the harness's. (Half of the unguided right ascension
+    lies below what the harness itself reaches on the default sky: the worm
+    error's wander over four minutes is hardly larger than one picture's
+    seeing, so that bound would measure the sky, not the guiding.)
 guide_protocol.py backlash --settings INI --name NAME --play MS
     the backlash of the named guide setting within a quarter of the mount's play.
 guide_protocol.py pauses FILE --expect N [--readouts FITS...]
@@ -138,6 +142,7 @@ def main():
     a.add_argument("--guided", required=True)
     a.add_argument("--unguided", required=True)
     a.add_argument("--harness", type=float, required=True)
+    a.add_argument("--harness-x", type=float, required=True)
     a.add_argument("--least-rows", type=int, default=40)
     a = sub.add_parser("backlash")
     a.add_argument("--settings", required=True)
@@ -163,7 +168,7 @@ def main():
             return 1
         show("guided", g)
         show("unguided", u)
-        print(f"harness on the same sky with the same settings: {args.harness:.2f} px")
+        print(f"harness on the same sky with the same settings: x {args.harness_x:.2f} total {args.harness:.2f} px")
         failed = []
         if g["rows"] < args.least_rows or u["rows"] < args.least_rows:
             failed.append(f"fewer than {args.least_rows} rows")
@@ -171,8 +176,10 @@ def main():
             failed.append("the guided run made no correction")
         if not g["total"] < u["total"] / 3:
             failed.append("guided total not below a third of the unguided")
-        if not g["x"] < u["x"] / 2:
-            failed.append("right ascension (x) not below half of the unguided")
+        if not g["x"] < u["x"]:
+            failed.append("right ascension (x) not below the unguided")
+        if not g["x"] <= 1.5 * args.harness_x:
+            failed.append("right ascension (x) above 1.5 times the harness's")
         if not g["y"] < u["y"] / 2:
             failed.append("declination (y) not below half of the unguided")
         if not g["total"] <= 1.5 * args.harness:
