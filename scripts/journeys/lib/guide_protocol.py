@@ -37,14 +37,22 @@ def lines(path):
         return [line.rstrip("\r\n") for line in f]
 
 
+def guide_fields(line):
+    """The fields of a row of a guide picture (number, time, X, Y, the
+    correction's fields, the counter, the sub-frame's X1, Y1), or None for any
+    other row."""
+    f = [x.strip() for x in line.split("|")]
+    return f if len(f) >= 13 and f[0].isdigit() else None
+
+
 def picture_rows(path, corrections):
     """Rows of guide pictures: with corrections on (A not "o") or off (A "o"),
     taken on the guide sub-frame the protocol ends with (X1, Y1): a picture
     before the guide centre was set ("Set Maximum") is no part of the run."""
     rows = []
     for line in lines(path):
-        f = [x.strip() for x in line.split("|")]
-        if len(f) < 13 or not f[0].isdigit():
+        f = guide_fields(line)
+        if f is None:
             continue
         rows.append({"x": float(f[2]), "y": float(f[3]), "a": f[4], "d": f[5], "b": f[6], "frame": (f[11], f[12])})
     if not rows:
@@ -100,8 +108,8 @@ def pauses_at_readouts(path, readouts):
     rows = list(reversed(lines(path)))  # oldest first
     times = []  # (index, seconds) of guide picture rows
     for i, line in enumerate(rows):
-        f = [x.strip() for x in line.split("|")]
-        if len(f) >= 10 and f[0].isdigit():
+        f = guide_fields(line)
+        if f is not None:
             times.append((i, seconds_of_day(f[1])))
     spans = readout_spans(readouts)
     near = lambda a, b: (a - b + 43200) % 86400 - 43200  # a - b across midnight
