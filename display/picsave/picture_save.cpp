@@ -1,10 +1,11 @@
 #include "display/picsave/picture_save.h"
 
+#include <bit>
+
 #include <QIODevice>
 #include <QString>
 
 #include "display/render/render.h"
-#include "frame/dib/dib_section.h"
 #include "frame/filebytes/file_bytes.h"
 #include "frame/jpeg/jpeg_files.h"
 #include "platform/error.h"
@@ -64,11 +65,24 @@ void SaveDisplayedAsBMP(const QImage& displayed, const std::string& strFileName)
 
 void SaveDisplayedAsJPG(const QImage& displayed, const std::string& strFileName)
 {
-    cDIBSection dib;
-    dib.CreateFromPicture(displayed);
-    if (!dib.holdsBitmap())
+    if (displayed.isNull())
         throw KovError(ErrJpegNotWritten, "Es ist kein Bild im Speicher!", "SaveAsJPG");
-    SaveJpgFile(dib, strFileName, kSaveJpgQuality);
+    // A rendered picture (32-bit) goes to the encoder as it lies in memory;
+    // anything else is converted once to three bytes a pixel.
+    const bool asIs =
+        std::endian::native == std::endian::little &&
+        (displayed.format() == QImage::Format_RGB32 || displayed.format() == QImage::Format_ARGB32);
+    const QImage converted = asIs ? QImage() : displayed.convertToFormat(QImage::Format_BGR888);
+    const QImage& picture = asIs ? displayed : converted;
+    if (picture.isNull())
+        throw KovError(ErrJpegNotWritten, "Es ist kein Bild im Speicher!", "SaveAsJPG");
+    JpgPixels px;
+    px.bytes = picture.constBits();
+    px.width = picture.width();
+    px.height = picture.height();
+    px.bytesPerLine = static_cast<int32_t>(picture.bytesPerLine());
+    px.fourBytes = asIs;
+    SaveJpgPixels(px, strFileName, kSaveJpgQuality);
 }
 
 void SaveFrameAsBMP(CCDFrame& frame, const std::string& strFileName)

@@ -17,8 +17,8 @@ inline constexpr int32_t kSaveJpgQuality = 90;
 // file cannot be written) and leave an existing file as it was.
 void SaveDisplayedAsBMP(const QImage& displayed, const std::string& strFileName);
 
-// Makes a 24-bit bitmap of the displayed picture and writes it with
-// SaveJpgFile at quality 90 (KovError 26001 or 75 on failure, the old file kept).
+// Writes the displayed picture as a JPEG file at quality 90, straight from its
+// pixels (KovError 26001 or 75 on failure, the old file kept).
 void SaveDisplayedAsJPG(const QImage& displayed, const std::string& strFileName);
 
 // The same for a frame: the frame itself is rendered with its own display

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "core/entry/entry.h"
 #include "core/numtext/numtext.h"
@@ -116,7 +117,7 @@ constexpr size_t kBandBytes = size_t{64} << 10;
 // when the stream holds all the data the header announces; it is not cleared,
 // as every pixel is written.
 void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_t saveMode,
-                PictureStatistics& stats)
+                PictureStatistics& stats, std::optional<BoxPeaks>* peaks)
 {
     const int32_t sample = std::abs(bytesPerPixel);
     const int64_t pixelCount = static_cast<int64_t>(frame.Width) * frame.Height;
@@ -143,6 +144,9 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
     auto band = std::make_unique_for_overwrite<uint8_t[]>(rowsPerBand * rowBytes);
     if (frame.BSCALE == 0)
         frame.BSCALE = 1;
+    std::optional<StarPeakSearch> search;
+    if (peaks)
+        search.emplace(out, frame.Width, frame.Height);
     // Pixels that were not all read are not kept (their memory was not cleared).
     try {
         for (int32_t y = 0; y < frame.Height;) {
@@ -154,6 +158,8 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
             in.read(reinterpret_cast<char*>(band.get()), bytes);
             if (in.gcount() != bytes)
                 fail("Die Datei enthält weniger Bilddaten, als der FITS-Header angibt");
+            // The band's rows lie together in the picture (bottom up when reversed).
+            const int32_t firstRow = plane * ph + (rowsReversed ? ph - row - rows : row);
             for (int32_t r = 0; r < rows; ++r) {
                 const int32_t target = plane * ph + (rowsReversed ? ph - 1 - (row + r) : row + r);
                 float* dst = out + static_cast<size_t>(target) * w;
@@ -165,12 +171,14 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
                 if (columnsReversed)
                     std::reverse(dst, dst + w);
             }
-            // The band's rows lie together in the picture (bottom up when reversed).
-            const int32_t firstRow = plane * ph + (rowsReversed ? ph - row - rows : row);
             stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
                       static_cast<size_t>(firstRow) * w);
+            if (search)
+                search->add(static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w);
             y += rows;
         }
+        if (search && search->complete())
+            *peaks = search->peaks();
     } catch (const std::exception&) {
         frame.Pixels.clear();
         throw;
@@ -180,8 +188,10 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
 
 } // namespace
 
-void ReadFIT(CCDFrame& frame, std::istream& in)
+void ReadFIT(CCDFrame& frame, std::istream& in, std::optional<BoxPeaks>* peaks)
 {
+    if (peaks)
+        peaks->reset();
     try {
         frame.ValidMarker = {};
         readHeader(frame, in);
@@ -229,7 +239,7 @@ void ReadFIT(CCDFrame& frame, std::istream& in)
         // back and of measuring it, done in the same pass).
         const int32_t saveMode = CommentParamInt(frame, ParamFlipSaveModus, {});
         PictureStatistics stats(static_cast<size_t>(frame.Width) * static_cast<size_t>(frame.Height));
-        readPixels(frame, in, static_cast<int32_t>(bytesPerPixel), saveMode, stats);
+        readPixels(frame, in, static_cast<int32_t>(bytesPerPixel), saveMode, stats, peaks);
 
         frame.FlipSaveModus = saveMode;
         frame.ColTable = CommentParam(frame, ParamColTable, {});
@@ -249,6 +259,8 @@ void ReadFIT(CCDFrame& frame, std::istream& in)
         frame.markValid();
     } catch (const std::exception& e) {
         frame.ValidMarker = {};
+        if (peaks)
+            peaks->reset();
         ShowModuleError("ReadFIT", e.what());
     }
 }

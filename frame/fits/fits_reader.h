@@ -12,16 +12,21 @@
 // file actually holds.
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 
+#include "frame/kernels/kernels.h"
 #include "frame/record/ccd_frame.h"
 
 namespace kov {
 
 // The stream is positioned behind the first four bytes of the file, which the
 // caller has read and found to be "SIMP"; the frame is fresh (DisplayRange -1,
-// PreviewFactor as the caller sets it).
-void ReadFIT(CCDFrame& frame, std::istream& in);
+// PreviewFactor as the caller sets it). With `peaks`, the box search for the
+// star centre runs on each band while it is read (as the AST and TIFF readers
+// do), so opening a picture needs no second pass over it; the peaks are set
+// only when every pixel was read.
+void ReadFIT(CCDFrame& frame, std::istream& in, std::optional<BoxPeaks>* peaks = nullptr);
 
 // Opens a file, checks its first four bytes for "SIMP" and reads it with
 // ReadFIT into a fresh frame (DisplayRange -1, PreviewFactor 1). A missing file or

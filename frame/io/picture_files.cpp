@@ -44,7 +44,7 @@ bool isFits5(const std::string& path)
 }
 
 // Reads the file by its extension or its first bytes into the fresh frame.
-// AST and TIFF search for the star while they read (peaks).
+// AST, TIFF and FITS search for the star while they read (peaks).
 void readByType(CCDFrame& frame, const std::string& path, const std::string& ext, uint8_t factor,
                 std::optional<BoxPeaks>& peaks)
 {
@@ -72,7 +72,7 @@ void readByType(CCDFrame& frame, const std::string& path, const std::string& ext
         in.clear();
         if (got == 4 && std::string_view(first, 4) == "SIMP") {
             frame.PreviewFactor = factor;
-            ReadFIT(frame, in);
+            ReadFIT(frame, in, &peaks);
         } else {
             int32_t width = 0;
             std::memcpy(&width, first, sizeof width);

@@ -147,9 +147,9 @@ int32_t write(CoreProperties& p, int32_t mode)
     const int32_t rows = rowsOf(p.DIBHeight);
     if (!p.DIBBytes || p.DIBWidth <= 0 || rows <= 0 || p.DIBPadBytes < 0 || p.jquality < 1 ||
         p.jquality > 100 || p.JPGWidth != p.DIBWidth || p.JPGHeight != rows || p.DIBWidth > 65535 ||
-        rows > 65535)
+        rows > 65535 || (p.DIBChannels != 3 && p.DIBChannels != 4))
         return kErrParams;
-    const int64_t pitch = int64_t{p.DIBWidth} * 3 + p.DIBPadBytes;
+    const int64_t pitch = int64_t{p.DIBWidth} * p.DIBChannels + p.DIBPadBytes;
     if (pitch > std::numeric_limits<int>::max())
         return kErrParams;
     if (!s->enc)
@@ -162,7 +162,8 @@ int32_t write(CoreProperties& p, int32_t mode)
     if (p.DIBHeight < 0)
         flags |= TJFLAG_BOTTOMUP;
     // Full chroma resolution: astronomical pictures carry fine coloured detail.
-    if (tjCompress2(s->enc, p.DIBBytes, p.DIBWidth, static_cast<int>(pitch), rows, TJPF_BGR, &out, &outSize,
+    const int format = p.DIBChannels == 4 ? TJPF_BGRX : TJPF_BGR;
+    if (tjCompress2(s->enc, p.DIBBytes, p.DIBWidth, static_cast<int>(pitch), rows, format, &out, &outSize,
                     TJSAMP_444, p.jquality, flags) != 0) {
         tjFree(out);
         return kErrEncode;

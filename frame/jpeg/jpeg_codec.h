@@ -25,8 +25,10 @@ inline constexpr int32_t kWriteWholeImage = 8;
 inline constexpr int32_t kColorYCbCr = 3;
 inline constexpr int32_t kColorGrey = 4;
 
-// The parameter record. The bitmap side always has three channels in the
-// order blue, green, red; a negative DIBHeight means rows stored bottom-up.
+// The parameter record. The bitmap side has three channels in the order
+// blue, green, red; a picture to write may also have four (blue, green, red
+// and a byte that is ignored: a 32-bit picture in memory as it is, written
+// without a copy). A negative DIBHeight means rows stored bottom-up.
 struct CoreProperties {
     std::string JPGFile;
     int32_t JPGColor = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -66,19 +67,8 @@ bool loadInto(cDIBSection& dib, const std::string& fileName, const uint8_t* data
     return true;
 }
 
-} // namespace
-
-bool LoadJpgFile(cDIBSection& dib, const std::string& fileName)
-{
-    return loadInto(dib, fileName, nullptr, 0);
-}
-
-bool LoadJpgBytes(cDIBSection& dib, const uint8_t* data, std::size_t size)
-{
-    return loadInto(dib, {}, data, size);
-}
-
-bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t quality)
+// Writes rows of pixels (height < 0: stored bottom-up) as a JPEG file.
+bool saveJpg(const JpgPixels& px, const std::string& fileName, int32_t quality)
 {
     jpeg::CoreProperties p;
     if (const int32_t rc = jpeg::init(p); rc != jpeg::kOk)
@@ -92,12 +82,14 @@ bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t qu
     if (existed && (!S_ISREG(old.st_mode) || ::access(fileName.c_str(), W_OK) != 0))
         throw KovError(ErrFileAccess, TextFileAccess, errorSource());
 
-    const int32_t w = dib.Width();
-    const int32_t h = dib.Height();
+    const int32_t channels = px.fourBytes ? 4 : 3;
+    const int32_t w = px.width;
+    const int32_t h = px.height < 0 ? -px.height : px.height;
     p.DIBWidth = w;
-    p.DIBHeight = -h;
-    p.DIBBytes = const_cast<uint8_t*>(dib.DIBSectionBitsPtr()); // read only by the encoder
-    p.DIBPadBytes = dib.holdsBitmap() ? dib.BytesPerScanLine() - w * 3 : 0;
+    p.DIBHeight = px.height; // negative: bottom-up, as the codec takes it
+    p.DIBChannels = channels;
+    p.DIBBytes = const_cast<uint8_t*>(px.bytes); // read only by the encoder
+    p.DIBPadBytes = px.bytes ? px.bytesPerLine - w * channels : 0;
     p.JPGFile = fileName; // replaced whole or not at all, its permissions kept
     p.JPGWidth = w;
     p.JPGHeight = h;
@@ -112,6 +104,38 @@ bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t qu
         (void)::utimensat(AT_FDCWD, fileName.c_str(), times, 0);
     }
     return true;
+}
+
+} // namespace
+
+bool LoadJpgFile(cDIBSection& dib, const std::string& fileName)
+{
+    return loadInto(dib, fileName, nullptr, 0);
+}
+
+bool LoadJpgBytes(cDIBSection& dib, const uint8_t* data, std::size_t size)
+{
+    return loadInto(dib, {}, data, size);
+}
+
+bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t quality)
+{
+    // The bitmap's memory rows are bottom-up: its top row is the last one.
+    const int32_t w = dib.Width();
+    const int32_t h = dib.Height();
+    JpgPixels px;
+    px.width = w;
+    px.height = -h;
+    px.bytes = dib.DIBSectionBitsPtr();
+    px.bytesPerLine = dib.holdsBitmap() ? dib.BytesPerScanLine() : 0;
+    return saveJpg(px, fileName, quality);
+}
+
+bool SaveJpgPixels(const JpgPixels& pixels, const std::string& fileName, int32_t quality)
+{
+    JpgPixels topDown = pixels;
+    topDown.height = std::abs(pixels.height);
+    return saveJpg(topDown, fileName, quality);
 }
 
 } // namespace kov

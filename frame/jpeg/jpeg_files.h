@@ -30,4 +30,18 @@ bool LoadJpgBytes(cDIBSection& dib, const uint8_t* data, std::size_t size);
 // not be replaced (read-only) throws KovError 75 and nothing is written.
 bool SaveJpgFile(const cDIBSection& dib, const std::string& fileName, int32_t quality);
 
+// Pixels in memory to be written as they are: rows top-down, `bytesPerLine`
+// apart, each pixel blue, green, red (and an ignored fourth byte when
+// `fourBytes`, the layout of a 32-bit picture on this machine).
+struct JpgPixels {
+    const uint8_t* bytes = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerLine = 0;
+    bool fourBytes = false;
+};
+// Writes such pixels as SaveJpgFile writes a bitmap (same file handling and
+// errors), without copying them into a bitmap first.
+bool SaveJpgPixels(const JpgPixels& pixels, const std::string& fileName, int32_t quality);
+
 } // namespace kov

@@ -138,6 +138,24 @@ using I4 = int32_t __attribute__((vector_size(16)));
         vs[l] = s;
     }
     std::size_t i = 0;
+    // BSCALE 1 with a whole BZERO (every camera picture: 32768) gives whole
+    // numbers below 2^24, which single precision holds exactly: the same
+    // values as the double sum, in lanes twice as wide and never beyond the
+    // finite range.
+    const bool wholeShift = s == 1 && z == std::floor(z) && std::fabs(z) <= 8388608.0;
+    if (sixteen && wholeShift) {
+        F8 shift;
+        lanes::fill(shift, static_cast<float>(z));
+        for (; i + kLanes <= n; i += kLanes) {
+            U16x8 u;
+            std::memcpy(&u, data + 2 * i, sizeof u);
+            u = static_cast<U16x8>((u << 8) | (u >> 8));
+            const F8 f =
+                __builtin_convertvector(__builtin_convertvector(reinterpret_cast<const I16x8&>(u), I8), F8) +
+                shift;
+            std::memcpy(pixels + i, &f, sizeof f);
+        }
+    }
     if (sixteen) {
         for (; i + kLanes <= n; i += kLanes) {
             U16x8 u;

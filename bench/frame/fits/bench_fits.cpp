@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "bench/support/bench_references.h"
 #include "frame/fits/fits_reader.h"
 #include "frame/fits/fits_writer.h"
+#include "frame/io/picture_files.h"
 #include "frame/stats/frame_stats.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -196,6 +198,51 @@ void BM_ReadCfitsioMinMax(benchmark::State& state)
     setBytes(state);
 }
 
+// "Öffnen" of a FITS picture (LoadCCDFrame: the pixels, the statistics and the
+// star centre) divided by cfitsio's bare float read of the same pixels, each
+// iteration one of each, so the ratio holds on a busy machine.
+void BM_OpenOverCfitsioRead(benchmark::State& state)
+{
+    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    const std::string ours = fileName(state, "ours");
+    const std::string theirs = fileName(state, "cfitsio");
+    if (!kov::WriteFIT(p.frame, ours))
+        state.SkipWithError("the file to read was not written (disk full?)");
+    else
+        cfitsioWrite(state, p.frame, theirs);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration opening{}, reading{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        CCDFrame f = kov::LoadCCDFrame(ours);
+        const auto t1 = Clock::now();
+        if (!f.holdsPicture())
+            state.SkipWithError("LoadCCDFrame failed");
+        benchmark::DoNotOptimize(f.CenterX);
+        int status = 0;
+        fitsfile* file = nullptr;
+        fits_open_file(&file, theirs.c_str(), READONLY, &status);
+        int bitpix = 0, naxis = 0;
+        long axes[2] = {0, 0};
+        fits_get_img_param(file, 2, &bitpix, &naxis, axes, &status);
+        CCDFrame g;
+        g.resizePictureForOverwrite(static_cast<int32_t>(axes[0]), static_cast<int32_t>(axes[1]));
+        int anyNull = 0;
+        fits_read_img(file, TFLOAT, 1, axes[0] * axes[1], nullptr, g.mutablePixels(), &anyNull, &status);
+        fits_close_file(file, &status);
+        const auto t2 = Clock::now();
+        checkStatus(state, status);
+        benchmark::DoNotOptimize(g.mutablePixels());
+        opening += t1 - t0;
+        reading += t2 - t1;
+    }
+    if (reading.count() > 0)
+        state.counters["open_per_cfitsio_read"] =
+            std::chrono::duration<double>(opening) / std::chrono::duration<double>(reading);
+    removeFiles(state);
+    setBytes(state);
+}
+
 void sizesAndPlaces(benchmark::internal::Benchmark* b)
 {
     for (int64_t where : {0, 1}) {
@@ -211,3 +258,4 @@ BENCHMARK(BM_WriteFIT)->Apply(sizesAndPlaces);
 BENCHMARK(BM_WriteCfitsioFsync)->Apply(sizesAndPlaces);
 BENCHMARK(BM_ReadFIT)->Apply(sizesAndPlaces);
 BENCHMARK(BM_ReadCfitsioMinMax)->Apply(sizesAndPlaces);
+BENCHMARK(BM_OpenOverCfitsioRead)->Apply(sizesAndPlaces);

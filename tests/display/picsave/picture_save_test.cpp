@@ -75,6 +75,36 @@ TEST_F(PictureSave, JpegFilesHoldTheDisplayedPictureUpright)
     EXPECT_NEAR(back->at(70, 50, 0), 20, 6);
 }
 
+// Whatever the displayed picture's layout (the renderer's 32-bit one written
+// as it lies in memory, others converted), the file holds its colours in
+// their places: an odd width (rows with padding) and three different
+// channels, so a swapped channel or a row read with the wrong stride shows.
+TEST_F(PictureSave, JpegFilesHoldTheColoursOfEveryPictureLayout)
+{
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+          QImage::Format_RGB888, QImage::Format_BGR888, QImage::Format_RGB16}) {
+        QImage img(101, 37, QImage::Format_RGB32);
+        img.fill(qRgb(30, 90, 200));
+        for (int y = 20; y < 37; ++y)
+            for (int x = 60; x < 101; ++x)
+                img.setPixel(x, y, qRgb(220, 140, 16)); // a block at the bottom right
+        const QImage shown = img.convertToFormat(format);
+        const std::string jpg = path("layout.jpg");
+        SaveDisplayedAsJPG(shown, jpg);
+        const auto back = magickDecode(jpg);
+        ASSERT_TRUE(back) << format;
+        ASSERT_EQ(back->w, 101) << format;
+        ASSERT_EQ(back->h, 37) << format;
+        for (const auto& [x, y] : {std::pair{5, 5}, std::pair{90, 30}, std::pair{5, 33}, std::pair{95, 3}}) {
+            const QRgb want = shown.pixel(x, y);
+            EXPECT_NEAR(back->at(x, y, 0), qRed(want), 8) << format << " at " << x << "," << y;
+            EXPECT_NEAR(back->at(x, y, 1), qGreen(want), 8) << format << " at " << x << "," << y;
+            EXPECT_NEAR(back->at(x, y, 2), qBlue(want), 8) << format << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(PictureSave, TheFrameBeingSavedIsTheOneRendered)
 {
     auto f = makePicture(40, 30, [](int x, int y) { return float(x * 10 + y); });

@@ -7,6 +7,7 @@
 
 #include "core/settings/settings.h"
 #include "frame/io/picture_files.h"
+#include "frame/stats/frame_stats.h"
 #include "platform/error.h"
 #include "tests/frame/io/picture_test_util.h"
 
@@ -178,6 +179,51 @@ TEST_F(PictureFilesTest, LargePicturesComeBackBandByBandWithTheirStatistics)
         EXPECT_EQ(r.MinPix, 0) << c.file;
         EXPECT_EQ(std::pair(r.MaxX, r.MaxY), std::pair(8, 1)) << c.file;
         EXPECT_EQ(std::pair(r.MinX, r.MinY), std::pair(4, 3)) << c.file;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// Opening a picture finds its star while the reader fills it, in every format
+// and every orientation a file can be stored in (rows and columns reversed,
+// colour planes on their own), and finds the same centre as a search over
+// the finished picture. The brightest star lies near the top, in the last
+// band read of a file stored bottom up, a dimmer one near the bottom, so a
+// band searched in the wrong place or not at all moves the centre.
+TEST_F(PictureFilesTest, OpeningFindsTheStarWhileReadingInEveryFormatAndOrientation)
+{
+    const auto star = [](double x, double y, double cx, double cy, double peak) {
+        const double r2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return peak * std::exp(-r2 / 6.0);
+    };
+    struct Case {
+        const char* file;
+        int32_t type;
+        int32_t planes;
+        int32_t saveMode;
+    };
+    const Case cases[] = {{"a.ast", pictype::Single, 1, -1}, {"w.ast", pictype::Word, 1, -1},
+                          {"t.tif", pictype::Single, 1, -1}, {"n.fit", pictype::Single, 1, -1},
+                          {"r.fit", pictype::Single, 1, 0},  {"c.fit", pictype::Single, 1, 1},
+                          {"b.fit", pictype::Single, 1, 2},  {"p.fit", pictype::Single, 3, 2}};
+    for (const Case& c : cases) {
+        const int32_t w = 4001, h = 42;
+        CCDFrame f = makePicture(w, h, [&](int x, int y) {
+            return static_cast<float>(200 + star(x, y, 2500.3, 5.4, 9000) + star(x, y, 120.0, 33.0, 3000));
+        });
+        f.PicType = c.type;
+        f.PiCount = c.planes;
+        f.FlipSaveModus = c.saveMode;
+        ASSERT_TRUE(SaveCCDFrame(f, path(c.file))) << c.file;
+
+        const CCDFrame r = LoadCCDFrame(path(c.file));
+        ASSERT_TRUE(r.holdsPicture()) << c.file;
+        CCDFrame whole = r;
+        whole.CenterX = whole.CenterY = 0;
+        SetFourierCenter(whole, 0, 0, 0, 0);
+        EXPECT_NEAR(whole.CenterX, 2500.3, 0.2) << c.file;
+        EXPECT_NEAR(whole.CenterY, 5.4, 0.2) << c.file;
+        EXPECT_EQ(r.CenterX, whole.CenterX) << c.file;
+        EXPECT_EQ(r.CenterY, whole.CenterY) << c.file;
     }
     EXPECT_TRUE(messages().empty());
 }

@@ -75,11 +75,15 @@ TEST(FITFloat2ByteRun, AnyLengthForwardsAndReversed)
             for (size_t i = 0; i < n; ++i) // one pixel at a time: the scalar path
                 FITFloat2ByteRun(&rev[i], 1, scale, 100.0f, false, &expected[2 * i]);
             EXPECT_EQ(reversed, expected) << n << " " << scale;
-            std::vector<float> back(n), one(n);
-            ASSERT_TRUE(FITByte2FloatRun(forward.data(), n, 2, scale, 100.0f, back.data()));
-            for (size_t i = 0; i < n; ++i)
-                FITByte2FloatRun(&forward[2 * i], 1, 2, scale, 100.0f, &one[i]);
-            EXPECT_EQ(back, one) << n << " " << scale;
+            // Read back with zeros whole and not, small and past single
+            // precision's whole numbers: the lanes give what the scalar path gives.
+            for (float zero : {100.0f, 32768.0f, 100.5f, 16777217.0f}) {
+                std::vector<float> back(n), one(n);
+                ASSERT_TRUE(FITByte2FloatRun(forward.data(), n, 2, scale, zero, back.data()));
+                for (size_t i = 0; i < n; ++i)
+                    FITByte2FloatRun(&forward[2 * i], 1, 2, scale, zero, &one[i]);
+                EXPECT_EQ(back, one) << n << " " << scale << " " << zero;
+            }
         }
     }
     // A BSCALE beyond single precision: the largest finite values, not infinity.
