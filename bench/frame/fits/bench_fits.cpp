@@ -117,6 +117,24 @@ void cfitsioWrite(benchmark::State& state, const CCDFrame& frame, const std::str
     checkStatus(state, status);
 }
 
+// cfitsio's read of a whole picture as single values (a failure is reported).
+CCDFrame cfitsioReadFloat(benchmark::State& state, const std::string& path)
+{
+    int status = 0;
+    fitsfile* file = nullptr;
+    fits_open_file(&file, path.c_str(), READONLY, &status);
+    int bitpix = 0, naxis = 0;
+    long axes[2] = {0, 0};
+    fits_get_img_param(file, 2, &bitpix, &naxis, axes, &status);
+    CCDFrame f;
+    f.resizePictureForOverwrite(static_cast<int32_t>(axes[0]), static_cast<int32_t>(axes[1]));
+    int anyNull = 0;
+    fits_read_img(file, TFLOAT, 1, axes[0] * axes[1], nullptr, f.mutablePixels(), &anyNull, &status);
+    fits_close_file(file, &status);
+    checkStatus(state, status);
+    return f;
+}
+
 void setBytes(benchmark::State& state)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * state.range(1) * 2);
@@ -179,18 +197,7 @@ void BM_ReadCfitsioMinMax(benchmark::State& state)
     else
         cfitsioWrite(state, p.frame, path);
     for (auto _ : state) {
-        int status = 0;
-        fitsfile* file = nullptr;
-        fits_open_file(&file, path.c_str(), READONLY, &status);
-        int bitpix = 0, naxis = 0;
-        long axes[2] = {0, 0};
-        fits_get_img_param(file, 2, &bitpix, &naxis, axes, &status);
-        CCDFrame f;
-        f.resizePictureForOverwrite(static_cast<int32_t>(axes[0]), static_cast<int32_t>(axes[1]));
-        int anyNull = 0;
-        fits_read_img(file, TFLOAT, 1, axes[0] * axes[1], nullptr, f.mutablePixels(), &anyNull, &status);
-        fits_close_file(file, &status);
-        checkStatus(state, status);
+        CCDFrame f = cfitsioReadFloat(state, path);
         kov::bench::referenceMinMax(f.pixels(), f.Pixels.size(), &f.MinPix, &f.MaxPix);
         benchmark::DoNotOptimize(f.MaxPix);
     }
@@ -219,19 +226,8 @@ void BM_OpenOverCfitsioRead(benchmark::State& state)
         if (!f.holdsPicture())
             state.SkipWithError("LoadCCDFrame failed");
         benchmark::DoNotOptimize(f.CenterX);
-        int status = 0;
-        fitsfile* file = nullptr;
-        fits_open_file(&file, theirs.c_str(), READONLY, &status);
-        int bitpix = 0, naxis = 0;
-        long axes[2] = {0, 0};
-        fits_get_img_param(file, 2, &bitpix, &naxis, axes, &status);
-        CCDFrame g;
-        g.resizePictureForOverwrite(static_cast<int32_t>(axes[0]), static_cast<int32_t>(axes[1]));
-        int anyNull = 0;
-        fits_read_img(file, TFLOAT, 1, axes[0] * axes[1], nullptr, g.mutablePixels(), &anyNull, &status);
-        fits_close_file(file, &status);
+        CCDFrame g = cfitsioReadFloat(state, theirs);
         const auto t2 = Clock::now();
-        checkStatus(state, status);
         benchmark::DoNotOptimize(g.mutablePixels());
         opening += t1 - t0;
         reading += t2 - t1;
