@@ -33,4 +33,12 @@ public:
 // "Property X" / "Method X()" + " is not implemented by this telescope driver object."
 [[noreturn]] void throwNotImplemented(const std::string& member);
 
+// The one rule for every right ascension a telescope is given (a slew, a sync,
+// a target): finite hours from 0 up to, not including, 24 (24 h is 0 h, and
+// taking it would slew there in silence). Raises InvalidValue
+// "<what> out of range 0..24" with the given source.
+void checkRightAscension(double hours, const std::string& what, const std::string& source = "Telescope");
+// The same for a declination: finite degrees from -90 to 90.
+void checkDeclination(double degrees, const std::string& what, const std::string& source = "Telescope");
+
 } // namespace kov::ascom

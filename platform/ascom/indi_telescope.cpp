@@ -68,8 +68,10 @@ bool IndiTelescope::Connected()
 
 void IndiTelescope::closeLink()
 {
+    // A goodbye where the device still listens, written as it is: closing
+    // never fails, whatever broke the link before.
     if (socket_ && socket_->state() == QAbstractSocket::ConnectedState && has("CONNECTION")) {
-        sendSwitch("CONNECTION", "DISCONNECT");
+        socket_->write(switchXml("CONNECTION", {{"DISCONNECT", true}}));
         socket_->flush();
     }
     dropSocket();
@@ -120,8 +122,8 @@ void IndiTelescope::connectLink()
             error_ = socket_->errorString().toStdString();
     });
     socket_->connectToHost(QString::fromStdString(address_.host), static_cast<quint16>(address_.port));
-    waitUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState; },
-              "Verbindung zum INDI-Server", deadline);
+    waitFor([this] { return socket_->state() == QAbstractSocket::ConnectedState; },
+            "Verbindung zum INDI-Server", deadline);
     QByteArray get;
     QXmlStreamWriter w(&get);
     w.writeEmptyElement("getProperties");
@@ -129,9 +131,9 @@ void IndiTelescope::connectLink()
     w.writeAttribute("device", QString::fromStdString(address_.device));
     w.writeEndDocument(); // closes the empty element
     sendRaw(get);
-    waitUntil([this] { return has("CONNECTION"); }, "Gerät \"" + address_.device + "\"", deadline);
+    waitFor([this] { return has("CONNECTION"); }, "Gerät \"" + address_.device + "\"", deadline);
     sendSwitch("CONNECTION", "CONNECT");
-    waitUntil(
+    waitFor(
         [this] {
             const auto& c = vec("CONNECTION");
             if (c.state == "Alert")
@@ -197,16 +199,14 @@ bool IndiTelescope::switchOn(const std::string& vector, const std::string& eleme
 
 void IndiTelescope::requireConnected()
 {
-    if (!Connected()) {
-        const std::string why = error_.empty() ? "" : " (" + error_ + ")";
-        throw AscomError(code::NotConnected, "The telescope is not connected." + why, Name());
-    }
+    if (!Connected())
+        throw notConnected();
 }
 
 void IndiTelescope::sendRaw(const QByteArray& bytes)
 {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
-        throw AscomError(code::NotConnected, "The telescope is not connected.", Name());
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || !error_.empty())
+        throw notConnected();
     socket_->write(bytes);
     socket_->flush();
 }
@@ -228,7 +228,8 @@ void IndiTelescope::sendNumbers(const std::string& vector, const std::map<std::s
     sendRaw(out);
 }
 
-void IndiTelescope::sendSwitches(const std::string& vector, const std::map<std::string, bool>& states)
+QByteArray IndiTelescope::switchXml(const std::string& vector,
+                                    const std::map<std::string, bool>& states) const
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -242,22 +243,17 @@ void IndiTelescope::sendSwitches(const std::string& vector, const std::map<std::
         w.writeEndElement();
     }
     w.writeEndElement();
-    sendRaw(out);
+    return out;
+}
+
+void IndiTelescope::sendSwitches(const std::string& vector, const std::map<std::string, bool>& states)
+{
+    sendRaw(switchXml(vector, states));
 }
 
 void IndiTelescope::sendSwitch(const std::string& vector, const std::string& element)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartElement("newSwitchVector");
-    w.writeAttribute("device", QString::fromStdString(address_.device));
-    w.writeAttribute("name", QString::fromStdString(vector));
-    w.writeStartElement("oneSwitch");
-    w.writeAttribute("name", QString::fromStdString(element));
-    w.writeCharacters("On");
-    w.writeEndElement();
-    w.writeEndElement();
-    sendRaw(out);
+    sendRaw(switchXml(vector, {{element, true}}));
 }
 
 int64_t IndiTelescope::deadlineAfter(int64_t timeoutMs) const
@@ -266,38 +262,61 @@ int64_t IndiTelescope::deadlineAfter(int64_t timeoutMs) const
     return c.perfCounter() + timeoutMs * c.perfFrequency() / 1000;
 }
 
-void IndiTelescope::waitUntil(const std::function<bool()>& done, const std::string& what, int64_t deadline)
+AscomError IndiTelescope::notConnected() const
+{
+    const std::string why = error_.empty() ? "" : " (" + error_ + ")";
+    return AscomError(code::NotConnected, "The telescope is not connected." + why,
+                      "INDI: " + address_.device);
+}
+
+bool IndiTelescope::waitUntil(const std::function<bool()>& done, const std::string& what,
+                              const int64_t& deadline)
 {
     Clock& c = clock();
     for (;;) {
-        if (done())
-            return;
+        // A broken link fails the wait even when its last message completed it:
+        // what came with the fault cannot be trusted.
         if (!error_.empty())
             throw AscomError(code::NotConnected, "INDI: " + what + ": " + error_, Name());
+        if (done())
+            return true;
         const int64_t left = deadline - c.perfCounter();
         if (left < 0)
-            throw AscomError(code::InvalidOperation, "INDI: keine Antwort (" + what + ")", Name());
-        // The device's messages arrive as socket events: sleep until one comes or the time is up.
+            return false;
+        // The device's messages arrive as socket events: sleep until one comes
+        // or this wait's own deadline, so a device that falls silent ends it on
+        // time without any other event to wake it.
         eventPump().waitForEvents(
             static_cast<int>(std::min<int64_t>(left * 1000 / c.perfFrequency() + 1, 60'000)));
     }
 }
 
+void IndiTelescope::waitFor(const std::function<bool()>& done, const std::string& what, int64_t deadline)
+{
+    if (!waitUntil(done, what, deadline))
+        throw AscomError(code::InvalidOperation, "INDI: keine Antwort (" + what + ")", Name());
+}
+
 void IndiTelescope::waitNotBusy(const std::string& vector, const std::string& what)
 {
-    // A vector the device never defined (or took back) can never report the outcome.
-    if (!has(vector))
-        throw AscomError(code::NotConnected,
-                         "The telescope is not connected. (INDI: " + what + ": das Gerät kennt " + vector +
-                             " nicht)",
-                         Name());
+    // A vector the device never defined, or took back while it moved, can never report the outcome.
+    const auto requireVector = [&] {
+        if (!has(vector))
+            throw AscomError(code::NotConnected,
+                             "The telescope is not connected. (INDI: " + what + ": das Gerät kennt " +
+                                 vector + " nicht)",
+                             Name());
+    };
+    requireVector();
     // Progress is any change of the moving vector or of the position the device reports.
     const auto snapshot = [&] { return std::make_pair(vec(vector), vec("EQUATORIAL_EOD_COORD").values); };
     auto seen = snapshot();
-    int64_t stalled = deadlineAfter(timeoutMs_);
     const int64_t limit = deadlineAfter(int64_t{timeoutMs_} * kMotionTimeouts);
-    waitUntil(
+    // The wait sleeps to the stall deadline, which every sign of progress moves on.
+    int64_t stalled = deadlineAfter(timeoutMs_);
+    const bool ended = waitUntil(
         [&] {
+            requireVector();
             if (vec(vector).state != "Busy")
                 return true;
             auto now = snapshot();
@@ -305,14 +324,15 @@ void IndiTelescope::waitNotBusy(const std::string& vector, const std::string& wh
                 seen = std::move(now);
                 stalled = std::min(deadlineAfter(timeoutMs_), limit);
             }
-            if (clock().perfCounter() > stalled)
-                throw AscomError(code::InvalidOperation,
-                                 "INDI: " + what + ": das Gerät meldet seit " + std::to_string(timeoutMs_) +
-                                     " ms keinen Fortschritt",
-                                 Name());
             return false;
         },
-        what, limit);
+        what, stalled);
+    if (!ended)
+        throw AscomError(code::InvalidOperation,
+                         stalled >= limit ? "INDI: keine Antwort (" + what + ")"
+                                          : "INDI: " + what + ": das Gerät meldet seit " +
+                                                std::to_string(timeoutMs_) + " ms keinen Fortschritt",
+                         Name());
     if (vec(vector).state == "Alert")
         throw AscomError(code::InvalidOperation, "INDI: " + what + " fehlgeschlagen", Name());
 }
@@ -377,8 +397,7 @@ double IndiTelescope::TargetRightAscension()
 }
 void IndiTelescope::setTargetRightAscension(double value)
 {
-    if (!(value >= 0 && value < 24))
-        throw AscomError(code::InvalidValue, "TargetRightAscension out of range", Name());
+    checkRightAscension(value, "TargetRightAscension", Name());
     targetRa_ = value;
     targetRaSet_ = true;
 }
@@ -390,8 +409,7 @@ double IndiTelescope::TargetDeclination()
 }
 void IndiTelescope::setTargetDeclination(double value)
 {
-    if (!(value >= -90 && value <= 90))
-        throw AscomError(code::InvalidValue, "TargetDeclination out of range", Name());
+    checkDeclination(value, "TargetDeclination", Name());
     targetDe_ = value;
     targetDeSet_ = true;
 }
@@ -440,10 +458,8 @@ void IndiTelescope::AbortSlew()
 void IndiTelescope::startSlew(double ra, double de, const char* mode)
 {
     requireConnected();
-    if (!(ra >= 0.0 && ra < 24.0))
-        throw AscomError(code::InvalidValue, "RightAscension out of range 0..24", Name());
-    if (!(de >= -90.0 && de <= 90.0))
-        throw AscomError(code::InvalidValue, "Declination out of range -90..90", Name());
+    checkRightAscension(ra, "RightAscension", Name());
+    checkDeclination(de, "Declination", Name());
     if (std::string(mode) != "SYNC" && AtPark())
         throw AscomError(code::InvalidWhileParked, "The telescope is parked.", Name());
     if (has("ON_COORD_SET"))

@@ -15,7 +15,10 @@
 // driver's time-out, counted by clock(): connecting as a whole takes at most
 // the time-out, and a slew, sync or park fails once the device has shown no
 // progress (a change of the moving vector or of the position) for the
-// time-out, or after kMotionTimeouts time-outs in all.
+// time-out, or after kMotionTimeouts time-outs in all. A wait sleeps at most
+// until its own deadline, so it ends on time with no other event to wake it (a
+// device that falls silent). A slew or park whose vector the device takes back
+// while it runs fails; it never reports the move as done.
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
@@ -24,6 +27,7 @@
 #include <set>
 #include <string>
 
+#include "platform/ascom/ascom_error.h"
 #include "platform/ascom/driver_profile.h"
 #include "platform/ascom/indi_parser.h"
 #include "platform/ascom/telescope.h"
@@ -109,10 +113,18 @@ private:
     void sendNumbers(const std::string& vector, const std::map<std::string, double>& values);
     void sendSwitch(const std::string& vector, const std::string& element);
     void sendSwitches(const std::string& vector, const std::map<std::string, bool>& states);
+    QByteArray switchXml(const std::string& vector, const std::map<std::string, bool>& states) const;
     void sendRaw(const QByteArray& bytes);
     // The clock's count timeoutMs from now.
     int64_t deadlineAfter(int64_t timeoutMs) const;
-    void waitUntil(const std::function<bool()>& done, const std::string& what, int64_t deadline);
+    // The not-connected error, with why the link ended when it did.
+    AscomError notConnected() const;
+    // Processes events until done() holds (true) or the clock passes deadline
+    // (false). Every turn sleeps at most until deadline, read afresh each turn
+    // (done() may move it on); a broken link fails the wait with its reason.
+    bool waitUntil(const std::function<bool()>& done, const std::string& what, const int64_t& deadline);
+    // waitUntil, failing with "keine Antwort" at the deadline.
+    void waitFor(const std::function<bool()>& done, const std::string& what, int64_t deadline);
     void waitNotBusy(const std::string& vector, const std::string& what);
     void startSlew(double ra, double de, const char* mode);
 

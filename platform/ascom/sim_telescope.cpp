@@ -20,10 +20,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 void checkCoordinates(double ra, double de)
 {
-    if (!(ra >= 0.0 && ra < 24.0))
-        throw AscomError(code::InvalidValue, "RightAscension out of range 0..24");
-    if (!(de >= -90.0 && de <= 90.0))
-        throw AscomError(code::InvalidValue, "Declination out of range -90..90");
+    checkRightAscension(ra, "RightAscension");
+    checkDeclination(de, "Declination");
 }
 
 // Days since 2000-01-01 12:00 UT of a civil UTC date.
@@ -354,8 +352,7 @@ double SimTelescope::TargetRightAscension()
 void SimTelescope::setTargetRightAscension(double value)
 {
     call("setTargetRightAscension");
-    if (!(value >= 0 && value < 24))
-        throw AscomError(code::InvalidValue, "TargetRightAscension out of range");
+    checkRightAscension(value, "TargetRightAscension");
     targetRa_ = value;
     targetRaSet_ = true;
 }
@@ -369,8 +366,7 @@ double SimTelescope::TargetDeclination()
 void SimTelescope::setTargetDeclination(double value)
 {
     call("setTargetDeclination");
-    if (!(value >= -90 && value <= 90))
-        throw AscomError(code::InvalidValue, "TargetDeclination out of range");
+    checkDeclination(value, "TargetDeclination");
     targetDe_ = value;
     targetDeSet_ = true;
 }

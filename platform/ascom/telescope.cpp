@@ -9,6 +9,18 @@ void throwNotImplemented(const std::string& member)
     throw AscomError(code::NotImplemented, member + " is not implemented by this telescope driver object.");
 }
 
+void checkRightAscension(double hours, const std::string& what, const std::string& source)
+{
+    if (!(hours >= 0.0 && hours < 24.0)) // NaN fails both
+        throw AscomError(code::InvalidValue, what + " out of range 0..24", source);
+}
+
+void checkDeclination(double degrees, const std::string& what, const std::string& source)
+{
+    if (!(degrees >= -90.0 && degrees <= 90.0))
+        throw AscomError(code::InvalidValue, what + " out of range -90..90", source);
+}
+
 std::string Telescope::Description()
 {
     return Name();

@@ -1,6 +1,7 @@
 #include "platform/testing/fakes.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kov {
 
@@ -14,7 +15,12 @@ void FakeEventPump::processEvents()
 void FakeEventPump::waitForEvents(int ms)
 {
     ++waits_;
-    clock().sleepMs(stepMs_ > 0 ? std::min(ms, stepMs_) : ms);
+    const int turn = stepMs_ > 0 ? std::min(ms, stepMs_) : ms;
+    sleptMs_ += std::max(turn, 0);
+    if (boundMs_ > 0 && sleptMs_ > boundMs_)
+        throw WaitBoundExceeded("a wait slept past the test's bound of " + std::to_string(boundMs_) +
+                                " ms of test time");
+    clock().sleepMs(turn);
     processEvents();
 }
 

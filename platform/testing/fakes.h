@@ -1,8 +1,10 @@
 #pragma once
 // Small doubles of the platform services: event pump, Escape key, process
 // launcher, timers and the single-instance check.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "platform/timer.h"
 
 namespace kov {
+
+struct WaitBoundExceeded : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Counts the calls and runs an optional hook on each (e.g. a click during a wait).
 // A blocking turn (waitForEvents) sleeps on the program's clock (the test's
@@ -32,11 +38,17 @@ public:
     int waits() const { return waits_; }
     void onProcessEvents(std::function<void()> hook) { hook_ = std::move(hook); }
     void setEventStepMs(int ms) { stepMs_ = ms; }
+    // A bound on the test time all blocking turns together may sleep (0: none).
+    // The turn that would pass it throws WaitBoundExceeded instead: a wait that
+    // never ends fails the test at once rather than hanging it.
+    void setWaitBoundMs(int64_t ms) { boundMs_ = ms; }
 
 private:
     int calls_ = 0;
     int waits_ = 0;
     int stepMs_ = kEventStepMs;
+    int64_t boundMs_ = 0;
+    int64_t sleptMs_ = 0;
     std::function<void()> hook_;
 };
 

@@ -2,9 +2,9 @@
 # Journey 2, the telescope across 0 h (telescope.answers and, after its Park,
 # telescope_again.answers on the telescope the start command proposes;
 # telescope_simulator.answers on the other simulated one, in a fresh program
-# folder and sky): no error box on the way but the parked mount's refusal (the
-# scripted user fails on any other), and the RA boxes never showed 24:00:00
-# (the log holds every text they showed while the user waited on them).
+# folder and sky): no error box on the way (the scripted user fails on any),
+# and the RA boxes never showed 24:00:00 (the log holds every text they showed
+# while the user waited on them).
 # Usage: telescope.sh <folder of kovex and its libraries>
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin telescope "$1"

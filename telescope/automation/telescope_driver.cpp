@@ -29,27 +29,13 @@ namespace {
     throw AscomError(code::ValueNotSet, kOwnDriverNotConnected, kOwnDriverSource);
 }
 
-// A value no telescope position can have.
-void checkValue(double value, double low, double high, const char* what)
+// A slew's or sync's position, both values checked before either becomes the
+// shared target: a refused slew leaves the target where it was. The same
+// rule as every driver's and the target's (ascom_error.h).
+void checkPosition(double rightAscension, double declination)
 {
-    if (!std::isfinite(value) || value < low || value > high)
-        throw AscomError(code::InvalidValue, std::string(what) + " out of range", kOwnDriverSource);
-}
-
-void checkFinite(double rightAscension, double declination)
-{
-    if (!std::isfinite(rightAscension) || !std::isfinite(declination))
-        throw AscomError(code::InvalidValue, "Coordinates are not numbers", kOwnDriverSource);
-}
-
-// A slew's position, both values checked before either becomes the shared
-// target: a refused slew leaves the target where it was.
-void checkSlewTarget(double rightAscension, double declination)
-{
-    checkFinite(rightAscension, declination);
-    if (rightAscension < 0.0 || rightAscension >= 24.0)
-        throw AscomError(code::InvalidValue, "RightAscension out of range 0..24", kOwnDriverSource);
-    checkValue(declination, -90.0, 90.0, "Declination");
+    ascom::checkRightAscension(rightAscension, "RightAscension", kOwnDriverSource);
+    ascom::checkDeclination(declination, "Declination", kOwnDriverSource);
 }
 
 // The hand box's driver reports itself connected; a driver that fails to answer does not.
@@ -242,12 +228,17 @@ void TelescopeDriver::AbortSlew()
 }
 void TelescopeDriver::PulseGuide(ascom::GuideDirections direction, int durationMs)
 {
-    connectedScope().PulseGuide(direction, durationMs);
+    ascom::Telescope& t = connectedScope();
+    if (durationMs < 0 || durationMs > kMaxPulseGuideMs)
+        throw AscomError(code::InvalidValue,
+                         "PulseGuide duration out of range 0.." + std::to_string(kMaxPulseGuideMs) + " ms",
+                         kOwnDriverSource);
+    t.PulseGuide(direction, durationMs);
 }
 void TelescopeDriver::SyncToCoordinates(double rightAscension, double declination)
 {
     ascom::Telescope& t = connectedScope();
-    checkFinite(rightAscension, declination);
+    checkPosition(rightAscension, declination);
     t.SyncToCoordinates(rightAscension, declination);
 }
 
@@ -262,7 +253,7 @@ double TelescopeDriver::TargetRightAscension()
 void TelescopeDriver::setTargetRightAscension(double value)
 {
     connectedScope();
-    checkValue(value, 0.0, 24.0, "TargetRightAscension");
+    ascom::checkRightAscension(value, "TargetRightAscension", kOwnDriverSource);
     scopeState().ScopeRAHours = value;
 }
 
@@ -275,7 +266,7 @@ double TelescopeDriver::TargetDeclination()
 void TelescopeDriver::setTargetDeclination(double value)
 {
     connectedScope();
-    checkValue(value, -90.0, 90.0, "TargetDeclination");
+    ascom::checkDeclination(value, "TargetDeclination", kOwnDriverSource);
     scopeState().ScopeDEDeg = value;
 }
 
@@ -294,7 +285,7 @@ void TelescopeDriver::slewToSharedTarget(bool async)
 void TelescopeDriver::SlewToCoordinates(double rightAscension, double declination)
 {
     connectedScope();
-    checkSlewTarget(rightAscension, declination);
+    checkPosition(rightAscension, declination);
     scopeState().ScopeRAHours = rightAscension;
     scopeState().ScopeDEDeg = declination;
     slewToSharedTarget(false);
@@ -303,7 +294,7 @@ void TelescopeDriver::SlewToCoordinates(double rightAscension, double declinatio
 void TelescopeDriver::SlewToCoordinatesAsync(double rightAscension, double declination)
 {
     connectedScope();
-    checkSlewTarget(rightAscension, declination);
+    checkPosition(rightAscension, declination);
     scopeState().ScopeRAHours = rightAscension;
     scopeState().ScopeDEDeg = declination;
     slewToSharedTarget(true);

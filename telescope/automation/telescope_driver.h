@@ -21,6 +21,11 @@ namespace kov {
 inline constexpr int32_t kErrInvalidObjectUse = 425;
 inline constexpr const char* kOwnDriverSource = "KVL Scope Driver";
 inline constexpr const char* kOwnDriverNotConnected = "The scope is not connected.";
+// The longest guide pulse a client may ask for, in ms: the longest the
+// program's own guiding sends, its longest correction time plus the longest
+// backlash (both 16-bit milliseconds). A guide pulse corrects the drift of one
+// guide cycle, seconds at most; anything longer is no pulse but a slew.
+inline constexpr int32_t kMaxPulseGuideMs = 2 * 32767;
 
 // The class's ProgID and driver-list description: title + ".Telescope", title + " Scope Driver".
 std::string ownDriverProgId();
@@ -70,6 +75,7 @@ public:
     bool Tracking() override;
     void setTracking(bool value) override;
     void AbortSlew() override;
+    // A pulse from 0 to kMaxPulseGuideMs; a longer one is no guide pulse and is refused.
     void PulseGuide(ascom::GuideDirections direction, int durationMs) override;
     void SyncToCoordinates(double rightAscension, double declination) override;
 

@@ -138,15 +138,9 @@ ScopeStatus Scope_Park(bool bShowErrors)
     if (latitude < 0)
         de = -de;
     s.ScopeDEDeg = de;
+    // The slew is the whole park: the mount's own park state and the park
+    // position stored in it stay the user's, and the next move or goto works.
     obj().SlewToCoordinates(s.ScopeRAHours, s.ScopeDEDeg);
-    // A mount that knows parking is parked as well, where the program put it
-    // (its park position becomes this one where it can be set): it stops
-    // tracking and refuses moves until it is unparked or connected anew.
-    if (obj().CanPark()) {
-        if (obj().CanSetPark())
-            obj().SetPark();
-        obj().Park();
-    }
     return r;
 }
 

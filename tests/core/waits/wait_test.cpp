@@ -22,8 +22,11 @@ public:
 
 class WaitCountdownTest : public ::testing::Test {
 protected:
+    static constexpr int64_t kBoundMs = 10 * 60'000;
     WaitCountdownTest()
     {
+        // Far beyond any wait here: a wait that never ends fails instead of hanging.
+        services.pump().setWaitBoundMs(kBoundMs);
         commonState().sbStatusBar = &statusBar;
         commonState().objMsgForm = &msgForm;
     }
@@ -158,10 +161,14 @@ TEST_F(WaitCountdownTest, RemainingSecondsRoundHalfUp)
 
 TEST_F(WaitCountdownTest, EndsRightAcrossTheTickCountWrapAround)
 {
-    services.clock().setTickCount(0xFFFFFFFFu - 700);
-    start = services.clock().tickCount();
-    EXPECT_TRUE(WaitCountdown(2000, false, ""));
-    EXPECT_EQ(elapsedMs(), 2000);
+    for (const int step : {FakeEventPump::kEventStepMs, 0}) { // events every few ms, and none
+        SCOPED_TRACE(step);
+        services.pump().setEventStepMs(step);
+        services.clock().setTickCount(0xFFFFFFFFu - 700);
+        start = services.clock().tickCount();
+        EXPECT_TRUE(WaitCountdown(2000, false, ""));
+        EXPECT_EQ(elapsedMs(), 2000);
+    }
 }
 
 TEST_F(WaitCountdownTest, WithoutProgressWindowOrStatusBar)
@@ -177,6 +184,7 @@ TEST(WaitTicks, WaitsAndKeepsTheWindowsAlive)
 {
     ScopedProgram program;
     ScopedServices services;
+    services.pump().setWaitBoundMs(10 * 60'000);
     uint32_t start = services.clock().tickCount();
     EXPECT_TRUE(WaitTicks(5000));
     EXPECT_EQ(services.clock().tickCount() - start, 5000u);

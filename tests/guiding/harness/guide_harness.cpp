@@ -347,8 +347,14 @@ HarnessResult GuideHarness::run(double minutes, bool guide)
 {
     HarnessResult r;
     Spread mx, my, px, py;
-    const int64_t end = clock().tickCount() + static_cast<int64_t>(minutes * 60000);
-    while (static_cast<int64_t>(clock().tickCount()) < end) {
+    // By the tick count's unsigned difference (right across its wrap), and
+    // bounded: every cycle sleeps the interval, so a working clock ends the run
+    // within span / interval cycles.
+    const uint32_t start = clock().tickCount();
+    const int64_t span = static_cast<int64_t>(minutes * 60000);
+    for (int64_t cycles = 0; static_cast<uint32_t>(clock().tickCount() - start) < span; ++cycles) {
+        if (cycles > span / 500)
+            throw std::logic_error("guide run: the simulated clock does not advance");
         d_->guideCycle(guide, mx, my, px, py, r);
         clock().sleepMs(500); // the guide timer's interval
     }

@@ -112,7 +112,7 @@ TEST_F(GuiderLinkTest, TheGuiderPausesForTheLastSecondsOfALongExposure)
     link.sendGuideTime(5);
     exposerStarts(300, 8);
     int ticks = 0;
-    while (tick())
+    while (ticks < 10000 && tick()) // bounded: a pause that never comes fails below
         ++ticks;
     EXPECT_EQ(ticks, 584); // up to 292 s: the tick at 292.0 s is not later than the break time yet
     EXPECT_EQ(rows, (std::vector<std::string>{kPartnerPauseRow}));

@@ -168,8 +168,14 @@ public:
         rows = moves = 0;
         x = y = {};
         w.cmdStartStop_Click();
-        const int64_t end = services.clock().tickCount() + static_cast<int64_t>(minutes * 60000);
-        while (static_cast<int64_t>(services.clock().tickCount()) < end) {
+        const uint32_t start = services.clock().tickCount();
+        const int64_t span = static_cast<int64_t>(minutes * 60000);
+        // Every turn sleeps the interval: a working clock ends the run within span / interval turns.
+        for (int64_t turns = 0; static_cast<uint32_t>(services.clock().tickCount() - start) < span; ++turns) {
+            if (turns > span / 500) {
+                ADD_FAILURE() << "the test clock does not advance";
+                break;
+            }
             static_cast<FakeTimer&>(w.timer1()).fire();
             services.clock().sleepMs(500); // the timer's interval
         }

@@ -13,9 +13,13 @@ misbehaves as the scenario asks:
   flood     the mount connects but never defines its coordinates: 200,000 other
             property definitions (24 MB) come instead
   broken    the connect request is answered by broken XML, then silence
+  garbled   the definitions come whole, broken XML right behind them
+  quiet     the mount connects, then answers nothing at all, not even with an update
+  withdraw  the device takes back the vector of a slew or park it was asked for
 
 It listens on the loopback interface on a port the system picks, prints that
-port on its first line, and ends after --lifetime seconds at the latest.
+port on its first line and "closed" on a line of its own whenever a client's
+connection has ended, and ends after --lifetime seconds at the latest.
 """
 import argparse
 import re
@@ -123,6 +127,8 @@ def serve(conn, scenario, end):
                 conn.setblocking(True)
                 if scenario == "flood":
                     conn.sendall(defs().split("\n")[0].encode() + b"\n")  # CONNECTION only
+                elif scenario == "garbled":
+                    conn.sendall((defs() + BROKEN).encode())
                 else:
                     conn.sendall(defs().encode())
                 conn.setblocking(False)
@@ -149,6 +155,8 @@ def serve(conn, scenario, end):
                         conn.sendall(chunk)
                 elif scenario in ("busy", "creeping"):
                     busy_since = time.monotonic()
+                elif scenario == "withdraw":
+                    conn.sendall(f'<delProperty device="{DEVICE}" name="{name}"/>\n'.encode())
                 elif scenario == "cut":
                     conn.sendall(
                         f'<setNumberVector device="{DEVICE}" name="EQUATORIAL_EOD_COORD" state="Ok">'
@@ -171,7 +179,10 @@ def serve(conn, scenario, end):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("scenario", choices=["deep", "busy", "creeping", "huge", "cut", "slow", "flood", "broken"])
+    ap.add_argument(
+        "scenario",
+        choices=["deep", "busy", "creeping", "huge", "cut", "slow", "flood", "broken", "garbled", "quiet", "withdraw"],
+    )
     ap.add_argument("--lifetime", type=float, default=60.0)
     args = ap.parse_args()
     end = time.monotonic() + args.lifetime
@@ -191,6 +202,7 @@ def main():
             pass  # the client hung up on us, as it should
         finally:
             conn.close()
+            print("closed", flush=True)
     return 0
 
 

@@ -1,16 +1,19 @@
 // The INDI driver against a hostile server on loopback (hostile_indi_peer.py):
 // deep nesting, a mount that stays Busy, numbers out of every range, a
 // connection cut in the middle of a message, a flood of definitions without
-// the coordinates and broken XML. Nothing may crash, no call may
-// wait past the driver's time-out, and memory stays within 100 MB of where it
-// started.
+// the coordinates, broken XML, a mount that falls silent and a device that
+// takes back its properties. Nothing may crash, no call may wait past the
+// driver's time-out, and memory stays within 100 MB of where it started.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/ascom/ascom_error.h"
 #include "platform/ascom/indi_telescope.h"
@@ -45,6 +48,20 @@ public:
         if (!proc_.waitForStarted(60000) || !proc_.waitForReadyRead(60000))
             return 0;
         return proc_.readLine().trimmed().toInt();
+    }
+    // Whether the peer reports, within boundMs, that a client's connection ended.
+    bool seesTheLinkEnd(int boundMs = 20000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            while (proc_.canReadLine())
+                if (proc_.readLine().trimmed() == "closed")
+                    return true;
+            const qint64 left = boundMs - waited.elapsed();
+            if (left <= 0 || !proc_.waitForReadyRead(static_cast<int>(left)))
+                return false;
+        }
     }
     ~HostilePeer()
     {
@@ -135,6 +152,16 @@ protected:
         }
     }
 
+    // Runs the call and returns its time in ms.
+    template <class F> static long timed(F&& call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+
     ScopedProgram program_;
     ScopedServices services_;
     HostilePeer peer_;
@@ -169,6 +196,48 @@ TEST_F(IndiHostileTest, AMountThatStaysBusyEndsTheWaitAtTheTimeOut)
     EXPECT_TRUE(scope->Slewing());
     within(kTimeoutMs, [&] { EXPECT_EQ(errorOf([&] { scope->Park(); }), code::InvalidOperation); });
     EXPECT_TRUE(scope->Connected()); // a slow mount is no broken link
+}
+
+// Nothing but the wait's own deadline wakes it here: no update comes, and the
+// test runs no timer. Each call still ends at its time-out, not at some later
+// turn of the event loop.
+TEST_F(IndiHostileTest, AMountThatFallsSilentEndsEveryCallAtItsOwnTimeOut)
+{
+    constexpr int kQuietTimeoutMs = 3000;
+    auto scope = connect("quiet", kQuietTimeoutMs);
+    ASSERT_TRUE(scope->Connected());
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"slew", [&] { scope->SlewToCoordinates(6.0, 20.0); }},
+        {"sync", [&] { scope->SyncToCoordinates(6.0, 20.0); }},
+        {"park", [&] { scope->Park(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        int32_t error = 0;
+        const long ms = timed([&] { error = errorOf(call); });
+        EXPECT_EQ(error, code::InvalidOperation);
+        EXPECT_GE(ms, kQuietTimeoutMs - 50) << "ended before its time-out";
+        EXPECT_LT(ms, kQuietTimeoutMs * 6 / 5) << "waited past its time-out";
+    }
+    EXPECT_TRUE(scope->Connected()); // a silent mount is no broken link
+}
+
+// A device may take a property back at any time: a slew or park whose vector
+// goes while it runs fails at once and never reports the move as done.
+TEST_F(IndiHostileTest, AVectorTakenBackDuringAMoveFailsTheMove)
+{
+    constexpr int kLongTimeoutMs = 60000;
+    auto scope = connect("withdraw", kLongTimeoutMs);
+    ASSERT_TRUE(scope->Connected());
+    long ms = timed([&] { EXPECT_EQ(errorOf([&] { scope->Park(); }), code::NotConnected); });
+    EXPECT_LT(ms, kLongTimeoutMs / 4) << "waited for the time-out";
+    EXPECT_FALSE(scope->CanPark());
+    EXPECT_TRUE(scope->Connected()); // the coordinates are still there
+
+    ms = timed([&] { EXPECT_EQ(errorOf([&] { scope->SlewToCoordinates(6.0, 20.0); }), code::NotConnected); });
+    EXPECT_LT(ms, kLongTimeoutMs / 4) << "waited for the time-out";
+    EXPECT_FALSE(scope->Connected()); // no coordinates, no telescope
+    EXPECT_EQ(errorOf([&] { scope->RightAscension(); }), code::NotConnected);
 }
 
 TEST_F(IndiHostileTest, AMountCreepingOnForeverEndsTheWaitAtItsLimit)
@@ -234,6 +303,10 @@ TEST_F(IndiHostileTest, AFailedConnectLeavesNoLinkAndASlewAfterwardsFails)
         // A time-out far longer than the test may take: broken XML must end the link
         // when it arrives, not when the time is up.
         {"broken", 60000, code::NotConnected, "Ungültige Daten vom INDI-Server"},
+        // The definitions are whole, the fault right behind them: the first error says why.
+        {"garbled", 60000, code::NotConnected, "Ungültige Daten vom INDI-Server"},
+        // The definitions come late, the connect is never answered.
+        {"slow", kTimeoutMs, code::InvalidOperation, "keine Antwort"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -252,10 +325,12 @@ TEST_F(IndiHostileTest, AFailedConnectLeavesNoLinkAndASlewAfterwardsFails)
             }
         });
         EXPECT_NE(message.find(c.why), std::string::npos) << message;
-        if (std::string(c.scenario) == "broken") {
+        if (c.timeoutMs > kTimeoutMs) {
             EXPECT_LT(ms, c.timeoutMs / 4) << "broken XML waited for the time-out";
         }
         EXPECT_FALSE(scope.Connected());
+        // The socket is closed, not just forgotten: the peer sees the hang-up while this link still lives.
+        EXPECT_TRUE(peer.seesTheLinkEnd()) << "the failed connect left its socket open";
         // Later messages from the peer (the rest of the flood) change nothing.
         pumpUntil([] { return false; }, 200);
         EXPECT_FALSE(scope.Connected());

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTimer>
 #include <QVariant>
+#include <chrono>
 #include <cmath>
 #include <unistd.h>
 
@@ -247,6 +249,30 @@ TEST(BusProxy, AProgramThatHasGoneIsAnUnavailableServer)
     } catch (const KovError& e) {
         EXPECT_EQ(e.number(), static_cast<int32_t>(0x800706BAu));
     }
+}
+
+// A program that owns its name and then never answers: the call ends at the
+// proxy's own time-out with nothing else running to wake the wait.
+TEST(BusProxy, APeerThatNeverAnswersEndsTheCallAtItsTimeOut)
+{
+    if (!test::sessionBusAvailable())
+        GTEST_SKIP() << "no session bus";
+    const std::string name = "KovTest" + std::to_string(getpid()) + ".Quiet";
+    QProcess peer;
+    peer.start(KOV_BUS_QUIET_PEER, {QString::fromStdString(name)});
+    ASSERT_TRUE(peer.waitForStarted(60000) && peer.waitForReadyRead(60000));
+    ASSERT_EQ(peer.readLine().trimmed(), "ready");
+    constexpr int kTimeoutMs = 3000;
+    Proxy p(name, kTimeoutMs);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(p.call("Anything"), KovError);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_GE(ms, kTimeoutMs - 50) << "ended before its time-out";
+    EXPECT_LT(ms, kTimeoutMs * 6 / 5) << "waited past its time-out";
+    peer.closeWriteChannel();
+    EXPECT_TRUE(peer.waitForFinished(60000));
 }
 
 } // namespace

@@ -98,6 +98,7 @@ TEST_F(PlugFake, ExposureOfTheTalvo402ReportsSixForFiveSecondsThenClosesTheShutt
     int16_t light = -1;
     int polls = 0;
     while (status(&light) == CCDPLUG_STATUS_EXPOSING) {
+        ASSERT_LT(polls, 1'000'000) << "the exposure never ended";
         ASSERT_EQ(light, 1);
         ASSERT_TRUE(ftfake::writes().empty()) << "the shutter stays open while exposing";
         ++polls;
@@ -129,6 +130,26 @@ TEST_F(PlugFake, SubFramesOutsideThePictureOrWithoutABinningAreRefused)
         EXPECT_EQ(start(100, c.sx, c.sy, c.w, c.h, c.bx, c.by), CCDPLUG_OUTSIDE);
         EXPECT_TRUE(ftfake::calls().empty()) << "nothing is sent";
         EXPECT_EQ(status(), CCDPLUG_STATUS_IDLE);
+    }
+}
+
+// Each axis is checked with its own binning: a window that fits only when
+// the other axis's bin is used is refused, one at the very edge is taken.
+TEST_F(PlugFake, UnequalBinningChecksEachAxisWithItsOwnBin)
+{
+    open(0); // 768 x 512
+    const struct {
+        int32_t w, h, bx, by;
+        int32_t result;
+    } cases[] = {
+        {768, 128, 1, 4, CCDPLUG_OK}, {768, 129, 1, 4, CCDPLUG_OUTSIDE}, {769, 128, 1, 4, CCDPLUG_OUTSIDE},
+        {192, 512, 4, 1, CCDPLUG_OK}, {193, 512, 4, 1, CCDPLUG_OUTSIDE}, {192, 513, 4, 1, CCDPLUG_OUTSIDE},
+        {256, 256, 3, 2, CCDPLUG_OK}, {256, 257, 3, 2, CCDPLUG_OUTSIDE}, {257, 256, 3, 2, CCDPLUG_OUTSIDE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " bin " + std::to_string(c.bx) + "x" +
+                     std::to_string(c.by));
+        EXPECT_EQ(start(1, 0, 0, c.w, c.h, c.bx, c.by, 0), c.result);
     }
 }
 
@@ -203,8 +224,8 @@ TEST_F(PlugFake, TheExposureClockSurvivesTheMillisecondClocksWrap)
         setCounterHook(&offsetFakeCounter, ftfake::kCounterFrequency);
         ASSERT_EQ(start(500, 0, 0, 768, 512, 1, 1), CCDPLUG_OK);
         const double t0 = fakeNowMs();
-        while (status() == CCDPLUG_STATUS_EXPOSING) {
-        }
+        for (int polls = 0; status() == CCDPLUG_STATUS_EXPOSING; ++polls)
+            ASSERT_LT(polls, 1'000'000) << "the exposure never ended";
         EXPECT_GT(fakeNowMs() - t0, 5000.0);
         EXPECT_LT(fakeNowMs() - t0, 5010.0);
     }

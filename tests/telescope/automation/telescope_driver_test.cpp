@@ -194,6 +194,62 @@ TEST_F(OwnDriver, ARefusedSlewLeavesTheTargetAsItWas)
     EXPECT_DOUBLE_EQ(sim->peekDE(), 20.0);
 }
 
+// A right ascension takes one rule whichever member brings it: 24 h is refused
+// as a target as it is as a slew or a sync, never taken and turned into 0 h.
+TEST_F(OwnDriver, EveryRightAscensionFollowsOneRule)
+{
+    auto sim = open();
+    TelescopeDriver d;
+    const std::pair<const char*, std::function<void(double)>> inputs[] = {
+        {"TargetRightAscension", [&](double ra) { d.setTargetRightAscension(ra); }},
+        {"SlewToCoordinates", [&](double ra) { d.SlewToCoordinates(ra, 20); }},
+        {"SlewToCoordinatesAsync", [&](double ra) { d.SlewToCoordinatesAsync(ra, 20); }},
+        {"SyncToCoordinates", [&](double ra) { d.SyncToCoordinates(ra, 20); }},
+    };
+    const struct {
+        double ra;
+        bool taken;
+    } values[] = {{0.0, true},    {23.9999, true}, {24.0, false},
+                  {-1e-9, false}, {NAN, false},    {INFINITY, false}};
+    for (const auto& [member, input] : inputs) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(member) + " " + std::to_string(v.ra));
+            services.clock().advanceMs(60000); // an asynchronous slew before has ended
+            const auto r = raised([&] { input(v.ra); });
+            if (v.taken) {
+                EXPECT_FALSE(r) << r->text;
+                continue;
+            }
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->number, code::InvalidValue);
+            EXPECT_NE(r->text.find("out of range 0..24"), std::string::npos) << r->text;
+        }
+    }
+    // A target refused leaves the slew to the target where the client last asked.
+    d.setTargetRightAscension(5.5);
+    EXPECT_TRUE(raised([&] { d.setTargetRightAscension(24.0); }));
+    d.SlewToTarget();
+    EXPECT_DOUBLE_EQ(sim->peekRA(), 5.5);
+}
+
+// The longest pulse a client may ask for is the longest the program's own
+// guiding sends; a pulse of days is refused like any value out of range.
+TEST_F(OwnDriver, APulseNoGuidingSendsIsRefused)
+{
+    auto sim = open();
+    TelescopeDriver d;
+    sim->clearLog();
+    for (const int ms : {-1, kMaxPulseGuideMs + 1, 2147483647}) {
+        SCOPED_TRACE(ms);
+        const auto r = raised([&] { d.PulseGuide(ascom::GuideDirections::guideNorth, ms); });
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->number, code::InvalidValue);
+    }
+    EXPECT_TRUE(actions(*sim).empty()); // nothing reached the mount
+    d.PulseGuide(ascom::GuideDirections::guideNorth, kMaxPulseGuideMs);
+    EXPECT_EQ(actions(*sim), (std::vector<std::string>{"PulseGuide 0 " + std::to_string(kMaxPulseGuideMs)}));
+}
+
 TEST_F(OwnDriver, ASlewThatFailsReachesTheClientAndTheTraceButNoBox)
 {
     auto sim = open();

@@ -167,8 +167,9 @@ TEST_F(HandBoxTest, HoldingWestFromASmallRightAscensionCrossesZeroHours)
     EXPECT_EQ(messages(), Strings{});
     EXPECT_EQ(shown, (Strings{"00:01:12", "00:00:36", "00:00:00", "23:59:24", "23:58:48"}));
     EXPECT_NEAR(scopeState().ScopeRAHours, 23.98, 1e-9);
-    while (scope->Slewing())
+    for (int i = 0; i < 600 && scope->Slewing(); ++i) // a minute of test time at most
         services.clock().advanceMs(100);
+    ASSERT_FALSE(scope->Slewing()) << "the slew never ended";
     EXPECT_NEAR(scope->peekRA(), 23.98, 1e-9);
 }
 
@@ -277,17 +278,19 @@ TEST_F(HandBoxTest, ParkOnlyAfterTheQuestion)
     EXPECT_EQ(count(*scope, "SlewToCoordinates"), 1);
     EXPECT_DOUBLE_EQ(scope->peekDE(), -30.0); // latitude 50, park altitude 10
     EXPECT_EQ(box.txtDE, Util::DegreesToDMS(-30.0));
-    EXPECT_TRUE(scope->AtPark());
-    EXPECT_FALSE(scope->Tracking());
+    // The slew alone: the mount's park state and stored park position are left alone.
+    EXPECT_EQ(count(*scope, "Park"), 0);
+    EXPECT_EQ(count(*scope, "SetPark"), 0);
+    EXPECT_FALSE(scope->AtPark());
+    EXPECT_TRUE(scope->Tracking());
 }
 
-TEST_F(HandBoxTest, AParkedMountRefusesAMoveWithOneBoxUntilTheHandBoxConnectsAgain)
+TEST_F(HandBoxTest, AfterAParkTheNextMoveAndGotoWork)
 {
     Strings shown;
     for (const char* driver : {ascom::kSimulatorProgId, ascom::kLx200SimProgId}) {
         SCOPED_TRACE(driver);
         shown.push_back("Wollen Sie das Teleskop parken?");
-        shown.push_back("The telescope is parked."); // once for the whole held press
         settings().AscomScopeName = driver;
         settings().Speed = 4;
         HandBox box;
@@ -296,25 +299,21 @@ TEST_F(HandBoxTest, AParkedMountRefusesAMoveWithOneBoxUntilTheHandBoxConnectsAga
         box.cmdGoto_Click(1);
         auto scope = sim();
         const double de = scope->peekDE();
-        services.ui().expectMsgBox(MsgResult::Ok);
         box.direction_MouseDown(DirButton::DeltaPlus); // held North
-        tick(10);
-        box.direction_MouseUp(DirButton::DeltaPlus);
-        tick(10);
-        EXPECT_EQ(messages(), shown);
-        EXPECT_EQ(scopeState().MoveRateDE, 0.0);
-        services.clock().advanceMs(5000);
-        EXPECT_DOUBLE_EQ(scope->peekDE(), de);
-        box.Form_Unload();
-
-        ASSERT_TRUE(box.Form_Load()); // connected anew: the mount moves again
-        box.direction_MouseDown(DirButton::DeltaPlus);
         tick(2);
         services.clock().advanceMs(2000);
         box.direction_MouseUp(DirButton::DeltaPlus);
         services.clock().advanceMs(5000);
-        EXPECT_GT(sim()->peekDE(), de);
-        EXPECT_EQ(messages(), shown);
+        EXPECT_GT(scope->peekDE(), de);
+
+        box.txtObjektRA = "05:30:00";
+        box.txtObjektRA_LostFocus();
+        box.txtObjektDE = "20:00:00";
+        box.txtObjektDE_LostFocus();
+        box.cmdGoto_Click(0);
+        EXPECT_DOUBLE_EQ(scope->peekRA(), 5.5);
+        EXPECT_DOUBLE_EQ(scope->peekDE(), 20.0);
+        EXPECT_EQ(messages(), shown) << "no box refused a move";
         box.Form_Unload();
     }
 }
