@@ -88,6 +88,14 @@ bool GuideRun::guardedCycle()
 
 void GuideRun::afterCycle()
 {
+    if (waiting_) {
+        std::function<void()> work = std::move(waiting_);
+        waiting_ = nullptr;
+        if (!closeRequest_) {
+            Busy busy(busy_);
+            work();
+        }
+    }
     if (state_ == GuideRunState::Stopping) {
         state_ = GuideRunState::Idle;
         timer_->setEnabled(false);
@@ -135,6 +143,16 @@ bool GuideRun::exclusive(const std::function<void()>& work)
         work();
     }
     afterCycle();
+    return true;
+}
+
+bool GuideRun::exclusiveAfterCycle(std::function<void()> work)
+{
+    if (waiting_)
+        return false;
+    if (!busy_)
+        return exclusive(work);
+    waiting_ = std::move(work);
     return true;
 }
 

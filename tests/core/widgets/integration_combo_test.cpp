@@ -27,27 +27,32 @@ TEST(FillIntegrationCombo, ThePresetsInOrder)
     EXPECT_EQ(integrationPresets().front(), "0.5");
 }
 
-// What is typed into an editable number box is what it holds: the list's
-// entries never complete it (typing 12 into the exposure time gave 120 s).
-TEST(FillIntegrationCombo, TypedNumbersAreTakenAsTyped)
+// What is typed into an editable box is what it holds: the list's entries
+// never complete it (typing 12 into the exposure time gave 120 s), nor does
+// the Enter key add it to the list.
+TEST(EditableComboBox, TypedNumbersAreTakenAsTyped)
 {
     ScopedProgram program;
     ScopedDecimalChar dec(',');
-    QComboBox exposure, count;
-    for (QComboBox* box : {&exposure, &count})
-        box->setEditable(true);
-    FillIntegrationCombo(&exposure);
-    count.addItems({"1", "30", "300"});
-    installNumKeyFilter(&count, true, true);
-    for (auto [box, typed] : {std::pair{&exposure, "12"}, {&exposure, "4"}, {&count, "3"}}) {
-        box->show();
-        box->activateWindow();
+    QWidget window;
+    QComboBox* exposure = editableComboBox("cboIntegration", &window);
+    QComboBox* count = editableComboBox("cboCount", &window);
+    FillIntegrationCombo(exposure);
+    count->addItems({"1", "30", "300"});
+    installNumKeyFilter(count, true, true);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (auto [box, typed] : {std::pair{exposure, "12"}, {exposure, "4"}, {count, "3"}}) {
         box->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(box->currentText().toStdString(), typed);
     }
+    EXPECT_EQ(exposure->count(), 38);
+    EXPECT_EQ(count->count(), 3);
+    EXPECT_EQ(exposure->objectName(), "cboIntegration");
 }
 
 } // namespace
