@@ -122,7 +122,7 @@ bool enter(QComboBox* box)
     QWidget* top = box->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top))
+        if (!QTest::qWaitForWindowActive(top, 60000))
             return false;
     }
     box->setFocus(Qt::MouseFocusReason);

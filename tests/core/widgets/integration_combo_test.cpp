@@ -1,12 +1,15 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "core/numtext/numtext.h"
 #include "core/paths/integration_presets.h"
 #include "core/widgets/qt_controls.h"
 #include "platform/program.h"
+#include "tests/support/test_support.h"
 
 namespace kov {
 namespace {
@@ -53,6 +56,34 @@ TEST(EditableComboBox, TypedNumbersAreTakenAsTyped)
     EXPECT_EQ(exposure->count(), 38);
     EXPECT_EQ(count->count(), 3);
     EXPECT_EQ(exposure->objectName(), "cboIntegration");
+}
+
+// The one path is the only one: no window of the program makes a box
+// editable, or gives it a completer, on its own (a box made so would complete
+// typed numbers from its list again, also in a window no test opens).
+TEST(EditableComboBox, NoWindowMakesAnEditableBoxOnItsOwn)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = test::sourceDir();
+    const fs::path path = root / "core" / "widgets" / "qt_controls.cpp";
+    ASSERT_TRUE(fs::exists(path));
+    std::string others;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (it->is_directory() && (name == "build" || name == "tests" || name.starts_with("."))) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (p.extension() != ".cpp" && p.extension() != ".h")
+            continue;
+        const std::string text = test::readFile(p);
+        if ((text.find("setEditable(") != std::string::npos ||
+             text.find("setCompleter(") != std::string::npos) &&
+            !fs::equivalent(p, path))
+            others += fs::relative(p, root).string() + " ";
+    }
+    EXPECT_EQ(others, "");
 }
 
 } // namespace
