@@ -42,8 +42,10 @@ namespace kov::test {
 namespace {
 
 // Buttons that open a further window of their own (the goto window of the hand
-// box, the colour and legend dialogs, the pixel-correction line editor).
-const char* const kOpeners[] = {"cmdLX200", "cmdCols", "cmdLegProtokoll", "cmdNewLine", "cmdSetting"};
+// box, the colour and legend dialogs, the pixel-correction line editor, the
+// telescope driver chooser, the guide settings from the guide window).
+const char* const kOpeners[] = {"cmdLX200",   "cmdCols",         "cmdLegProtokoll",
+                                "cmdNewLine", "cmdAscomSetting", "cmdSetting"};
 
 // Menu items that open no window and would end the walk: the program's end,
 // the closing of the picture the picture commands act on, and demo mode (the
@@ -295,15 +297,21 @@ TEST_F(EveryWindow, TypedNumbersStayAndCheckBoxesActHoweverTheyChange)
         QApplication::processEvents();
     }
 
+    // The camera test, opened by a double click on the display panel's range.
+    mainLink().hooks.showCamTest();
+    QApplication::processEvents();
+    QApplication::processEvents();
+
     for (const std::string& f : walker.faults)
         ADD_FAILURE() << f;
     // The walk reached the windows the menus open and the boxes they hold.
     std::string all;
     for (const std::string& name : walker.walked)
         all += name + "\n";
-    for (const char* window : {"frmCamOption", "frmGuide", "frmGuideScopeSet", "frmFocus", "frmTeleskopMini",
-                               "frmTeleskopGoto", "frmCalcCCDField", "frmLocation", "frmMath", "frmDarkSerie",
-                               "frmPixKorrEdit", "frmCapSetting", "frmZeitCalc", "frmPortSetting"})
+    for (const char* window :
+         {"frmCamOption", "frmGuide", "frmGuideScopeSet", "frmFocus", "frmTeleskopMini", "frmTeleskopGoto",
+          "frmCalcCCDField", "frmLocation", "frmMath", "frmDarkSerie", "frmPixKorrEdit", "frmCapSetting",
+          "frmZeitCalc", "frmPortSetting", "frmCamtest", "frmChooser"})
         EXPECT_NE(all.find(std::string(" ") + window), std::string::npos) << window << " in\n" << all;
     for (const char* box :
          {"QWidget frmCamOption: cboMosaikUeberlappung", "QWidget frmCamOption: cboMosaikWaitAfterMove",
