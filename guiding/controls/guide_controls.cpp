@@ -119,7 +119,13 @@ void GuideControls::cmdTestScopeBehaviour_Click()
     // A click while a cycle runs is taken: the calibration follows that cycle.
     calibration_ = Calibration::Waiting;
     notify();
-    if (!window.run().exclusiveAfterCycle([this] { calibrate(); })) {
+    // A window closed meanwhile takes the click back (a close the user then
+    // refuses leaves the button as it was).
+    const auto dropped = [this] {
+        calibration_ = Calibration::None;
+        notify();
+    };
+    if (!window.run().exclusiveAfterCycle([this] { calibrate(); }, dropped)) {
         calibration_ = Calibration::None;
         notify();
     }

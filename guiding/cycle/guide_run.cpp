@@ -89,11 +89,13 @@ bool GuideRun::guardedCycle()
 void GuideRun::afterCycle()
 {
     if (waiting_) {
-        std::function<void()> work = std::move(waiting_);
-        waiting_ = nullptr;
+        std::function<void()> work = std::move(waiting_), dropped = std::move(waitingDropped_);
+        waiting_ = waitingDropped_ = nullptr;
         if (!closeRequest_) {
             Busy busy(busy_);
             work();
+        } else if (dropped) {
+            dropped();
         }
     }
     if (state_ == GuideRunState::Stopping) {
@@ -146,13 +148,14 @@ bool GuideRun::exclusive(const std::function<void()>& work)
     return true;
 }
 
-bool GuideRun::exclusiveAfterCycle(std::function<void()> work)
+bool GuideRun::exclusiveAfterCycle(std::function<void()> work, std::function<void()> dropped)
 {
     if (waiting_)
         return false;
     if (!busy_)
         return exclusive(work);
     waiting_ = std::move(work);
+    waitingDropped_ = std::move(dropped);
     return true;
 }
 

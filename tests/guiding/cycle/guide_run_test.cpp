@@ -171,12 +171,14 @@ TEST_F(GuideRunTest, WorkAskedDuringACycleRunsOnceItEnds)
     EXPECT_EQ(std::count(order.begin(), order.end(), "work"), 2);
 
     // A close asked during the cycle: the window goes, the work with it.
+    bool dropped = false;
     during = [&] {
-        run->exclusiveAfterCycle(work);
+        run->exclusiveAfterCycle(work, [&] { dropped = true; });
         EXPECT_FALSE(run->requestClose());
     };
     run->cycleOnce();
     EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dropped);
     EXPECT_EQ(std::count(order.begin(), order.end(), "work"), 2);
     EXPECT_FALSE(run->workWaiting());
 }
