@@ -14,6 +14,7 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "display/model/main_link.h"
 #include "display/model/status_sources.h"
 #include "frame/io/picture_files.h"
@@ -279,7 +280,7 @@ void CorrectionTab::openFile(const Group& g)
         req.title = g.chooseTitle;
         req.initialDir = s.SystemPictures;
         req.filters = dialogFilters(s.OpenFileFilter);
-        req.filterIndex = s.SerienFileFormat + 1;
+        req.filterIndex = seriesTypeInOpenFilter();
         req.mustExist = true;
         const auto chosen = ui().openFile(req);
         if (!chosen || chosen->path.empty())

@@ -49,10 +49,7 @@ ExposurePage::ExposurePage(CamWindow& w, QWidget* parent) : QGroupBox("Aufnahme:
         });
     }
     grid->addWidget(new QLabel("Integrationszeit:"), 1, 0, 1, 2);
-    cboIntegration_ = new QComboBox;
-    cboIntegration_->setObjectName("cboIntegration");
-    cboIntegration_->setEditable(true);
-    cboIntegration_->setInsertPolicy(QComboBox::NoInsert);
+    cboIntegration_ = editableComboBox("cboIntegration");
     FillIntegrationCombo(cboIntegration_);
     grid->addWidget(cboIntegration_, 1, 2, 1, 4);
     auto* edit = cboIntegration_->lineEdit();

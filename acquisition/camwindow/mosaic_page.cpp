@@ -11,6 +11,7 @@
 #include "acquisition/camwindow/mosaic_run.h"
 #include "acquisition/camwindow/widget_text.h"
 #include "core/dialogs/focus_hook.h"
+#include "core/widgets/qt_controls.h"
 
 namespace kov {
 
@@ -62,10 +63,7 @@ MosaicPage::MosaicPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     const auto& boxes = mosaicBoxes();
     for (size_t i = 0; i < boxes.size(); ++i) {
         const MosaicBox& def = boxes[i];
-        auto* box = new QComboBox;
-        box->setObjectName(def.name);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
+        auto* box = editableComboBox(def.name);
         for (const auto& item : def.list())
             box->addItem(q(item));
         boxes_[i] = box;

@@ -30,9 +30,7 @@ void showText(QComboBox* box, const std::string& text)
 
 QComboBox* editableList(const std::vector<std::string>& items, const QString& name)
 {
-    auto* box = named(new QComboBox, name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* box = editableComboBox(name);
     for (const auto& item : items)
         box->addItem(q(item));
     return box;

@@ -39,10 +39,7 @@ FrmCapSetting::FrmCapSetting(QWidget* parent) : QDialog(parent)
         dl->addWidget(optDisplayRange_[i], i, 0);
     }
     dl->addWidget(new QLabel(q("Farbpalette"), display), 0, 1);
-    cboColTable_ = new QComboBox(display);
-    cboColTable_->setObjectName("cboColTable");
-    cboColTable_->setEditable(true);
-    cboColTable_->setInsertPolicy(QComboBox::NoInsert);
+    cboColTable_ = editableComboBox("cboColTable", display);
     for (const char* item : kColTableItems)
         cboColTable_->addItem(q(item));
     dl->addWidget(cboColTable_, 1, 1);

@@ -20,6 +20,16 @@ void setFileTypes()
                        "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif";
 }
 
+int seriesTypeInOpenFilter()
+{
+    return settings().SerienFileFormat + 1;
+}
+
+int seriesTypeInSaveFilter()
+{
+    return settings().SerienFileFormat;
+}
+
 std::string DirWithSlash(const std::string& directory)
 {
     std::error_code ec;

@@ -15,4 +15,11 @@ std::string DirWithSlash(const std::string& directory);
 // The loader's derived values: FileExt and the file dialogs' filters.
 void setFileTypes();
 
+// The entry of the series file type (SerienFileFormat) in the file dialogs'
+// lists, counted from 0 as the dialogs count: the open list (OpenFileFilter)
+// begins with "all picture types", the save list (SaveFileFilter) with the
+// first type.
+int seriesTypeInOpenFilter();
+int seriesTypeInSaveFilter();
+
 } // namespace kov

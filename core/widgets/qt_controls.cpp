@@ -99,21 +99,20 @@ void installNumKeyFilter(QLineEdit* box, bool noMinus, bool noDecimal)
     new KeyPressFilter(box, [noMinus, noDecimal](int key) { return NumKeyFilter(key, noMinus, noDecimal); });
 }
 
-namespace {
-
-// A number typed into the box is the number it holds: the list's entries do
-// not complete it (typing 12 would otherwise give 120, and 3 give 30).
-void takeTypedAsTyped(QComboBox* box)
+QComboBox* editableComboBox(const QString& name, QWidget* parent)
 {
-    if (box->isEditable())
-        box->setCompleter(nullptr);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    // Made by setEditable: without it the list's first entry starting with the
+    // typed text would replace it as the box loses the focus.
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
 }
-
-} // namespace
 
 void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal)
 {
-    takeTypedAsTyped(box);
     // The typed characters reach the combo box's own line edit.
     QObject* target = box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box;
     new KeyPressFilter(target,
@@ -130,7 +129,6 @@ void FillIntegrationCombo(QComboBox* box)
     box->clear();
     for (const auto& text : integrationPresets())
         box->addItem(QString::fromStdString(text));
-    takeTypedAsTyped(box);
 }
 
 } // namespace kov

@@ -3,6 +3,7 @@
 // key filter that runs NumKeyFilter or FileNameKeyFilter on every typed
 // character of a box.
 #include <QObject>
+#include <QString>
 #include <functional>
 
 #include "core/waits/input_checks.h"
@@ -64,14 +65,17 @@ private:
     std::function<void()> onLeave_;
 };
 
-// Installs NumKeyFilter / FileNameKeyFilter on a text or combo box. An editable
-// combo box then holds what was typed, never completed from its list.
+// Every editable combo box of the program is made here: what the user types is
+// what the box holds. Its list neither completes a typed text (12 would become
+// 128, 3 would become 30) nor takes typed texts in as new entries.
+QComboBox* editableComboBox(const QString& name, QWidget* parent = nullptr);
+
+// Installs NumKeyFilter / FileNameKeyFilter on a text or combo box.
 void installNumKeyFilter(QLineEdit* box, bool noMinus, bool noDecimal);
 void installNumKeyFilter(QComboBox* box, bool noMinus, bool noDecimal);
 void installFileNameKeyFilter(QLineEdit* box, bool allowColon);
 
-// Clears the exposure-time box and adds the presets (integrationPresets) in
-// order; an editable box holds what was typed, never completed from the list.
+// Clears the exposure-time box and adds the presets (integrationPresets) in order.
 void FillIntegrationCombo(QComboBox* box);
 
 } // namespace kov

@@ -50,12 +50,8 @@ FrmMath::FrmMath(QWidget* parent) : QDialog(parent)
     top->addWidget(label(this, "lblFrmCaption", QStringLiteral("Bildberechnung")));
     auto* grid = new QGridLayout;
     lblBasisForm_ = label(this, "lblBasisForm", {});
-    cboPic2_ = new QComboBox(this);
-    cboPic2_->setObjectName("cboPic2");
-    cboPic2_->setEditable(true);
-    cboArt_ = new QComboBox(this);
-    cboArt_->setObjectName("cboArt");
-    cboArt_->setEditable(true);
+    cboPic2_ = editableComboBox("cboPic2", this);
+    cboArt_ = editableComboBox("cboArt", this);
     grid->addWidget(label(this, nullptr, QStringLiteral("1. Bild:")), 0, 0);
     grid->addWidget(lblBasisForm_, 0, 1);
     grid->addWidget(label(this, nullptr, QStringLiteral("2.Bild:")), 1, 0);

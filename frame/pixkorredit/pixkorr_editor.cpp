@@ -10,6 +10,7 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
 #include "frame/pixkorr/pixkorr_edit.h"
@@ -321,7 +322,7 @@ void PixKorrEditor::cmdOpenDarkFrameFile_Click()
         req.title = "Auswahl des DarkFrame-Datei";
         req.initialDir = s.SystemPictures;
         req.filters = dialogFilters(s.OpenFileFilter);
-        req.filterIndex = s.SerienFileFormat + 1;
+        req.filterIndex = seriesTypeInOpenFilter();
         req.mustExist = true;
         const auto chosen = ui().openFile(req);
         if (!chosen || chosen->path.empty())
@@ -355,7 +356,7 @@ void PixKorrEditor::cmdDarkframe_Click()
         const float seconds = links.exposureTime ? links.exposureTime() : s.Integrationszeit;
         req.fileName = "DF" + Format(clock().localTime(), "_hhnnss_") + CStrSingle(seconds * 1000.0f);
         req.filters = dialogFilters(s.SaveFileFilter);
-        req.filterIndex = s.SerienFileFormat; // the series type's entry (the list starts with AST)
+        req.filterIndex = seriesTypeInSaveFilter();
         req.mustExist = false;
         req.confirmOverwrite = false;
         const auto chosen = ui().openFile(req);

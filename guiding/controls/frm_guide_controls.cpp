@@ -19,6 +19,10 @@ namespace kov {
 
 namespace {
 
+constexpr const char* kCalibrationTip = "Positionierverhalten des Teleskops ermitteln";
+constexpr const char* kCalibrationWaitingTip =
+    "Das Ermitteln des Positionierverhaltens beginnt nach dem laufenden Nachführzyklus";
+
 QPushButton* button(const char* caption, const char* name, QWidget* parent = nullptr)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -59,12 +63,12 @@ public:
         cmdDarkframe_ = button("Dark&frame", "cmdDarkframe");
         auto* cmdLoadGuideDark = button("...", "cmdLoadGuideDark");
         cmdLoadGuideDark->setToolTip(QString::fromUtf8("Darkframe für Nachführkamera laden ..."));
-        auto* cmdTestScopeBehaviour = button("&Ermitteln", "cmdTestScopeBehaviour");
-        cmdTestScopeBehaviour->setToolTip(QString::fromUtf8("Positionierverhalten des Teleskops ermitteln"));
+        cmdTestScopeBehaviour_ = button("&Ermitteln", "cmdTestScopeBehaviour");
+        cmdTestScopeBehaviour_->setToolTip(q(kCalibrationTip));
         grid->addWidget(cmdSetting, 0, 1, 1, 2);
         grid->addWidget(cmdDarkframe_, 1, 1);
         grid->addWidget(cmdLoadGuideDark, 1, 2);
-        grid->addWidget(cmdTestScopeBehaviour, 2, 1, 1, 2);
+        grid->addWidget(cmdTestScopeBehaviour_, 2, 1, 1, 2);
 
         connect(cmdDeltaPlus_, &QPushButton::clicked, this, [this] { controls_.cmdDeltaPlus_Click(); });
         connect(cmdDeltaMinus_, &QPushButton::clicked, this, [this] { controls_.cmdDeltaMinus_Click(); });
@@ -73,7 +77,7 @@ public:
         connect(cmdDarkframe_, &QPushButton::clicked, this, [this] { controls_.cmdDarkframe_Click(); });
         connect(cmdLoadGuideDark, &QPushButton::clicked, this,
                 [this] { controls_.cmdLoadGuideDark_Click(); });
-        connect(cmdTestScopeBehaviour, &QPushButton::clicked, this,
+        connect(cmdTestScopeBehaviour_, &QPushButton::clicked, this,
                 [this] { controls_.cmdTestScopeBehaviour_Click(); });
         connect(cmdSetting, &QPushButton::clicked, this, [this] {
             showGuideScopeSet(&frm_);
@@ -121,6 +125,12 @@ private:
         setBold(cmdAlphaPlus_, controls_.pressedButton() == 'E');
         setBold(cmdAlphaMinus_, controls_.pressedButton() == 'W');
         setBold(cmdDarkframe_, controls_.cmdDarkframePressed());
+        // A calibration asked for during a guide cycle waits for its end: the
+        // button says so and takes no second click until the calibration ran.
+        const GuideControls::Calibration c = controls_.calibration();
+        cmdTestScopeBehaviour_->setEnabled(c == GuideControls::Calibration::None);
+        cmdTestScopeBehaviour_->setToolTip(
+            q(c == GuideControls::Calibration::Waiting ? kCalibrationWaitingTip : kCalibrationTip));
         // A pressed button shows at once, before its move is sent.
         if (controls_.pressedButton())
             repaint();
@@ -133,6 +143,7 @@ private:
     QPushButton* cmdAlphaPlus_ = nullptr;
     QPushButton* cmdAlphaMinus_ = nullptr;
     QPushButton* cmdDarkframe_ = nullptr;
+    QPushButton* cmdTestScopeBehaviour_ = nullptr;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/guideset/guide_state.h"
 #include "core/paths/pic_windows.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "core/waits/wait.h"
 #include "telescope/command/scope_commands.h"
 #include "telescope/command/scope_state.h"
@@ -105,7 +106,7 @@ void GuideControls::cmdLoadGuideDark_Click()
     const Settings& s = settings();
     if (busyCursor)
         busyCursor(true);
-    dark.cmdLoadGuideDark_Click(s.SystemPictures, s.OpenFileFilter, s.SerienFileFormat + 2);
+    dark.cmdLoadGuideDark_Click(s.SystemPictures, s.OpenFileFilter, seriesTypeInOpenFilter());
     if (busyCursor)
         busyCursor(false);
     notify();
@@ -113,6 +114,35 @@ void GuideControls::cmdLoadGuideDark_Click()
 
 void GuideControls::cmdTestScopeBehaviour_Click()
 {
+    if (calibration_ != Calibration::None)
+        return;
+    // A click while a cycle runs is taken: the calibration follows that cycle.
+    calibration_ = Calibration::Waiting;
+    notify();
+    // A window closed meanwhile takes the click back (a close the user then
+    // refuses leaves the button as it was).
+    const auto dropped = [this] {
+        calibration_ = Calibration::None;
+        notify();
+    };
+    if (!window.run().exclusiveAfterCycle([this] { calibrate(); }, dropped)) {
+        calibration_ = Calibration::None;
+        notify();
+    }
+}
+
+void GuideControls::calibrate()
+{
+    struct Done {
+        GuideControls& c;
+        ~Done()
+        {
+            c.calibration_ = Calibration::None;
+            c.notify();
+        }
+    } done{*this};
+    calibration_ = Calibration::Running;
+    notify();
     ScopeCalibration::Hooks h;
     h.prepare = [this] {
         window.cmdReset_Click();
@@ -139,11 +169,10 @@ void GuideControls::cmdTestScopeBehaviour_Click()
         window.setFormCaption();
     };
     h.refreshInfo = [this] { window.SetGuideSetInfo(); };
-    // The calibration's pictures and pauses hold the cycle's guard: the timer
-    // starts no cycle inside them, and a close waits for the run's end. A
-    // click while a cycle runs is not taken.
-    window.run().exclusive([&h] { ScopeCalibration(h).run(cameraTables().Binning); });
-    notify();
+    // The calibration's pictures and pauses hold the cycle's guard (it runs
+    // inside it): the timer starts no cycle inside them, and a close waits for
+    // the run's end.
+    ScopeCalibration(h).run(cameraTables().Binning);
 }
 
 } // namespace kov

@@ -26,7 +26,12 @@ public:
     void cmdAlphaMinus_Click() { click('W'); }
     void cmdDarkframe_Click();
     void cmdLoadGuideDark_Click();
+    // The calibration; clicked while a guide cycle runs, it starts as soon as
+    // that cycle ends.
     void cmdTestScopeBehaviour_Click();
+    enum class Calibration { None, Waiting, Running };
+    // The calibration asked for: the button takes no further click until it has run.
+    Calibration calibration() const { return calibration_; }
     bool cmdDarkframePressed() const { return dark.pressed(); }
     // The button being moved in (bold), for the widgets; 0 for none.
     char pressedButton() const { return pressed_; }
@@ -56,6 +61,8 @@ public:
 
 private:
     char pressed_ = 0;
+    Calibration calibration_ = Calibration::None;
+    void calibrate();
     GuideMoves::Hooks moveHooks();
     GuideDark::Hooks darkHooks();
     void click(char dir);

@@ -33,7 +33,8 @@ public:
     // back afterwards. A readout that failed releases the switch.
     void cmdDarkframe_Click(float& guideBias);
     // cmdLoadGuideDark: a picture file becomes the dark; the switch is on
-    // when it holds picture data. Cancel or a failed load end silently.
+    // when it holds picture data. Cancel or a failed load end silently. The
+    // dialog offers the filter's entries with `filterIndex` (from 0) preselected.
     void cmdLoadGuideDark_Click(const std::string& startDir, const std::string& vbFilter, int filterIndex);
 
     // The guide frame's window of the dark subtracted from the guide frame.

@@ -88,6 +88,16 @@ bool GuideRun::guardedCycle()
 
 void GuideRun::afterCycle()
 {
+    if (waiting_) {
+        std::function<void()> work = std::move(waiting_), dropped = std::move(waitingDropped_);
+        waiting_ = waitingDropped_ = nullptr;
+        if (!closeRequest_) {
+            Busy busy(busy_);
+            work();
+        } else if (dropped) {
+            dropped();
+        }
+    }
     if (state_ == GuideRunState::Stopping) {
         state_ = GuideRunState::Idle;
         timer_->setEnabled(false);
@@ -135,6 +145,17 @@ bool GuideRun::exclusive(const std::function<void()>& work)
         work();
     }
     afterCycle();
+    return true;
+}
+
+bool GuideRun::exclusiveAfterCycle(std::function<void()> work, std::function<void()> dropped)
+{
+    if (waiting_)
+        return false;
+    if (!busy_)
+        return exclusive(work);
+    waiting_ = std::move(work);
+    waitingDropped_ = std::move(dropped);
     return true;
 }
 

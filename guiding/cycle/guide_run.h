@@ -72,6 +72,12 @@ public:
     // starts inside it, and a close or stop asked meanwhile takes effect when
     // it ends. False (nothing run) when a cycle is running already.
     bool exclusive(const std::function<void()>& work);
+    // The same work asked for while a cycle runs: it starts in the guard as
+    // soon as that cycle ends, before the timer's next cycle (at once when
+    // none runs). A close asked meanwhile drops it and runs `dropped`
+    // instead. False when other work waits already (nothing is taken then).
+    bool exclusiveAfterCycle(std::function<void()> work, std::function<void()> dropped = {});
+    bool workWaiting() const { return static_cast<bool>(waiting_); }
     // The window asks to close: true when it may close now; otherwise it
     // closes itself after the running (or next) cycle.
     bool requestClose();
@@ -85,6 +91,7 @@ private:
     GuideRunState state_ = GuideRunState::Idle;
     bool busy_ = false;
     bool closeRequest_ = false;
+    std::function<void()> waiting_, waitingDropped_;
 
     bool guardedCycle();
     void afterCycle();

@@ -176,15 +176,11 @@ void FrmFocus::build()
     cmdStartStop_ = button("cmdStartStop", "&Dauerbetrieb", {8, 236, 98, 26});
     auto* single = button("cmdSingleStep", "&Einzelfokus", {108, 236, 98, 26});
     label("Zeit:", 8, 268);
-    cboIntegration_ = new QComboBox(this);
-    cboIntegration_->setObjectName("cboIntegration");
-    cboIntegration_->setEditable(true);
+    cboIntegration_ = editableComboBox("cboIntegration", this);
     cboIntegration_->setGeometry(40, 268, 62, 22);
     installNumKeyFilter(cboIntegration_, true, false);
     label("Größe:", 108, 268);
-    cboAusschnitt_ = new QComboBox(this);
-    cboAusschnitt_->setObjectName("cboAusschnitt");
-    cboAusschnitt_->setEditable(true);
+    cboAusschnitt_ = editableComboBox("cboAusschnitt", this);
     for (int size : FocusWindow::kSizes)
         cboAusschnitt_->addItem(QString::number(size));
     cboAusschnitt_->setGeometry(148, 268, 58, 22);
@@ -206,10 +202,8 @@ void FrmFocus::build()
     chkFokusGuide_->setToolTip(QString::fromUtf8("Automatisch auf Maximum zentrieren"));
     chkFokusGuide_->move(108, 324);
     label("Line:", 8, 352);
-    cboLinienArt_ = new QComboBox(this);
-    cboLinienArt_->setObjectName("cboLinienArt");
+    cboLinienArt_ = editableComboBox("cboLinienArt", this);
     cboLinienArt_->addItems({"Breit", "Schmal", "Aus"});
-    cboLinienArt_->setEditable(true);
     cboLinienArt_->lineEdit()->setReadOnly(true);
     cboLinienArt_->setCurrentIndex(-1);
     cboLinienArt_->setEditText("Schmal");

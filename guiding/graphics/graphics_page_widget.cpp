@@ -19,9 +19,7 @@ GraphicsPageWidget::GraphicsPageWidget(GuideGraphics& graphics, std::function<vo
     : QWidget(parent), g_(graphics), repaint_(std::move(repaint))
 {
     setObjectName("fraSet4");
-    cboResulution_ = new QComboBox;
-    cboResulution_->setObjectName("cboResulution");
-    cboResulution_->setEditable(true);
+    cboResulution_ = editableComboBox("cboResulution");
     for (const char* s : {"120", "180", "240", "300", "600", "1200", "1800", "3600"})
         cboResulution_->addItem(s);
     installNumKeyFilter(cboResulution_, true, false);

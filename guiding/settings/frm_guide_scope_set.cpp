@@ -36,10 +36,7 @@ const char* const kGuideTimeList[] = {"10",  "30",  "50",  "70",  "90",  "100", 
 
 template <size_t N> QComboBox* combo(const char* name, const char* const (&items)[N], QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* box = editableComboBox(name, parent);
     for (const char* item : items)
         box->addItem(q(item));
     installNumKeyFilter(box, true, true);
@@ -96,10 +93,7 @@ FrmGuideScopeSet::FrmGuideScopeSet(QWidget* parent, const std::string& file) : Q
 
     auto* fraIndividual = new QGroupBox(QString::fromUtf8("Individuelle Einstellungen:"), this);
     auto* grid = new QGridLayout(fraIndividual);
-    cboScopeSetting_ = new QComboBox(fraIndividual);
-    cboScopeSetting_->setObjectName("cboScopeSetting");
-    cboScopeSetting_->setEditable(true);
-    cboScopeSetting_->setInsertPolicy(QComboBox::NoInsert);
+    cboScopeSetting_ = editableComboBox("cboScopeSetting", fraIndividual);
     grid->addWidget(new QLabel(q("Name:"), fraIndividual), 0, 0);
     grid->addWidget(cboScopeSetting_, 0, 1, 1, 2);
     auto* cmdSaveSetting = new QPushButton(q("&Speichern"), fraIndividual);

@@ -86,8 +86,7 @@ void showText(QComboBox* box, const std::string& text)
 
 QComboBox* choiceBox(const char* name, const std::vector<std::string>& list, bool editable = true)
 {
-    auto* box = named(new QComboBox, name);
-    box->setEditable(editable);
+    auto* box = editable ? editableComboBox(name) : named(new QComboBox, name);
     for (const auto& entry : list)
         box->addItem(q(entry));
     return box;
@@ -401,8 +400,7 @@ void FrmGuide::buildSettings()
     QGridLayout* a = nullptr;
     QWidget* aufnahme = makePage("fraSet0", a);
     aufnahmeGrid_ = a;
-    cboIntegration_ = named(new QComboBox, "cboIntegration");
-    cboIntegration_->setEditable(true);
+    cboIntegration_ = editableComboBox("cboIntegration");
     FillIntegrationCombo(cboIntegration_);
     installNumKeyFilter(cboIntegration_, true, false);
     cboAusschnitt_ = choiceBox("cboAusschnitt", GuideWindow::ausschnittList());

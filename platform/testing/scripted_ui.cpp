@@ -270,6 +270,8 @@ std::optional<FileDialogResult> ScriptedUi::fileDialog(DialogKind kind, const Fi
     record.caption = request.initialDir;
     record.defaultText = request.fileName;
     record.filters = request.filters;
+    if (request.filterIndex >= 0 && static_cast<size_t>(request.filterIndex) < request.filters.size())
+        record.preselectedFilter = request.filters[static_cast<size_t>(request.filterIndex)];
     record.multiSelect = request.multiSelect;
     const auto e = take(record, false);
     std::optional<FileDialogResult> result;

@@ -33,6 +33,7 @@ struct DialogRecord {
     int defaultButton = 1;
     std::string defaultText;          // input box default text, proposed file name
     std::vector<std::string> filters; // file dialogs
+    std::string preselectedFilter;    // file dialogs: the entry the dialog opens with
     bool multiSelect = false;         // open dialog: several files may be chosen
     std::string answer;               // what the script answered, "" when cancelled
     bool expected = true;             // false: nothing was scripted for it (the test failed)

@@ -45,11 +45,8 @@ QLineEdit* textBox(const char* name, QWidget* parent, bool readOnly)
 
 QComboBox* starBox(const char* name, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
     // A typed text stays a typed text: it is never added to the list.
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* box = editableComboBox(name, parent);
     box->setMaxVisibleItems(20);
     return box;
 }
@@ -201,10 +198,7 @@ void FrmTeleskopGoto::build()
     auto* site = new QGroupBox("Standort:", this);
     site->setObjectName("fraStandort");
     auto* stl = new QGridLayout(site);
-    cboStandortName_ = new QComboBox(site);
-    cboStandortName_->setObjectName("cboStandortName");
-    cboStandortName_->setEditable(true);
-    cboStandortName_->setInsertPolicy(QComboBox::NoInsert);
+    cboStandortName_ = editableComboBox("cboStandortName", site);
     cboStandortName_->setMaximumWidth(150);
     connect(cboStandortName_, &QComboBox::activated, this, [this](int index) {
         const std::string text = cboStandortName_->itemText(index).toStdString();

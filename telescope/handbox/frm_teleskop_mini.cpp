@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "core/place/form_position.h"
+#include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "platform/qt/qt_text.h"
 
@@ -141,9 +142,7 @@ void FrmTeleskopMini::build()
             act([i](HandBox& b) { b.cboMoveArt_Click(i); });
     });
     top->addWidget(cboMoveArt_);
-    cboMoveTime_ = new QComboBox(this);
-    cboMoveTime_->setObjectName("cboMoveTime");
-    cboMoveTime_->setEditable(true);
+    cboMoveTime_ = editableComboBox("cboMoveTime", this);
     QStringList times{"0"};
     for (int i = 1; i <= 9; ++i)
         times << QString("0%1%2").arg(QLocale().decimalPoint()).arg(i);

@@ -73,10 +73,7 @@ FrmCalcCCDField::FrmCalcCCDField(QWidget* parent) : QDialog(parent)
     // Optic list and values.
     auto* optic = new QGroupBox(q("Optik:"), this);
     auto* ol = new QGridLayout(optic);
-    cboOptik_ = new QComboBox(optic);
-    cboOptik_->setObjectName("cboOptik");
-    cboOptik_->setEditable(true);
-    cboOptik_->setInsertPolicy(QComboBox::NoInsert);
+    cboOptik_ = editableComboBox("cboOptik", optic);
     ol->addWidget(cboOptik_, 0, 0, 1, 3);
     txtDiameter_ = box("txtDiameter", false);
     txtBweite_ = box("txtBweite", false);

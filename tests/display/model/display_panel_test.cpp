@@ -84,7 +84,13 @@ TEST_F(PanelTest, TakesOverTheWindowsValuesOntoTheSliders)
     struct Case {
         float max, min;
         int maxPos, minPos;
-    } cases[] = {{1001, 0, 500, 0}, {1003, 0, 502, 0}, {2000, 999, 1000, 500}, {2500, -5, 1000, 0}};
+    } cases[] = {{1001, 0, 500, 0},
+                 {1003, 0, 502, 0},
+                 {2000, 999, 1000, 500},
+                 {2500, -5, 1000, 0},
+                 // A white point below the range stands at the right end, as one above it.
+                 {-5, -10, 1000, 0},
+                 {-5, 2500, 1000, 1000}};
     for (const Case& c : cases) {
         FakePicture f;
         f.frame.Max = c.max;

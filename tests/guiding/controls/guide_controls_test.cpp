@@ -18,6 +18,7 @@
 #include "core/guideset/guide_setting.h"
 #include "core/guideset/guide_state.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "guiding/controls/frm_guide_controls.h"
 #include "guiding/settings/frm_guide_scope_set.h"
 #include "guiding/window/frm_guide.h"
@@ -212,6 +213,57 @@ TEST_F(GuideControlsTest, TheWindowGetsThePageAndTheProtocolButtons)
     services.ui().expectMsgBox(MsgResult::Ok);
     frm.findChild<QPushButton*>("cmdDarkframe")->click();
     EXPECT_TRUE(frm.findChild<QPushButton*>("cmdDarkframe")->font().bold());
+}
+
+// The guide dark's file dialog opens on the series file type.
+TEST_F(GuideControlsTest, GuideDarkDialogPreselectsTheSeriesFileType)
+{
+    setFileTypes();
+    const struct {
+        uint8_t format;
+        const char* entry;
+    } cases[] = {{0, "AST-Formate (*.ast)"}, {1, "FIT-Formate (*.fit *.fts *.fits)"}, {4, "TIFF (*.tif)"}};
+    for (const auto& c : cases) {
+        settings().SerienFileFormat = c.format;
+        services.ui().expectOpenFileCancel();
+        controls.cmdLoadGuideDark_Click();
+        EXPECT_EQ(services.ui().transcript().back().preselectedFilter, c.entry);
+    }
+}
+
+// "&Ermitteln" clicked while a guide cycle runs is taken: the button shows
+// it waits (shut, its tip says why) and the calibration starts, with its
+// question for the name, as soon as that cycle has ended.
+TEST_F(GuideControlsTest, CalibrationClickedDuringACycleStartsWhenTheCycleEnds)
+{
+    installGuideControls();
+    FrmGuide frm;
+    frm.load();
+    auto* button = frm.findChild<QPushButton*>("cmdTestScopeBehaviour");
+    ASSERT_NE(button, nullptr);
+    const std::string idleTip = button->toolTip().toStdString();
+    bool clicked = false, enabledWhileWaiting = true, askedInsideTheCycle = false;
+    std::string tipWhileWaiting;
+    services.pump().onProcessEvents([&] {
+        if (clicked || !frm.logic().run().busy())
+            return;
+        clicked = true;
+        button->click();
+        enabledWhileWaiting = button->isEnabled();
+        tipWhileWaiting = button->toolTip().toStdString();
+        askedInsideTheCycle = !services.ui().transcript().empty();
+    });
+    services.ui().expectInputContaining("Positionierverhalten", ""); // the name: none, nothing done
+    frm.logic().cmdSingleStep_Click();
+    services.pump().onProcessEvents(nullptr);
+    ASSERT_TRUE(clicked) << "the cycle waited for no event";
+    EXPECT_FALSE(enabledWhileWaiting);
+    EXPECT_NE(tipWhileWaiting, idleTip);
+    EXPECT_NE(tipWhileWaiting.find("nach dem laufenden Nachführzyklus"), std::string::npos);
+    EXPECT_FALSE(askedInsideTheCycle);
+    services.ui().verify(); // the calibration ran after the cycle
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->toolTip().toStdString(), idleTip);
 }
 
 // The calibration's result reaches the settings dialog and, with OK, the

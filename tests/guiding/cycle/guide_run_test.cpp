@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/error.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
@@ -126,6 +129,58 @@ TEST_F(GuideRunTest, NothingStartsInsideARunningCycle)
     EXPECT_EQ(closes, 1); // closed after the cycle that was running
     EXPECT_FALSE(run->timer().enabled());
     EXPECT_FALSE(run->busy());
+}
+
+// Work asked for during a cycle (the calibration's click) waits for that
+// cycle's end and then runs once in the guard, before the timer's next cycle;
+// a close asked meanwhile drops it.
+TEST_F(GuideRunTest, WorkAskedDuringACycleRunsOnceItEnds)
+{
+    std::vector<std::string> order;
+    bool busyInside = false;
+    const auto work = [&] {
+        order.push_back("work");
+        busyInside = run->busy();
+        run->tick(); // a timer tick inside the work's waits starts no cycle
+    };
+    run->startStop();
+    bool asked = false;
+    during = [&] {
+        order.push_back("cycle");
+        if (std::exchange(asked, true))
+            return;
+        EXPECT_TRUE(run->exclusiveAfterCycle(work));
+        EXPECT_FALSE(run->exclusiveAfterCycle(work)); // one at a time
+        EXPECT_TRUE(run->workWaiting());
+    };
+    fire();
+    EXPECT_EQ(order, (std::vector<std::string>{"cycle", "work"}));
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(run->workWaiting());
+    EXPECT_FALSE(run->busy());
+    EXPECT_EQ(cycles, 1);
+    fire(); // guiding goes on, without the work
+    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(order.size(), 3u);
+
+    // Asked while nothing runs: at once.
+    run->startStop();
+    fire();
+    ASSERT_EQ(run->state(), GuideRunState::Idle);
+    EXPECT_TRUE(run->exclusiveAfterCycle(work));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "work"), 2);
+
+    // A close asked during the cycle: the window goes, the work with it.
+    bool dropped = false;
+    during = [&] {
+        run->exclusiveAfterCycle(work, [&] { dropped = true; });
+        EXPECT_FALSE(run->requestClose());
+    };
+    run->cycleOnce();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "work"), 2);
+    EXPECT_FALSE(run->workWaiting());
 }
 
 TEST_F(GuideRunTest, ACloseWaitsForASingleStep)

@@ -279,6 +279,51 @@ TEST_F(FocusDemo, AutoOffsetShowsTheMinimumAndTheShownMinimumBecomesZero)
 // centre at whole numbers, counted from 0), wherever it stands in the
 // picture. The box holds such a star whole, so the centre comes within
 // 0.005 px; a box one pixel off cuts the star and misses by 0.01 px or more.
+// Demo mode's star walks at random, at most 0.3 pixels a picture, and never
+// comes closer than 3 pixels to the sub-frame's edge: a star put beyond any
+// edge or corner is drawn 3 pixels inside it.
+TEST_F(FocusDemo, DemoStarStaysThreePixelsInsideTheSubFrame)
+{
+    open();
+    const float half = settings().FocSize / 2.0f;
+    ASSERT_GT(half, 8);
+    const auto brightestColumnAndRow = [&] {
+        const CCDFrame& f = w.FocFrame;
+        const float* p = f.Pixels.data();
+        int best = 0;
+        for (int i = 1; i < f.Width * f.Height; ++i)
+            if (p[i] > p[best])
+                best = i;
+        return std::pair{best % f.Width, best / f.Width};
+    };
+    const struct {
+        float x, y;
+    } starts[] = {{half + 10, 0},         {-half - 10, 0},        {0, half + 10}, {0, -half - 10},
+                  {half + 10, half + 10}, {-half - 10, half - 1}, {half, -half}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(testing::Message() << start.x << ", " << start.y);
+        w.FocStarX = start.x;
+        w.FocStarY = start.y;
+        w.cmdSingleStep_Click();
+        for (const auto& [before, now] : {std::pair{start.x, w.FocStarX}, {start.y, w.FocStarY}}) {
+            EXPECT_LE(std::abs(now), half - 3);
+            if (std::abs(before) > half)
+                EXPECT_FLOAT_EQ(std::abs(now), half - 3); // pushed back to the limit, not further
+        }
+        // The picture shows the star there (its core a block of a few pixels
+        // from one left of the centre to two right of it).
+        ASSERT_EQ(w.FocFrame.Width, settings().FocSize);
+        const auto [column, row] = brightestColumnAndRow();
+        EXPECT_NEAR(column, w.FocFrame.Width / 2 + w.FocStarX + 0.5, 2);
+        EXPECT_NEAR(row, w.FocFrame.Height / 2 + w.FocStarY + 0.5, 2);
+    }
+    // From the middle, one picture moves it by 0.3 pixels at most.
+    w.FocStarX = w.FocStarY = 0;
+    w.cmdSingleStep_Click();
+    EXPECT_LE(std::abs(w.FocStarX), 0.3f);
+    EXPECT_LE(std::abs(w.FocStarY), 0.3f);
+}
+
 TEST_F(FocusDemo, TheCentroidFindsAStarDrawnAtAKnownPlace)
 {
     open();

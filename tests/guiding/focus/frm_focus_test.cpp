@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "core/settings/key_table.h"
 #include "guiding/focus/frm_focus.h"
 #include "tests/guiding/focus/focus_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace kov::test {
 namespace {
@@ -155,6 +158,40 @@ TEST_F(FrmFocusTest, MenuShowsTheHintWithoutAFocusCentre)
                                          MsgResult::Ok);
     command();
     EXPECT_EQ(openFrmFocus(), window); // the open one stays the one
+}
+
+// The three boxes act however their state changes: toggled from outside (an
+// accessibility client), set by code or clicked, the window's rules and the
+// settings they stand for follow what the box shows.
+TEST_F(FrmFocusTest, TheBoxesActHoweverTheirStateChanges)
+{
+    const struct {
+        const char* box;
+        bool FocusWindow::*field;
+        bool Settings::*setting; // null: the window's own
+    } boxes[] = {{"chkAutoClipping", &FocusWindow::chkAutoClipping, nullptr},
+                 {"chkAllwaysBinning0", &FocusWindow::chkAllwaysBinning0, &Settings::AllwaysBinning0},
+                 {"chkFokusGuide", &FocusWindow::chkFokusGuide, &Settings::FollowStar}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        auto* box = window->findChild<QCheckBox*>(b.box);
+        ASSERT_NE(box, nullptr);
+        const auto expectFollows = [&] {
+            EXPECT_EQ(window->logic().*b.field, box->isChecked());
+            if (b.setting)
+                EXPECT_EQ(settings().*b.setting, box->isChecked());
+        };
+        const bool before = box->isChecked();
+        ASSERT_TRUE(toggleFromOutside(box));
+        ASSERT_NE(box->isChecked(), before);
+        expectFollows();
+        box->setChecked(before);
+        expectFollows();
+        box->click();
+        expectFollows();
+    }
+    // AutoOffset shows itself in the window too: the offset box is shut.
+    EXPECT_FALSE(window->findChild<QLineEdit*>("txtBIAS")->isEnabled());
 }
 
 } // namespace

@@ -164,6 +164,33 @@ TEST_F(GuideScopeSetTest, RangesWriteThroughAndLimitsApplyAtOnce)
     services.ui().verify();
 }
 
+// The mirror boxes set the shown setting however their state changes: toggled
+// from outside (an accessibility client), by code or by a click.
+TEST_F(GuideScopeSetTest, MirrorBoxesActHoweverTheirStateChanges)
+{
+    writeFile(file(), kThree);
+    FrmGuideScopeSet dialog(nullptr, file());
+    const struct {
+        const char* box;
+        bool GuideSetting::*field;
+    } boxes[] = {{"chkMirrorEW", &GuideSetting::MirrorEW}, {"chkMirrorNS", &GuideSetting::MirrorNS}};
+    const auto shown = [&dialog]() -> const GuideSetting& {
+        return dialog.editor().settings()[dialog.editor().current()];
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        auto* box = child<QCheckBox>(dialog, b.box);
+        const bool before = box->isChecked();
+        ASSERT_TRUE(test::toggleFromOutside(box));
+        ASSERT_NE(box->isChecked(), before);
+        EXPECT_EQ(shown().*b.field, !before);
+        box->setChecked(before);
+        EXPECT_EQ(shown().*b.field, before);
+        box->click();
+        EXPECT_EQ(shown().*b.field, !before);
+    }
+}
+
 TEST_F(GuideScopeSetTest, SaveKeepsTheRunningSettingOkTakesTheControls)
 {
     writeFile(file(), kThree);

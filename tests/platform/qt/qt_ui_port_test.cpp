@@ -101,6 +101,34 @@ TEST(QtUiPort, OpenFileReportsThePathAndTheChosenFilter)
     EXPECT_EQ(result->filterIndex, 1);
 }
 
+// The dialog opens on the entry the request preselects; taken as it stands,
+// the answer names that entry.
+TEST(QtUiPort, FileDialogsOpenOnThePreselectedFilter)
+{
+    test::TempDir dir;
+    for (const bool save : {false, true}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->selectedNameFilter();
+            dialog->selectFile(QString::fromStdString((dir / "m42.tif").string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        FileDialogRequest request;
+        request.title = "Bild";
+        request.initialDir = dir.str();
+        request.filters = {"AST-Formate (*.ast)", "FIT-Formate (*.fit *.fts *.fits)", "TIFF (*.tif)"};
+        request.filterIndex = 2;
+        request.mustExist = false;
+        QtUiPort port;
+        const auto result = save ? port.saveFile(request) : port.openFile(request);
+        ASSERT_TRUE(result) << save;
+        EXPECT_EQ(shown, "TIFF (*.tif)") << save;
+        EXPECT_EQ(result->filterIndex, 2) << save;
+    }
+}
+
 TEST(QtUiPort, OpenFileWithSeveralAllowedGivesTheFolderAndTheNames)
 {
     test::TempDir dir;
