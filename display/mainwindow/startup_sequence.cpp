@@ -46,6 +46,12 @@ void proposeFirstTelescope()
     s.AscomScopeName = id;
 }
 
+std::string unreadableSettingsText(const std::string& file, const std::string& kept)
+{
+    return "In der Einstellungsdatei " + file + " ist nichts lesbar; sie wurde als " + kept +
+           " aufbewahrt.\r";
+}
+
 namespace {
 
 // The settings file that a first start created goes again on every way that
@@ -145,6 +151,16 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         // Decimal separator, language, trace question, program folder, old
         // settings names, IniFile and the first-run flag.
         startProgramCore(cmd);
+        // A settings file with nothing readable in it starts as a first start,
+        // the damaged file kept beside the new one.
+        std::string unreadable;
+        if (!startupState().firstRun) {
+            if (const auto kept = setUnreadableSettingsFileAside(IniFile())) {
+                startupState().firstRun = true;
+                unreadable = unreadableSettingsText(IniFile(), *kept);
+                writeTraceFile("Ini-File nicht lesbar, aufbewahrt als " + *kept);
+            }
+        }
         const bool firstRun = startupState().firstRun;
         if (firstRun)
             newFile.created();
@@ -180,7 +196,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         w.placeMainWindow(s.Main_Left, s.Main_Top, s.Main_Width, s.Main_Height, placeStored);
 
         if (firstRun) {
-            ui().message(kFirstRunText);
+            ui().message(unreadable + kFirstRunText);
             proposeFirstTelescope();
             w.showPortSetting();
             CameraTables& ct = cameraTables();

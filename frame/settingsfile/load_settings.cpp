@@ -1,5 +1,6 @@
 #include "frame/settingsfile/load_settings.h"
 
+#include <filesystem>
 #include <map>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "core/settings/settings_paths.h"
 #include "frame/record/frame_globals.h"
 #include "platform/error.h"
+#include "platform/ini/profile.h"
 #include "platform/program.h"
 #include "platform/services.h"
 
@@ -123,6 +125,38 @@ bool LoadSettings()
         ui().msgBox({loadErrorText(section, e.what()), {}, MsgButtons::Ok, MsgIcon::None, 1});
     }
     return false;
+}
+
+std::optional<std::string> setUnreadableSettingsFileAside(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return std::nullopt;
+    const std::optional<ProfileDocument> document = readProfileDocument(file);
+    if (!document)
+        return std::nullopt;
+    const auto readBySettings = [](std::string_view section) {
+        if (section.size() >= 6 && profileNamesEqual(section.substr(0, 6), "Kamera"))
+            return true; // the camera tables' sections
+        for (const SettingKey& key : settingKeys())
+            if (profileNamesEqual(key.section, section))
+                return true;
+        return false;
+    };
+    for (const std::string& section : document->sectionNames())
+        if (readBySettings(section) && !document->keyNames(section).empty())
+            return std::nullopt;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string kept = file + ".unlesbar" + (n > 1 ? std::to_string(n) : std::string());
+        if (fs::exists(kept, ec))
+            continue;
+        fs::rename(file, kept, ec);
+        if (ec)
+            return std::nullopt;
+        return kept;
+    }
+    return std::nullopt;
 }
 
 void WriteDefaults()
