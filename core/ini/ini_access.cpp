@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <stdexcept>
 
 #include "core/numtext/numtext.h"
 #include "platform/error.h"
@@ -124,6 +123,7 @@ std::string iniWriteErrorText(const std::string& file)
 
 struct IniSession::State {
     std::string file;
+    bool joined = false; // opened while another session had the file: that one reads and writes
     std::optional<ProfileDocument> document; // nullopt: the file cannot be read
     struct Write {
         Entry entry;
@@ -162,8 +162,10 @@ IniSession::State* sessionOf(const std::string& file)
 IniSession::IniSession(const std::string& file) : state_(std::make_unique<State>())
 {
     state_->file = file.empty() ? IniFile() : file;
-    if (sessionOf(state_->file))
-        throw std::logic_error("a second session on " + state_->file);
+    if (sessionOf(state_->file)) {
+        state_->joined = true;
+        return;
+    }
     state_->document = readProfileDocument(state_->file);
     iniState().sessions.push_back(state_.get());
 }
@@ -182,6 +184,8 @@ const std::string& IniSession::file() const
 std::vector<IniSession::Entry> IniSession::commit()
 {
     State& s = *state_;
+    if (s.joined)
+        return {}; // the session this one joined writes
     std::vector<State::Write> writes;
     writes.swap(s.writes);
     if (writes.empty())

@@ -76,7 +76,9 @@ void KeepIni(std::string_view section, std::string_view key, std::string_view va
 // of the program wrote meanwhile. Without commit() nothing is written.
 class IniSession {
 public:
-    // file: IniFile() when empty. One session per file at a time.
+    // file: IniFile() when empty. A session opened while another has the
+    // file joins that one: its reads and writes go there, and the outer
+    // session's commit() writes them.
     explicit IniSession(const std::string& file = {});
     ~IniSession();
     IniSession(const IniSession&) = delete;

@@ -165,7 +165,18 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         if (firstRun)
             newFile.created();
         SplashState& splash = splashState();
-        splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
+        // Whether the main window has a place of its own: the loader writes the
+        // defaults of missing keys back, so ask before it does. Read with the
+        // start screen's switch from one reading of the file.
+        bool placeStored = false;
+        {
+            IniSession file;
+            splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
+            placeStored = ReadIni("WindowSize", "Main_Width", kNoEntry, false, false) != kNoEntry &&
+                          ReadIni("WindowSize", "Main_Height", kNoEntry, false, false) != kNoEntry;
+            if (!file.commit().empty())
+                throw KovError(err::IniWriteFailed, iniWriteErrorText(file.file()), "WriteIni");
+        }
         const int32_t storedNoSplash = splash.NoSplash;
         if (storedNoSplash == kSplashDisclaimer) {
             w.showSplashModal();
@@ -178,10 +189,6 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         splash.NoSplash = storedNoSplash;
 
         traceSystem();
-        // Whether the main window has a place of its own: the loader writes the
-        // defaults of missing keys back, so ask before it does.
-        const bool placeStored = ReadIni("WindowSize", "Main_Width", kNoEntry, false, false) != kNoEntry &&
-                                 ReadIni("WindowSize", "Main_Height", kNoEntry, false, false) != kNoEntry;
         if (!LoadSettings()) {
             // The loader has shown which section failed. The program ends here
             // instead of running on with a hidden main window and half its
