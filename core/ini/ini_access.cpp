@@ -198,15 +198,20 @@ std::vector<IniSession::Entry> IniSession::commit()
     if (!now)
         return failed;
     std::vector<const Entry*> written;
+    bool changed = false;
     for (const State::Write& w : writes) {
         const SeenValue held = cut(now->get(w.entry.section, w.entry.key));
         if (w.keep && held != w.expected)
             continue; // another writer changed it since this copy read it
-        if (held != w.entry.value && !now->set(w.entry.section, w.entry.key, w.entry.value))
-            return failed;
+        if (held != w.entry.value) {
+            if (!now->set(w.entry.section, w.entry.key, w.entry.value))
+                return failed;
+            changed = true;
+        }
         written.push_back(&w.entry);
     }
-    if (!writeProfileDocument(s.file, *now))
+    // A file that already holds every value is left as it is.
+    if (changed && !writeProfileDocument(s.file, *now))
         return failed;
     for (const Entry* e : written)
         noteWritten(s.file, e->section, e->key, e->value);
