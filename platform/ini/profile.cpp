@@ -291,10 +291,12 @@ ReadResult readWhole(const std::string& file, FileBytes& bytes)
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    // Read straight into memory of the file's size; a file that grows
-    // meanwhile is read on to its end.
+    // Read straight into memory of the file's size and one byte more, so the
+    // first read already meets the end; a file that grows meanwhile is read
+    // on to its end.
     struct stat st {};
-    size_t capacity = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    size_t capacity =
+        (::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0) + 1;
     bytes.data.reset(new char[capacity]);
     bytes.size = 0;
     for (;;) {
