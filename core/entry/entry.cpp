@@ -4,6 +4,7 @@
 
 #include "platform/process_launcher.h"
 #include "platform/services.h"
+#include "platform/system/single_instance.h"
 
 namespace kov {
 
@@ -21,6 +22,10 @@ bool Main(const std::function<void()>& loadMainWindow)
         const MsgResult answer = ui().msgBox({secondCopyQuestion(), {}, MsgButtons::YesNo, MsgIcon::None, 2});
         if (answer != MsgResult::Yes)
             return false;
+        // Running beside the other copy, this one claims the lock too, so a
+        // further copy is asked whichever of the two still runs.
+        if (auto* lock = dynamic_cast<LockFileInstance*>(services().instance.get()))
+            lock->runBesideOthers();
     }
     if (loadMainWindow)
         loadMainWindow();

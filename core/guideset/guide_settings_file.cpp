@@ -1,6 +1,7 @@
 #include "core/guideset/guide_settings_file.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/guideset/guide_setting.h"
 #include "core/ini/ini_access.h"
@@ -30,16 +31,45 @@ std::string guideRealText(double value)
     return CStrDouble(value);
 }
 
-void GuideReadReport::keep(const KovError& e, const std::string& where)
+void GuideReadReport::keep(const KovError& e)
 {
-    if (!first)
-        first = KovError(e.number(), e.description() + where, e.source());
+    if (error)
+        others_.push_back(e.description());
+    else
+        head_ = e.description();
+    update(e);
+}
+
+void GuideReadReport::replaced(const KovError& e, const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& replacement,
+                               const std::string& file)
+{
+    if (!error)
+        head_ = e.description();
+    std::string line = "[" + section + "] " + key + "=" + value + ", ersetzt durch " + replacement;
+    if (e.description() != head_)
+        line += " (" + e.description() + ")";
+    replaced_.push_back(std::move(line));
+    file_ = file;
+    update(e);
+}
+
+void GuideReadReport::update(const KovError& e)
+{
+    std::string text = head_;
+    for (const std::string& line : replaced_)
+        text += "\r" + line;
+    if (!replaced_.empty())
+        text += "\r" + file_;
+    for (const std::string& other : others_)
+        text += "\r" + other;
+    error = KovError(error ? error->number() : e.number(), text, error ? error->source() : e.source());
 }
 
 void GuideReadReport::raise() const
 {
-    if (first)
-        throw *first;
+    if (error)
+        throw *error;
 }
 
 namespace {
@@ -75,21 +105,25 @@ public:
         }
     }
 
-    // The stored text through `convert`; text that does not convert gives the
-    // default (`fallback`, or `def` when none is given).
+    // The stored text through `convert`; text that does not convert, or a
+    // number `fits` refuses, gives the default (`fallback`, or `def` when none
+    // is given).
     template <typename Convert>
     auto number(Convert convert, const std::string& section, const char* key, const char* def,
-                bool zeroGivesDefault, const char* fallback = nullptr)
+                bool zeroGivesDefault, const char* fallback = nullptr,
+                const std::function<bool(double)>& fits = {})
     {
         const std::string stored = text(section, key, def, zeroGivesDefault);
+        const std::string replacement = fallback ? fallback : def;
         try {
-            return convert(stored.empty() && fallback ? std::string(fallback) : stored);
+            const auto value = convert(stored.empty() && fallback ? std::string(fallback) : stored);
+            if (!fits || fits(value))
+                return value;
+            report_.replaced(KovError(err::Overflow, "Überlauf"), section, key, stored, replacement, file_);
         } catch (const KovError& e) {
-            const std::string replacement = fallback ? fallback : def;
-            report_.keep(e, "\r[" + section + "] " + key + "=" + stored + ", ersetzt durch " + replacement +
-                                "\r" + file_);
-            return convert(replacement);
+            report_.replaced(e, section, key, stored, replacement, file_);
         }
+        return convert(replacement);
     }
 
 private:
@@ -100,7 +134,7 @@ private:
 
 const auto toInt = [](const std::string& t) { return CInt(t); };
 const auto toReal = [](const std::string& t) { return readGuideReal(t); };
-const auto toSingle = [](const std::string& t) { return static_cast<float>(readGuideReal(t)); };
+const auto toSingle = [](const std::string& t) { return CSng(readGuideReal(t)); };
 
 // Runs the read with the caller's report, or with one of its own that raises
 // the first error at the end.
@@ -119,10 +153,10 @@ namespace {
 GuideSettingsIndex readIndex(KeyReader& in)
 {
     GuideSettingsIndex index;
-    index.count = std::max<int>(1, in.number(toInt, "GuideSetting", "Count", "1", true));
-    index.active = in.number(toInt, "GuideSetting", "AktivSetting", "1", true);
-    if (index.active < 1 || index.active > index.count)
-        index.active = 1;
+    index.count = in.number(toInt, "GuideSetting", "Count", "1", true, nullptr,
+                            [](double count) { return count >= 1; });
+    index.active = in.number(toInt, "GuideSetting", "AktivSetting", "1", true, nullptr,
+                             [&](double active) { return active >= 1 && active <= index.count; });
     return index;
 }
 

@@ -50,14 +50,27 @@ struct GuideSettingsIndex {
 };
 
 // A read goes on past a damaged value: a value that is no number, or does not
-// fit its field, takes the key's default, and so does a missing key whose
-// write-back fails. The first such error is kept here, its text naming the
-// key, the value and the file, so the caller can report it once all is read.
+// fit its field (a count below 1, an active setting past the count), takes
+// the key's default, and so does a missing key whose write-back fails. The
+// report gathers them so the caller can report them once all is read: one
+// error with the first one's number whose text names every value replaced
+// (section, key, value and replacement) and the file.
 struct GuideReadReport {
-    std::optional<KovError> first;
-    void keep(const KovError& e, const std::string& where = {});
+    std::optional<KovError> error;
+    // An error whose text says all (a failed write-back names the file).
+    void keep(const KovError& e);
+    // A value of the file replaced by `replacement` because of e.
+    void replaced(const KovError& e, const std::string& section, const std::string& key,
+                  const std::string& value, const std::string& replacement, const std::string& file);
     // Raises the kept error, if any.
     void raise() const;
+
+private:
+    std::string head_;                  // the first error's text
+    std::vector<std::string> replaced_; // one line per replaced value
+    std::vector<std::string> others_;   // the texts of later errors of the other kind
+    std::string file_;
+    void update(const KovError& e);
 };
 
 // Each reader below fills `report` when one is given; without one it raises

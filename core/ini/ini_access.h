@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kov {
 
@@ -56,6 +57,49 @@ public:
 private:
     struct State;
     std::string file_;
+    std::unique_ptr<State> state_;
+};
+
+// Writes a key this copy holds as it took it from the file, maybe in another
+// form ("0.50" read, "0.5" held): written only where the file still holds
+// what this copy read (or last wrote) there, so a value another copy of the
+// program saved meanwhile stays. A key this copy never read is written.
+// KovError 1008 as WriteIni.
+void KeepIni(std::string_view section, std::string_view key, std::string_view value,
+             const std::string& file = {});
+
+// For its lifetime, ReadIni, WriteIni and KeepIni of one file work on a
+// single reading of it: reads come from memory, and writes (the write-back
+// of a missing key too) are kept and merged by commit() into the file as it
+// then stands, in one replace. A settings load reads its hundreds of keys
+// this way, and a save writes only what it changed, beside what another copy
+// of the program wrote meanwhile. Without commit() nothing is written.
+class IniSession {
+public:
+    // file: IniFile() when empty. A session opened while another has the
+    // file joins that one: its reads and writes go there, and the outer
+    // session's commit() writes them.
+    explicit IniSession(const std::string& file = {});
+    ~IniSession();
+    IniSession(const IniSession&) = delete;
+    IniSession& operator=(const IniSession&) = delete;
+
+    const std::string& file() const;
+
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    // Writes the kept keys; a kept KeepIni whose key another writer changed
+    // meanwhile is left as the file holds it. Returns the entries that were
+    // not written because the file could not be read or written (then all
+    // of them); empty when all went well.
+    std::vector<Entry> commit();
+
+    struct State;
+
+private:
     std::unique_ptr<State> state_;
 };
 

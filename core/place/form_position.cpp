@@ -28,8 +28,17 @@ void step(const std::function<void()>& f)
     }
 }
 
+// The place's keys from one reading of the file, the defaults of missing
+// ones written back together; a failed write only goes to the trace.
+void commitPlace(IniSession& file)
+{
+    if (!file.commit().empty())
+        writeTraceFile("FormPosition: " + iniWriteErrorText(file.file()));
+}
+
 void restore(PositionedWindow& w)
 {
+    IniSession file;
     const std::string name = w.windowName();
     struct Field {
         const char* key;
@@ -42,6 +51,7 @@ void restore(PositionedWindow& w)
                                    {"Width", "9360", &PositionedWindow::setWidth}};
     for (const Field& f : fields)
         step([&] { (w.*f.set)(CInt(ReadIni(kSection, windowSizeKey(name, f.key), f.def, true, false))); });
+    commitPlace(file);
 }
 
 void fitIntoMain(PositionedWindow& w)
@@ -57,11 +67,13 @@ void fitIntoMain(PositionedWindow& w)
 
 void store(PositionedWindow& w)
 {
+    IniSession file;
     const std::string name = w.windowName();
     step([&] { WriteIni(kSection, windowSizeKey(name, "Top"), CStr(w.top())); });
     step([&] { WriteIni(kSection, windowSizeKey(name, "Width"), CStr(w.width())); });
     step([&] { WriteIni(kSection, windowSizeKey(name, "Height"), CStr(w.height())); });
     step([&] { WriteIni(kSection, windowSizeKey(name, "Left"), CStr(w.left())); });
+    commitPlace(file);
 }
 
 } // namespace

@@ -46,6 +46,12 @@ void proposeFirstTelescope()
     s.AscomScopeName = id;
 }
 
+std::string unreadableSettingsText(const std::string& file, const std::string& kept)
+{
+    return "In der Einstellungsdatei " + file + " ist nichts lesbar; sie wurde als " + kept +
+           " aufbewahrt.\r";
+}
+
 namespace {
 
 // The settings file that a first start created goes again on every way that
@@ -145,11 +151,32 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         // Decimal separator, language, trace question, program folder, old
         // settings names, IniFile and the first-run flag.
         startProgramCore(cmd);
+        // A settings file with nothing readable in it starts as a first start,
+        // the damaged file kept beside the new one.
+        std::string unreadable;
+        if (!startupState().firstRun) {
+            if (const auto kept = setUnreadableSettingsFileAside(IniFile())) {
+                startupState().firstRun = true;
+                unreadable = unreadableSettingsText(IniFile(), *kept);
+                writeTraceFile("Ini-File nicht lesbar, aufbewahrt als " + *kept);
+            }
+        }
         const bool firstRun = startupState().firstRun;
         if (firstRun)
             newFile.created();
         SplashState& splash = splashState();
-        splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
+        // Whether the main window has a place of its own: the loader writes the
+        // defaults of missing keys back, so ask before it does. Read with the
+        // start screen's switch from one reading of the file.
+        bool placeStored = false;
+        {
+            IniSession file;
+            splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
+            placeStored = ReadIni("WindowSize", "Main_Width", kNoEntry, false, false) != kNoEntry &&
+                          ReadIni("WindowSize", "Main_Height", kNoEntry, false, false) != kNoEntry;
+            if (!file.commit().empty())
+                throw KovError(err::IniWriteFailed, iniWriteErrorText(file.file()), "WriteIni");
+        }
         const int32_t storedNoSplash = splash.NoSplash;
         if (storedNoSplash == kSplashDisclaimer) {
             w.showSplashModal();
@@ -162,10 +189,6 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         splash.NoSplash = storedNoSplash;
 
         traceSystem();
-        // Whether the main window has a place of its own: the loader writes the
-        // defaults of missing keys back, so ask before it does.
-        const bool placeStored = ReadIni("WindowSize", "Main_Width", kNoEntry, false, false) != kNoEntry &&
-                                 ReadIni("WindowSize", "Main_Height", kNoEntry, false, false) != kNoEntry;
         if (!LoadSettings()) {
             // The loader has shown which section failed. The program ends here
             // instead of running on with a hidden main window and half its
@@ -180,7 +203,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
         w.placeMainWindow(s.Main_Left, s.Main_Top, s.Main_Width, s.Main_Height, placeStored);
 
         if (firstRun) {
-            ui().message(kFirstRunText);
+            ui().message(unreadable + kFirstRunText);
             proposeFirstTelescope();
             w.showPortSetting();
             CameraTables& ct = cameraTables();

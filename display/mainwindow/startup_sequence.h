@@ -62,5 +62,7 @@ inline constexpr const char* kFirstRunText =
     "Das Programm kann nur die Standardeinstellungen finden.\rIn den folgenden Dialogen werden Sie durch "
     "die Benutzerkonfiguration geführt.";
 inline constexpr const char* kNoCameraText = "Sie haben keine Kamera ausgewählt, das Programm wird beendet!";
+// Put before kFirstRunText when the settings file held nothing readable and was kept under another name.
+std::string unreadableSettingsText(const std::string& file, const std::string& kept);
 
 } // namespace kov

@@ -3,7 +3,9 @@
 // key once at start, writing back the default of each missing key, so the first
 // start leaves a complete file; WriteDefaults writes the settings the user can
 // change back when the main window closes.
+#include <optional>
 #include <span>
+#include <string>
 
 #include "core/settings/key_table.h"
 
@@ -24,6 +26,14 @@ void WriteDefaults();
 // Writes [Header] from objCCDDefaultFrame, Remarks and Standort; the first
 // failure ends it and is raised to the caller.
 void SaveHeaderSettings();
+
+// A settings file with nothing in it that the load reads (empty, random
+// bytes, the text of another program: no key of a section the load reads)
+// goes aside as "<file>.unlesbar" ("<file>.unlesbar2", ... when that name is
+// taken), so the start can begin as a first start. Returns the new name;
+// nothing when the file is readable, missing, cannot be read at all, or
+// cannot be moved.
+std::optional<std::string> setUnreadableSettingsFileAside(const std::string& file);
 
 // Every key of the file, in the order LoadSettings reads them: the groups of
 // core/settings/key_table.h, then the header template's.

@@ -17,9 +17,9 @@ public:
     // default and is kept in damage(): the user can repair the file here.
     explicit GuideSettingsEditor(std::string file);
 
-    // The first damaged value of the read (its text names key, value,
-    // replacement and file), or nothing.
-    const std::optional<KovError>& damage() const { return report_.first; }
+    // The damaged values of the read (the text names each key, value and
+    // replacement, and the file), or nothing.
+    const std::optional<KovError>& damage() const { return report_.error; }
 
     const std::vector<GuideSetting>& settings() const { return list_.settings; }
     size_t current() const { return list_.current; }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,7 +103,13 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         doc.bom_ = true;
         bytes.remove_prefix(3);
     }
-    const std::string text = toUtf8(bytes);
+    // UTF-8 text is split as it stands; only other text is converted first.
+    std::string converted;
+    std::string_view text = bytes;
+    if (!isValidUtf8(bytes)) {
+        converted = cp1252ToUtf8(bytes);
+        text = converted;
+    }
     // CR LF, LF and a CR alone each end a line, also mixed in one file (files
     // edited on different systems). New lines are written with the ending the
     // file uses: CR LF when it has one, else CR when it has only CRs, else LF.
@@ -110,17 +118,26 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         doc.eol_ = "\r\n";
     else if (!hasLf && text.find('\r') != npos)
         doc.eol_ = "\r";
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        const bool last = end == npos;
-        if (last)
-            end = text.size();
-        doc.lines_.push_back({text.substr(start, end - start)});
+    // Line ends found with memchr, each byte looked at a bounded number of
+    // times whatever the lengths of the lines and the mix of endings.
+    const char* const stop = text.data() + text.size();
+    const auto find = [stop](const char* from, const char* to, char c) {
+        const void* at = std::memchr(from, c, static_cast<size_t>(to - from));
+        return at ? static_cast<const char*>(at) : stop;
+    };
+    const char* p = text.data();
+    const char* lf = find(p, stop, '\n'); // the first LF at or after p (stop: none)
+    while (p < stop) {
+        if (lf < p)
+            lf = find(p, stop, '\n');
+        const char* cr = find(p, lf, '\r');
+        const char* end = cr < lf ? cr : lf;
+        const bool last = end == stop;
+        doc.lines_.push_back({std::string(p, end)});
         doc.finalEol_ = !last;
-        start = end + 1;
-        if (!last && text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
+        p = last ? stop : end + 1;
+        if (!last && *end == '\r' && p < stop && *p == '\n')
+            ++p;
     }
     return doc;
 }
@@ -262,16 +279,38 @@ namespace {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult readWhole(const std::string& file, std::string& bytes)
+// A file's bytes, read without first clearing the memory they go into.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+ReadResult readWhole(const std::string& file, FileBytes& bytes)
 {
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    bytes.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
+    // Read straight into memory of the file's size and one byte more, so the
+    // first read already meets the end; a file that grows meanwhile is read
+    // on to its end.
+    struct stat st {};
+    size_t capacity =
+        (::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0) + 1;
+    bytes.data.reset(new char[capacity]);
+    bytes.size = 0;
+    for (;;) {
+        if (bytes.size == capacity) {
+            capacity = capacity * 2 + 65536;
+            std::unique_ptr<char[]> more(new char[capacity]);
+            std::memcpy(more.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(more);
+        }
+        const size_t n = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, f);
+        bytes.size += n;
+        if (n == 0 || std::feof(f))
+            break;
+    }
     const bool bad = std::ferror(f) != 0;
     std::fclose(f);
     return bad ? ReadResult::Failed : ReadResult::Ok;
@@ -290,10 +329,10 @@ bool replaceFile(const std::string& file, const std::string& bytes)
 std::optional<std::string> readProfileString(const std::string& file, std::string_view section,
                                              std::string_view key, size_t maxChars)
 {
-    std::string bytes;
+    FileBytes bytes;
     if (file.empty() || readWhole(file, bytes) != ReadResult::Ok)
         return std::nullopt;
-    auto value = ProfileDocument::parse(bytes).get(section, key);
+    auto value = ProfileDocument::parse(bytes.view()).get(section, key);
     if (value)
         *value = std::string(utf8Prefix(*value, maxChars));
     return value;
@@ -304,11 +343,11 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
 {
     if (file.empty())
         return false;
-    std::string bytes;
+    FileBytes bytes;
     const ReadResult r = readWhole(file, bytes);
     if (r == ReadResult::Failed)
         return false;
-    ProfileDocument doc = r == ReadResult::Ok ? ProfileDocument::parse(bytes) : ProfileDocument();
+    ProfileDocument doc = r == ReadResult::Ok ? ProfileDocument::parse(bytes.view()) : ProfileDocument();
     if (!doc.set(section, key, value))
         return false;
     return replaceFile(file, doc.text());
@@ -316,11 +355,11 @@ bool writeProfileString(const std::string& file, std::string_view section, std::
 
 std::optional<ProfileDocument> readProfileDocument(const std::string& file)
 {
-    std::string bytes;
+    FileBytes bytes;
     const ReadResult r = file.empty() ? ReadResult::Failed : readWhole(file, bytes);
     if (r == ReadResult::Failed)
         return std::nullopt;
-    return r == ReadResult::Ok ? ProfileDocument::parse(bytes) : ProfileDocument();
+    return r == ReadResult::Ok ? ProfileDocument::parse(bytes.view()) : ProfileDocument();
 }
 
 bool writeProfileDocument(const std::string& file, const ProfileDocument& document)

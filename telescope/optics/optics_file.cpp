@@ -42,6 +42,8 @@ std::string opticSection(int position)
 std::vector<Optic> readOptics(const std::string& file)
 {
     ScopedIniFile optics(file);
+    // One reading of the file; the defaults of missing keys go back in one write.
+    IniSession keys;
     const uint8_t count = CByte(CDbl(ReadIni(kOptics, "Count", "1", true, false)));
     if (count == 0)
         throw KovError(err::Overflow, "Überlauf");
@@ -57,6 +59,8 @@ std::vector<Optic> readOptics(const std::string& file)
         o.Brennweite = number("Brennweite", "1000");
         o.Diameter = number("Diameter", "100");
     }
+    if (!keys.commit().empty())
+        throw KovError(err::IniWriteFailed, iniWriteErrorText(file), "WriteIni");
     return list;
 }
 

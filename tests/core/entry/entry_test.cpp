@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program.h"
+#include "platform/system/single_instance.h"
 #include "platform/testing/scoped_services.h"
 #include "tests/support/test_support.h"
 
@@ -35,6 +36,20 @@ TEST_F(Entry, ASecondCopyAsksWithNoPreselectedAndNoEnds)
     services_.ui().expectMsgBox(MsgResult::Yes);
     EXPECT_TRUE(Main([&] { loaded = true; }));
     EXPECT_TRUE(loaded);
+}
+
+// "Ja" lets this copy run beside the other, and it claims the lock too: once
+// the first copy ends, the next one is still asked.
+TEST_F(Entry, ACopyStartedBesideAnotherIsSeenByTheNext)
+{
+    test::TempDir runtime;
+    LockFileInstance first(runtime.str(), "Kovex", dir_.str());
+    ASSERT_FALSE(first.anotherCopyRuns());
+    services().instance = std::make_shared<LockFileInstance>(runtime.str(), "Kovex", dir_.str());
+    services_.ui().expectMsgBox(MsgResult::Yes);
+    EXPECT_TRUE(Main({}));
+    first.release();
+    EXPECT_TRUE(LockFileInstance(runtime.str(), "Kovex", dir_.str()).anotherCopyRuns());
 }
 
 TEST_F(Entry, TheOnlyCopyStartsWithoutAsking)

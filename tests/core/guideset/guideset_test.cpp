@@ -93,9 +93,10 @@ TEST_F(GuideSettingTest, ActiveSettingNamesItsSection)
     setAktGuideSetting();
     EXPECT_EQ(settings().SettingName, "Zwölf");
 
-    // An active number beyond Count names no setting of the list: the first one is taken.
+    // An active number beyond Count names no setting of the list: the first one is taken, and said so.
     writeFile(guideFile(), "[GuideSetting]\nCount=2\nAktivSetting=5\n[GuideSetting01]\nSettingName=Erste\n");
-    setAktGuideSetting();
+    EXPECT_NE(raised().description().find("[GuideSetting] AktivSetting=5, ersetzt durch 1"),
+              std::string::npos);
     EXPECT_EQ(settings().SettingName, "Erste");
 }
 
@@ -201,13 +202,41 @@ TEST_F(GuideSettingTest, StoredValuesThatNeedAFallback)
         EXPECT_EQ(s.GuideKorrFaktor, c.korr) << c.line;
         EXPECT_EQ(s.LeitBrennweite, c.focal) << c.line;
     }
+    // A count of 0 is the default's; an active setting before the first is replaced and named.
     writeFile(guideFile(), "[GuideSetting]\nCount=0\nAktivSetting=-3\n[GuideSetting01]\nMirrorEW=2\n");
-    const GuideSettingsList list = readGuideSettings(guideFile());
+    GuideReadReport report;
+    const GuideSettingsList list = readGuideSettings(guideFile(), &report);
     EXPECT_EQ(list.settings.size(), 1u);
     EXPECT_EQ(list.current, 0u);
     EXPECT_TRUE(list.settings[0].MirrorEW); // the dialog ticks it, start-up does not mirror
-    setAktGuideSetting();
+    ASSERT_TRUE(report.error);
+    EXPECT_EQ(report.error->description(),
+              "Überlauf\r[GuideSetting] AktivSetting=-3, ersetzt durch 1\r" + guideFile());
+    EXPECT_THROW(setAktGuideSetting(), KovError);
     EXPECT_EQ(settings().MirrorArt, "");
+}
+
+// Every value the read replaces is named, not only the first: a count below
+// 1, an active setting past the count, a real that is no number or beyond a
+// single's range, and the first error's number is the one raised.
+TEST_F(GuideSettingTest, EveryReplacedValueIsNamed)
+{
+    writeFile(guideFile(), "[GuideSetting]\nCount=-5\nAktivSetting=999\n[GuideSetting01]\nBacklash=viel\n"
+                           "GuidePixPerSecN=nan\nGuidePixPerSecO=1e39\nGuidePixPerSecS=0.5\n");
+    const KovError e = raised();
+    EXPECT_EQ(e.number(), err::Overflow);
+    EXPECT_EQ(e.description(), "Überlauf\r"
+                               "[GuideSetting] Count=-5, ersetzt durch 1\r"
+                               "[GuideSetting] AktivSetting=999, ersetzt durch 1\r"
+                               "[GuideSetting01] Backlash=viel, ersetzt durch 0 (Typen unverträglich)\r"
+                               "[GuideSetting01] GuidePixPerSecN=nan, ersetzt durch 0 (Typen unverträglich)\r"
+                               "[GuideSetting01] GuidePixPerSecO=1e39, ersetzt durch 0\r" +
+                                   guideFile());
+    const Settings& s = settings();
+    EXPECT_EQ(s.Backlash, 0);
+    EXPECT_EQ(s.GuidePixPerSecN, 0.0f);
+    EXPECT_EQ(s.GuidePixPerSecO, 0.0f);
+    EXPECT_EQ(s.GuidePixPerSecS, 0.5f);
 }
 
 TEST_F(GuideSettingTest, TheListReadGoesOnPastADamagedValue)
@@ -221,9 +250,9 @@ TEST_F(GuideSettingTest, TheListReadGoesOnPastADamagedValue)
     EXPECT_EQ(list.settings[1].SettingName, "Zwei");
     EXPECT_EQ(list.settings[1].GuideTime, 200);
     EXPECT_EQ(list.settings[1].PauseAfterMove, 700);
-    ASSERT_TRUE(report.first);
-    EXPECT_EQ(report.first->number(), err::TypeMismatch);
-    EXPECT_NE(report.first->description().find("[GuideSetting02] GuideTime=kurz"), std::string::npos);
+    ASSERT_TRUE(report.error);
+    EXPECT_EQ(report.error->number(), err::TypeMismatch);
+    EXPECT_NE(report.error->description().find("[GuideSetting02] GuideTime=kurz"), std::string::npos);
     // Without a report the same read raises that error once it is done.
     EXPECT_THROW(readGuideSettings(guideFile()), KovError);
 }

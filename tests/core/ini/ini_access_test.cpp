@@ -4,6 +4,7 @@
 
 #include "core/numtext/numtext.h"
 #include "platform/error.h"
+#include "platform/ini/profile.h"
 #include "platform/program.h"
 #include "tests/support/test_support.h"
 
@@ -128,6 +129,48 @@ TEST_P(IniAccess, AFileThatCannotBeWrittenRaises1008)
         EXPECT_EQ(e.description(), expected);
     }
     EXPECT_EQ(ReadIni("System", "NoSplash", "0", false, false), "0"); // without write-back: no error
+}
+
+// A session reads the file once and merges what it wrote into the file as it
+// stands at commit(): another writer's keys stay, and a key this copy only
+// holds as it read it does not overwrite what another writer put there.
+TEST_P(IniAccess, ASessionMergesItsWritesIntoTheFileAsItThenStands)
+{
+    writeFile(IniFile(), "[A]\nmine=1\ntheirs=1\nsame=0.50\n");
+    IniSession session;
+    EXPECT_EQ(ReadIni("A", "mine", "", false, false), "1");
+    EXPECT_EQ(ReadIni("A", "theirs", "", false, false), "1");
+    EXPECT_EQ(ReadIni("A", "same", "", false, false), "0.50");
+    EXPECT_EQ(ReadIni("A", "new", "d", true, false), "d");
+    EXPECT_EQ(ReadIni("A", "race", "mine", true, false), "mine");
+    WriteIni("A", "mine", "2");
+    EXPECT_EQ(ReadIni("A", "mine", "", false, false), "2"); // the session reads its own writes
+    KeepIni("A", "theirs", "1");
+    KeepIni("A", "same", "0.5");
+    // Another copy writes meanwhile, and is not read by this session.
+    writeProfileString(IniFile(), "A", "theirs", "9");
+    writeProfileString(IniFile(), "A", "race", "theirs");
+    writeProfileString(IniFile(), "B", "other", "5");
+    EXPECT_EQ(ReadIni("A", "theirs", "", false, false), "1");
+    EXPECT_EQ(settings(), "[A]\nmine=1\ntheirs=9\nsame=0.50\nrace=theirs\n[B]\nother=5\n");
+
+    EXPECT_TRUE(session.commit().empty());
+    EXPECT_EQ(settings(), "[A]\nmine=2\ntheirs=9\nsame=0.5\nrace=theirs\nnew=d\n[B]\nother=5\n");
+    // After the commit the session reads the merged file.
+    EXPECT_EQ(ReadIni("B", "other", "", false, false), "5");
+}
+
+TEST_P(IniAccess, ASessionOnAFileThatCannotBeWrittenNamesEveryValue)
+{
+    IniFile() = (dir_ / "fehlt" / "Kovex_setting.ini").string(); // missing: read as empty
+    IniSession session;
+    EXPECT_EQ(ReadIni("System", "NoSplash", "0", true, false), "0");
+    WriteIni("System", "Sound", "1");
+    const auto failed = session.commit();
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].key, "NoSplash");
+    EXPECT_EQ(failed[1].value, "1");
+    EXPECT_TRUE(session.commit().empty()); // nothing is kept after a commit
 }
 
 } // namespace

@@ -111,6 +111,32 @@ TEST_F(StartupFixture, AFirstStartThatFailsLeavesNoSettingsFileAndTheNextOneGuid
     EXPECT_TRUE(std::filesystem::exists(iniPath()));
 }
 
+// A settings file with nothing readable in it (empty, random bytes, another
+// program's settings) starts as a first start, and the damaged file is kept
+// beside the new one under a name that says so (numbered when taken).
+TEST_F(StartupFixture, AnUnreadableSettingsFileStartsAsAFirstStartAndIsKept)
+{
+    const std::string damaged[] = {"", std::string("\x8f\x01[\xff]=\x00\x9c\n\xfe=\r", 12),
+                                   "[Fremd]\nSchluessel=1\n"};
+    const std::string kept[] = {iniPath() + ".unlesbar", iniPath() + ".unlesbar2", iniPath() + ".unlesbar3"};
+    for (size_t i = 0; i < std::size(damaged); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove(iniPath());
+        test::writeFile(iniPath(), damaged[i]);
+        ScopedProgram p;
+        ScopedServices s;
+        s.setProgramDir(dir_.str());
+        s.ui().autoAcknowledge(true);
+        test::RecordingWindows w;
+        EXPECT_EQ(runMainStartup(parseCommandLine({}), w), StartEnd::Done);
+        ASSERT_FALSE(s.ui().messages().empty());
+        EXPECT_EQ(s.ui().messages().front(), unreadableSettingsText(iniPath(), kept[i]) + kFirstRunText);
+        EXPECT_NE(std::find(w.calls.begin(), w.calls.end(), "portSetting"), w.calls.end());
+        EXPECT_EQ(test::readFile(kept[i]), damaged[i]);
+        EXPECT_EQ(stored("WindowSize", "Main_Width"), "11980"); // the new file is complete
+    }
+}
+
 TEST_F(StartupFixture, EmbeddingStartsNothingAndAutomationIsRefused)
 {
     EXPECT_EQ(start({"-Embedding"}), StartEnd::Embedding);

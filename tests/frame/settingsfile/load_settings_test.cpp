@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/camtable/camera_link.h"
+#include "core/camtable/camtable.h"
 #include "core/entry/trace.h"
 #include "core/settings/settings_paths.h"
 #include "frame/record/frame_globals.h"
@@ -407,6 +408,45 @@ TEST_P(LoadSettingsTest, DirectoriesGetASlashOrFallBackToTheProgramDirectory)
     // Saved as held, with the slash.
     WriteDefaults();
     EXPECT_EQ(stored("Directories", "NewPictures"), pictures.string() + "/");
+}
+
+// Two copies of the program on one settings file, each changing other
+// settings (a value of the record, of the camera tables, of the header):
+// whichever ends first, every change of both is in the file afterwards.
+TEST_P(LoadSettingsTest, TwoCopiesKeepEachOthersChangesWhicheverEndsFirst)
+{
+    const auto changeFirst = [] {
+        settings().CapRange = 3;
+        cameraTables().Binning = 1;
+    };
+    const auto changeSecond = [] {
+        settings().FilePrefix = "M42_";
+        frameGlobals().objCCDDefaultFrame.Telescop = "C11";
+    };
+    for (const bool firstEndsLast : {true, false}) {
+        writeCompleteFile();
+        const auto startCopy = [this](ScopedServices& services) {
+            services.setProgramDir(dir_.str());
+            IniFile() = file();
+            return LoadSettings();
+        };
+        ScopedProgram outer;
+        ScopedServices outerServices;
+        ASSERT_TRUE(startCopy(outerServices));
+        (firstEndsLast ? changeFirst : changeSecond)();
+        {
+            ScopedProgram inner;
+            ScopedServices innerServices;
+            ASSERT_TRUE(startCopy(innerServices));
+            (firstEndsLast ? changeSecond : changeFirst)();
+            WriteDefaults();
+        }
+        WriteDefaults();
+        EXPECT_EQ(stored("Capture", "Range"), "3") << firstEndsLast;
+        EXPECT_EQ(stored("Kamera", "Binning"), "1") << firstEndsLast;
+        EXPECT_EQ(stored("Directories", "FilePrefix"), "M42_") << firstEndsLast;
+        EXPECT_EQ(stored("Header", "Telescop"), "C11") << firstEndsLast;
+    }
 }
 
 TEST_P(LoadSettingsTest, UnwritableFileGivesOneBoxPerValueAndOneForTheHeader)

@@ -46,6 +46,23 @@ TEST(LockFileInstance, ACopyOfTheSameProgramFolderIsSeenFromAnotherSession)
     EXPECT_FALSE(LockFileInstance(sessionB.str(), "Kovex", programFolder.str()).anotherCopyRuns());
 }
 
+// A copy the user let run beside the first claims the lock too: a third copy
+// is asked, also after the first ended.
+TEST(LockFileInstance, ACopyRunningBesideAnotherIsSeenByTheNext)
+{
+    test::TempDir programFolder, sessionA, sessionB, sessionC;
+    auto first = std::make_unique<LockFileInstance>(sessionA.str(), "Kovex", programFolder.str());
+    EXPECT_FALSE(first->anotherCopyRuns());
+    LockFileInstance second(sessionB.str(), "Kovex", programFolder.str());
+    EXPECT_TRUE(second.anotherCopyRuns());
+    second.runBesideOthers();
+    EXPECT_TRUE(LockFileInstance(sessionC.str(), "Kovex", programFolder.str()).anotherCopyRuns());
+    first.reset();
+    EXPECT_TRUE(LockFileInstance(sessionC.str(), "Kovex", programFolder.str()).anotherCopyRuns());
+    second.release();
+    EXPECT_FALSE(LockFileInstance(sessionC.str(), "Kovex", programFolder.str()).anotherCopyRuns());
+}
+
 TEST(LockFileInstance, AProgramFolderThatTakesNoLockFileFindsNoOtherCopy)
 {
     test::TempDir session;
