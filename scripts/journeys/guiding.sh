@@ -2,7 +2,8 @@
 # Journey 4, guiding on the default sky (seed 1, every mount error on): two
 # nights at once, each a new user's first start on a program folder, sky and
 # runtime folder of its own. guiding.answers calibrates under the name "Reise",
-# accepts the setting and guides four minutes with corrections;
+# accepts the setting, narrows the tolerance to 2 pixels and guides four
+# minutes with corrections;
 # guiding_unguided.answers watches the same star four minutes without them.
 # Afterwards, from the saved protocols and guide settings: the root mean
 # square of the rows' deviations from the guide centre, guided below a third
@@ -21,9 +22,10 @@ export STAR_X=1788 STAR_Y=611 GUIDE_SECONDS=240
 # The sky's play of 5 arcseconds at its guide rate of 7.5205 arcseconds a second.
 PLAY_MS=665
 # The guide harness of the same build on the same sky with the window's
-# settings, calibrated and guiding as long as the nights, beside them: its
-# root mean square from the guide centre (tests/guiding/harness).
-KOVALO_SKY="$WORK/harness.sky" "$JOURNEY_BIN/guide_harness_run" \
+# settings and the guided night's tolerance, calibrated and guiding as long as
+# the nights, beside them: its root mean square from the guide centre
+# (tests/guiding/harness).
+KOVALO_SKY="$WORK/harness.sky" "$JOURNEY_BIN/guide_harness_run" --tolerance 2 \
   --minutes "$(awk "BEGIN { print $GUIDE_SECONDS / 60 }")" >"$WORK/harness.txt" 2>&1 &
 JOURNEY_TIMEOUT=540
 
