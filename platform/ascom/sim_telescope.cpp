@@ -17,6 +17,10 @@ namespace kov::ascom {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// A mount that does not track stands still against the earth, so the sky
+// turns through it: its right ascension grows with the sidereal time, 15.04
+// arcseconds a second.
+constexpr double kSiderealHoursPerSecond = 1.00273790935 / 3600.0;
 
 void checkCoordinates(double ra, double de)
 {
@@ -104,12 +108,17 @@ void SimTelescope::update()
             slewing_ = false;
             publish(); // exactly where the slew ended, whatever the sky's clock says
         }
-    } else if (raRate_ != 0 || deRate_ != 0) {
-        ra_ = wrapHours(ra_ + raRate_ * dt / 15.0);
+    } else if (raRate_ != 0 || deRate_ != 0 || turning()) {
+        ra_ = wrapHours(ra_ + (raRate_ / 15.0 + (turning() ? kSiderealHoursPerSecond : 0.0)) * dt);
         de_ = std::clamp(de_ + deRate_ * dt, -90.0, 90.0);
     }
     if (pulseEnd_ >= 0 && t >= pulseEnd_)
         pulseEnd_ = -1;
+}
+
+bool SimTelescope::turning() const
+{
+    return connected_ && !tracking_;
 }
 
 void SimTelescope::setAxisRates(double raDegPerSec, double deDegPerSec)
@@ -153,8 +162,8 @@ void SimTelescope::publish()
             m.deRate = (slewToDe_ - slewFromDe_) / slewDuration_;
             m.duration = remaining;
         }
-    } else if (raRate_ != 0 || deRate_ != 0) {
-        m.raRate = raRate_ / 15.0;
+    } else if (raRate_ != 0 || deRate_ != 0 || turning()) {
+        m.raRate = raRate_ / 15.0 + (turning() ? kSiderealHoursPerSecond : 0.0);
         m.deRate = deRate_;
         m.duration = 1e9; // until stopped
     }
@@ -230,7 +239,11 @@ void SimTelescope::setConnected(bool value)
     } else {
         update();
         settleFocuser();
+        // Without a connected mount the sky holds a fixed field.
+        const bool tracking = tracking_;
+        tracking_ = true;
         publish();
+        tracking_ = tracking;
         sky_.detachMount(token_);
         connected_ = false;
     }
@@ -399,7 +412,9 @@ void SimTelescope::setTracking(bool value)
     requireConnected();
     if (value)
         refuseWhileParked();
+    update(); // the sky turned up to now under the old state
     tracking_ = value;
+    publish();
 }
 bool SimTelescope::AtPark()
 {
@@ -573,6 +588,7 @@ void SimTelescope::Park()
     // Parked, the mount stands: no tracking, and every move is refused until Unpark.
     atPark_ = true;
     tracking_ = false;
+    publish();
 }
 
 void SimTelescope::SetPark()
@@ -593,9 +609,11 @@ void SimTelescope::Unpark()
     if (!opt_.canPark)
         throwNotImplemented("Method Unpark()");
     requireConnected();
+    update();
     if (atPark_)
         tracking_ = true;
     atPark_ = false;
+    publish();
 }
 
 } // namespace kov::ascom

@@ -14,7 +14,10 @@
 //
 // Parked (Park), it stops tracking and refuses slews, syncs, pulses and the
 // hand controller's moves with InvalidWhileParked until Unpark or a new
-// connection.
+// connection. Not tracking (parked or switched off), it stands still while
+// the sky turns: its right ascension follows the sidereal time, and the
+// camera's stars drift through the field at 15 arcseconds a second times
+// cos(declination). A new connection tracks again.
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,8 +120,9 @@ public:
 protected:
     void call(const std::string& entry); // log + hook
     void requireConnected();
-    double now();  // seconds of the clock
-    void update(); // moves the mount to now
+    double now();         // seconds of the clock
+    void update();        // moves the mount to now
+    bool turning() const; // connected and not tracking: the sky turns through the mount
     // A parked mount refuses every move (the driver platform's InvalidWhileParked).
     void refuseWhileParked();
     void startSlew(double ra, double de);

@@ -37,7 +37,9 @@
 //                                    editable combo box or spin box: it takes the
 //                                    focus, its text is selected and replaced key
 //                                    by key (through the control's key filters),
-//                                    then it loses the focus
+//                                    then it loses the focus; a scroll bar or
+//                                    slider is moved to the whole number as
+//                                    with the keyboard (Home, single steps)
 //   choose frmCamOption cboBinning "2x2"  choose the entry of a combo box, list
 //                                    box or tab bar (a tab widget's tabs) whose
 //                                    text is the text, else the first that

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace kov::script {
 namespace {
@@ -107,11 +109,26 @@ bool takesText(const QWidget* control)
 {
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
         return combo->isEditable() && combo->lineEdit();
-    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control);
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+           qobject_cast<const QAbstractSlider*>(control);
 }
 
 void typeText(QWidget* control, const QString& text)
 {
+    if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+        // As with the keyboard: Home, then single steps up to the value.
+        control->setFocus(Qt::TabFocusReason);
+        slider->triggerAction(QAbstractSlider::SliderToMinimum);
+        const int value = text.toInt();
+        while (slider->value() < std::min(value, slider->maximum())) {
+            const int before = slider->value();
+            slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            if (slider->value() == before)
+                break;
+        }
+        control->clearFocus();
+        return;
+    }
     // Keys go where the control's key filters sit: a combo box's own line edit.
     QWidget* keys = control;
     if (auto* combo = qobject_cast<QComboBox*>(control))

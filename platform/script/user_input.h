@@ -17,9 +17,12 @@ void clickButton(QAbstractButton* button);
 // Left button down over the button, and later up again.
 void pressButton(QAbstractButton* button);
 void releaseButton(QAbstractButton* button);
-// The control can take typed text: a line edit, an editable combo box, a spin box.
+// The control can take typed text: a line edit, an editable combo box, a spin
+// box; or a value: a scroll bar or slider.
 bool takesText(const QWidget* control);
-// Focus in, all selected, the text key by key, focus out.
+// Focus in, all selected, the text key by key, focus out; a scroll bar or
+// slider is moved to the whole number as with the keyboard (Home, then single
+// steps).
 void typeText(QWidget* control, const QString& text);
 // The entry of a combo box, list box, tab bar or tab widget whose text is the
 // text, else the first that contains it; -1: none.

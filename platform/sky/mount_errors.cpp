@@ -37,16 +37,34 @@ double MountErrors::drift(double t) const
     return s_.on(kDecDrift) ? s_.decDrift * t / 60.0 : 0.0;
 }
 
-Offset MountErrors::seeing(uint64_t exposureKey) const
+double MountErrors::seeingMotion(double exposure) const
 {
     if (!s_.on(kSeeing) || s_.seeingFwhm <= 0)
+        return 0;
+    const double shortExposure = kSeeingMotionShare * s_.seeingFwhm;
+    return exposure <= kSeeingCoherence ? shortExposure
+                                        : shortExposure * std::sqrt(kSeeingCoherence / exposure);
+}
+
+double MountErrors::seeingBlur(double exposure) const
+{
+    if (!s_.on(kSeeing) || s_.seeingFwhm <= 0)
+        return 0;
+    const double whole = s_.seeingFwhm / kFwhmPerSigma, motion = seeingMotion(exposure);
+    return std::sqrt(std::max(0.0, whole * whole - motion * motion));
+}
+
+Offset MountErrors::seeing(uint64_t exposureKey, double exposure) const
+{
+    const double spread = seeingMotion(exposure);
+    if (spread <= 0)
         return {};
     uint64_t state = (static_cast<uint64_t>(s_.seed) << 32) ^ exposureKey ^ 0x5EE1A6ull;
     mix(state);
     // Box-Muller: two independent normal draws.
     const double u1 = 1.0 - unit(state); // (0, 1]
     const double u2 = unit(state);
-    const double r = std::sqrt(-2.0 * std::log(u1)) * s_.seeingFwhm / kFwhmPerSigma;
+    const double r = std::sqrt(-2.0 * std::log(u1)) * spread;
     return {r * std::cos(kTwoPi * u2), r * std::sin(kTwoPi * u2)};
 }
 

@@ -88,12 +88,17 @@ Comet cometAt(const CometRecord& c, double t)
 
 // Where the middle of the chip looks at time t, in degrees: the mount's
 // pointing moved by the mount's errors while a mount is connected, and by the
-// seeing of one exposure when its key is given.
+// seeing of one exposure when one is given.
 struct Pointing {
     double ra = 0, de = 0;
 };
 
-Pointing pointingAt(const SkyRecord& r, double t, const uint64_t* exposureKey)
+struct ExposureOf {
+    uint64_t key = 0;
+    double seconds = 0;
+};
+
+Pointing pointingAt(const SkyRecord& r, double t, const ExposureOf* exposure)
 {
     const SkySettings& s = r.settings;
     const MountAt m = mountAt(r, t);
@@ -105,8 +110,8 @@ Pointing pointingAt(const SkyRecord& r, double t, const uint64_t* exposureKey)
         de += errors.drift(since) / 3600.0;
         if (s.on(kDecBacklash))
             de += m.lag;
-        if (exposureKey) {
-            const Offset seeing = errors.seeing(*exposureKey);
+        if (exposure) {
+            const Offset seeing = errors.seeing(exposure->key, exposure->seconds);
             de += seeing.north / 3600.0;
             ra += seeing.east / 3600.0 / std::max(std::cos(de * kPi / 180.0), 1e-6);
         }
@@ -355,19 +360,22 @@ bool Sky::comet(Comet& now)
     return there;
 }
 
-FieldView Sky::view(uint64_t exposureKey)
+FieldView Sky::view(uint64_t exposureKey, double exposure)
 {
     FieldView v;
     file_.transact([&](SkyRecord& r) {
         const SkySettings& s = r.settings;
         const double t = skyNow(r);
-        const Pointing p = pointingAt(r, t, &exposureKey);
+        const ExposureOf e{exposureKey, std::max(0.0, exposure)};
+        const Pointing p = pointingAt(r, t, &e);
         v.ra = p.ra;
         v.de = p.de;
         v.angle = s.on(kCameraAngle) ? s.cameraAngle : 0.0;
         v.scale = s.plateScale;
         const double blur = s.blurPerStep * std::fabs(focuserAt(r, t) - s.bestFocus);
-        v.sigma = std::min(kMaxSigma, std::hypot(s.starSigma, blur));
+        // The seeing blurs the stars as it moves the field: while a mount is connected.
+        const double seeing = attached(r.mount) ? MountErrors(s).seeingBlur(e.seconds) / s.plateScale : 0.0;
+        v.sigma = std::min(kMaxSigma, std::hypot(s.starSigma, blur, seeing));
         v.density = s.starDensity;
         v.seed = s.seed;
         if (r.comet.flux > 0) {

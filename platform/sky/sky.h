@@ -85,9 +85,10 @@ public:
     void removeComet();
     bool comet(Comet& now);
 
-    // Camera side: what the chip sees now. exposureKey picks the seeing shift
-    // of the exposure.
-    FieldView view(uint64_t exposureKey);
+    // Camera side: what the chip sees now, at the end of an exposure of that
+    // many seconds. exposureKey picks the exposure's seeing shift, whose size
+    // and the stars' blur follow from the exposure's length (mount_errors.h).
+    FieldView view(uint64_t exposureKey, double exposure);
     // Whether a camera of a running process has taken a picture of this sky
     // (the last one to do so still runs): who places something by hand learns
     // whether anybody will see it.

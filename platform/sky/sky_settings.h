@@ -12,7 +12,7 @@ enum SkyError : uint32_t {
     kPeriodicError = 1, // worm error of the right-ascension axis
     kDecDrift = 2,      // declination drift of an imperfect polar alignment
     kDecBacklash = 4,   // play in the declination gear
-    kSeeing = 8,        // jitter of the whole field per exposure
+    kSeeing = 8,        // image motion and blur, averaging with the exposure (mount_errors.h)
     kCameraAngle = 16,  // chip turned against north
     kAllErrors = 31,
 };

@@ -2,14 +2,16 @@
 # Journey 4, guiding on the default sky (seed 1, every mount error on): two
 # nights at once, each a new user's first start on a program folder, sky and
 # runtime folder of its own. guiding.answers calibrates under the name "Reise",
-# accepts the setting and guides four minutes with corrections;
+# accepts the setting, narrows the tolerance to 2 pixels and guides four
+# minutes with corrections;
 # guiding_unguided.answers watches the same star four minutes without them.
 # Afterwards, from the saved protocols and guide settings: the root mean
 # square of the rows' deviations from the guide centre, guided below a third
-# of the unguided one, declination below half of its own, right ascension
-# below its own, total and right ascension each within 1.5 times the guide
-# harness's figures on the same sky with the guide window's settings; the
-# calibrated backlash within a quarter of the mount's play.
+# of the unguided one, declination and right ascension each below half of
+# their own, total and right ascension each within 1.5 times the guide
+# harness's figures, computed in the same run on the same sky with the guide
+# window's settings; the calibrated backlash within a quarter of the mount's
+# play.
 # Usage: guiding.sh <folder of kovex and its libraries>
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin guiding "$1"
@@ -19,10 +21,12 @@ journey_begin guiding "$1"
 export STAR_X=1788 STAR_Y=611 GUIDE_SECONDS=240
 # The sky's play of 5 arcseconds at its guide rate of 7.5205 arcseconds a second.
 PLAY_MS=665
-# The harness on the same sky with the window's settings, calibrated and
-# guiding four minutes: its root mean square from the guide centre
-# (tests/guiding/window/guide_window_sky_test.cpp prints it).
-HARNESS_PX=2.64 HARNESS_X_PX=1.33
+# The guide harness of the same build on the same sky with the window's
+# settings and the guided night's tolerance, calibrated and guiding as long as
+# the nights, beside them: its root mean square from the guide centre
+# (tests/guiding/harness).
+KOVALO_SKY="$WORK/harness.sky" "$JOURNEY_BIN/guide_harness_run" --tolerance 2 \
+  --minutes "$(awk "BEGIN { print $GUIDE_SECONDS / 60 }")" >"$WORK/harness.txt" 2>&1 &
 JOURNEY_TIMEOUT=540
 
 # One night in the background: its own program folder, sky and runtime folder.
@@ -44,6 +48,10 @@ for name in guided unguided; do
   [ "$name" = guided ] && JOURNEY_OUT="$WORK/out.11.txt" || JOURNEY_OUT="$WORK/out.21.txt"
   journey_ran_through "$(cat "$WORK/status.$name" 2>/dev/null || echo 1)"
 done
+
+cat "$WORK/harness.txt"
+read -r HARNESS_X_PX HARNESS_PX < <(awk '/^harness x/ { print $3, $7 }' "$WORK/harness.txt")
+[ -n "${HARNESS_PX:-}" ] || journey_fail "the guide harness gave no figures"
 
 journey_check "the calibrated backlash is not within a quarter of the play" \
   "$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/guide_protocol.py" backlash \

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sky.fieldCentre(ra, de);
     check(finite({ra, de}) && ra >= 0 && ra < 24 && std::fabs(de) <= 90);
 
-    const kov::sky::FieldView v = sky.view(size);
+    const kov::sky::FieldView v = sky.view(size, static_cast<double>(size % 7));
     check(finite({v.ra, v.de, v.angle, v.scale, v.sigma, v.density, v.cometRa, v.cometDe, v.cometFlux}));
     check(v.ra >= 0 && v.ra < 360 && std::fabs(v.de) <= 90 && v.sigma > 0 && v.scale > 0);
 

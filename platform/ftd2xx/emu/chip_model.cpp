@@ -134,6 +134,27 @@ void ChipModel::render(const Window& w, const Exposure& e, const std::vector<sky
     }
 }
 
+void trailStars(const Trail& t, std::vector<sky::FieldStar>& stars, std::vector<sky::FieldStar>& scratch)
+{
+    const float length = std::hypot(t.dx, t.dy);
+    if (stars.empty() || length == 0)
+        return;
+    // Images half a sigma apart blend into an even line.
+    constexpr size_t kMostImages = 2000000;
+    const size_t most = std::max<size_t>(1, kMostImages / stars.size());
+    scratch.clear();
+    for (const sky::FieldStar& st : stars) {
+        const auto n = static_cast<size_t>(
+            std::clamp(std::ceil(length / (0.5f * st.sigma)), 1.0f, static_cast<float>(most)));
+        const float share = st.flux / static_cast<float>(n);
+        for (size_t k = 0; k < n; ++k) {
+            const float f = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
+            scratch.push_back({st.x + f * t.dx, st.y + f * t.dy, share, st.sigma});
+        }
+    }
+    stars.swap(scratch);
+}
+
 void renderTestPattern(const Window& w, std::vector<uint16_t>& out)
 {
     out.resize(windowCount(w));

@@ -59,6 +59,18 @@ private:
     ChipGeometry chip_;
 };
 
+// How far the stars moved on the chip during an exposure: each star stood at
+// its place at the readout plus (dx, dy) when the light started (physical
+// pixels).
+struct Trail {
+    float dx = 0, dy = 0;
+};
+// Replaces each star by images spread evenly along its trail, sharing its
+// light, close enough to merge into a line (at most a set number of images
+// in all); a star that hardly moved stays one image, at the middle of its
+// path. scratch is working memory kept by the caller.
+void trailStars(const Trail& t, std::vector<sky::FieldStar>& stars, std::vector<sky::FieldStar>& scratch);
+
 // The running ramp the camera sends in test mode: value k is k modulo 65536.
 void renderTestPattern(const Window& w, std::vector<uint16_t>& out);
 

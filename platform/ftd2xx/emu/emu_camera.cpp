@@ -1,6 +1,7 @@
 #include "platform/ftd2xx/emu/emu_camera.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -225,6 +226,8 @@ void Camera::execute(const uint8_t* cmd)
     case 0x12: // both clear modes empty the chip; the host waits for the acknowledge either way
         clearedAt_ = openedAt_ = now();
         lightSeconds_ = 0;
+        if (shutterOpen_)
+            noteLightStart();
         frameReady_ = false;
         reply({0xAA});
         break;
@@ -254,8 +257,10 @@ void Camera::execute(const uint8_t* cmd)
         acknowledgeSimple();
         break;
     case 0x36:
-        if (!shutterOpen_)
+        if (!shutterOpen_) {
             openedAt_ = now();
+            noteLightStart();
+        }
         shutterOpen_ = true;
         acknowledgeSimple();
         break;
@@ -352,11 +357,22 @@ void Camera::startReadout()
         if (testMode_)
             renderTestPattern(window_, samples);
         else {
-            // The sky as it is at the readout; the frame's key also picks its seeing.
+            // The sky as it is at the readout; the frame's key also picks its
+            // seeing. Stars that moved during the exposure leave a trail.
             const uint64_t frameKey = (static_cast<uint64_t>(seed_) << 32) + frameCount_;
             stars_.clear();
-            if (e.lightSeconds > 0)
-                sky::starsInField(sky_.view(frameKey), chip_->areaOf(window_), stars_);
+            if (e.lightSeconds > 0) {
+                const sky::FieldView v = sky_.view(frameKey, e.lightSeconds);
+                sky::ChipArea area = chip_->areaOf(window_);
+                const Trail trail = trailSinceLightStart(v, area);
+                // Stars whose trail reaches into the window from outside it.
+                area.x0 -= std::max(0.0f, trail.dx);
+                area.x1 += std::max(0.0f, -trail.dx);
+                area.y0 -= std::max(0.0f, trail.dy);
+                area.y1 += std::max(0.0f, -trail.dy);
+                sky::starsInField(v, area, stars_);
+                trailStars(trail, stars_, trailed_);
+            }
             chip_->render(window_, e, stars_, frameKey, scratch_, samples);
         }
     }
@@ -370,6 +386,35 @@ void Camera::startReadout()
     // Reading out empties the chip: the next exposure starts now.
     clearedAt_ = openedAt_ = t;
     lightSeconds_ = 0;
+    if (shutterOpen_)
+        noteLightStart();
+}
+
+void Camera::noteLightStart()
+{
+    if (lightSeconds_ == 0)
+        sky_.fieldCentre(startRa_, startDe_);
+}
+
+Trail Camera::trailSinceLightStart(const sky::FieldView& v, const sky::ChipArea& area)
+{
+    // Where the middle of the field at the exposure's start stands now; the
+    // field's own seeing left out, the same for both ends.
+    sky::FieldView still = v;
+    sky_.fieldCentre(still.ra, still.de);
+    still.ra *= 15.0;
+    double x = 0, y = 0;
+    if (!sky::skyToChip(still, area, startRa_ * 15.0, startDe_, x, y))
+        return {};
+    Trail t{static_cast<float>(area.centreX - x), static_cast<float>(area.centreY - y)};
+    // A slew during the exposure smears the stars anyway: a trail of at most a chip.
+    const float length = std::hypot(t.dx, t.dy);
+    constexpr float kLongest = 4096.0f;
+    if (length > kLongest) {
+        t.dx *= kLongest / length;
+        t.dy *= kLongest / length;
+    }
+    return t;
 }
 
 void Camera::sendPixels()

@@ -72,6 +72,11 @@ private:
     void reply(std::initializer_list<uint8_t> bytes);
     void acknowledgeSimple(); // after a simple command, from firmware 20 on
     void startReadout();
+    // Light starts to fall on the chip: where the field's middle looks now.
+    void noteLightStart();
+    // How the field moved on the chip since the light started, as the offset
+    // of a star's place then from its place now.
+    Trail trailSinceLightStart(const sky::FieldView& v, const sky::ChipArea& area);
     void sendPixels();
     uint32_t nextChunk();
 
@@ -81,7 +86,8 @@ private:
     int64_t stall_ = -1;
     std::unique_ptr<ChipModel> chip_;
     sky::Sky sky_;
-    std::vector<sky::FieldStar> stars_;
+    std::vector<sky::FieldStar> stars_, trailed_;
+    double startRa_ = 0, startDe_ = 0; // field centre when the light started: hours, degrees
     ThermalModel thermal_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     bool frozen_ = false;

@@ -9,12 +9,9 @@ guide_protocol.py rms FILE
 guide_protocol.py compare --guided FILE --unguided FILE --harness PX --harness-x PX
     the guided run against the unguided one and the guide harness's figures on
     the same sky with the same settings: guided total below a third of the
-    unguided one, declination below half of its unguided figure, right
-    ascension below its unguided figure, and the total and the right ascension
-    each within 1.5 times the harness's. (Half of the unguided right ascension
-    lies below what the harness itself reaches on the default sky: the worm
-    error's wander over four minutes is hardly larger than one picture's
-    seeing, so that bound would measure the sky, not the guiding.)
+    unguided one, declination and right ascension each below half of their
+    unguided figures, and the total and the right ascension each within 1.5
+    times the harness's.
 guide_protocol.py backlash --settings INI --name NAME --play MS
     the backlash of the named guide setting within a quarter of the mount's play.
 guide_protocol.py pauses FILE --expect N [--readouts FITS...]
@@ -184,8 +181,8 @@ def main():
             failed.append("the guided run made no correction")
         if not g["total"] < u["total"] / 3:
             failed.append("guided total not below a third of the unguided")
-        if not g["x"] < u["x"]:
-            failed.append("right ascension (x) not below the unguided")
+        if not g["x"] < u["x"] / 2:
+            failed.append("right ascension (x) not below half of the unguided")
         if not g["x"] <= 1.5 * args.harness_x:
             failed.append("right ascension (x) above 1.5 times the harness's")
         if not g["y"] < u["y"] / 2:

@@ -20,7 +20,6 @@
 #include "guiding/cycle/guide_cycle.h"
 #include "platform/ascom/sim_telescope.h"
 #include "platform/program.h"
-#include "platform/sky/mount_errors.h"
 #include "platform/sky/sky.h"
 #include "platform/testing/scoped_services.h"
 #include "telescope/command/scope_state.h"
@@ -287,10 +286,8 @@ struct GuideHarness::Impl {
     // seeing of one picture: degrees.
     void pointing(double& ra, double& de)
     {
-        const sky::FieldView v = sky->view(0);
-        const sky::Offset seeing = sky::MountErrors(sky->settings()).seeing(0);
-        de = v.de - seeing.north / 3600.0;
-        ra = v.ra - seeing.east / 3600.0 / std::max(std::cos(v.de * kPi / 180.0), 1e-6);
+        sky->fieldCentre(ra, de);
+        ra *= 15.0;
     }
 
     bool guideCycle(bool guide, Spread& mx, Spread& my, Spread& px, Spread& py, HarnessResult& r)

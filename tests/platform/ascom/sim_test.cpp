@@ -180,6 +180,9 @@ TEST_F(SimTelescopeTest, ParkSlewsToTheParkPositionAndBlocksSlewsUntilUnparked)
     EXPECT_NO_THROW(scope.SlewToCoordinatesAsync(1, 1));
 }
 
+// The sidereal time runs 366.2422 / 365.2422 times as fast as the clock.
+constexpr double kSiderealArcsecPerSecond = 15.0 * 1.00273790935;
+
 // Both simulated mounts, parked, stand as a real mount does: no tracking, and
 // every move refused with the parked error until Unpark or a new connection.
 TEST(SimulatedMountPark, StopsTrackingAndRefusesEveryMoveUntilUnparkedOrReconnected)
@@ -216,9 +219,11 @@ TEST(SimulatedMountPark, StopsTrackingAndRefusesEveryMoveUntilUnparkedOrReconnec
         if (scope == &lx) {
             EXPECT_NO_THROW(lx.CommandBlind("Qn")); // stopping is no move
         }
+        // Standing still, it sees the sky turn: the right ascension follows the sidereal time.
         services.clock().advanceMs(5000);
         EXPECT_DOUBLE_EQ(scope->Declination(), de);
-        EXPECT_DOUBLE_EQ(scope->RightAscension(), ra);
+        EXPECT_NEAR(std::remainder(scope->RightAscension() - ra, 24.0) * 15 * 3600,
+                    5 * kSiderealArcsecPerSecond, 1e-6);
         EXPECT_FALSE(scope->Slewing());
 
         scope->Unpark();
@@ -232,6 +237,33 @@ TEST(SimulatedMountPark, StopsTrackingAndRefusesEveryMoveUntilUnparkedOrReconnec
         EXPECT_NO_THROW(scope->SlewToCoordinatesAsync(1, 1));
         scope->setConnected(false);
     }
+}
+
+// Tracking holds the right ascension; switched off, the mount stands while
+// the sky turns through it, as far as the sky's record tells the camera too.
+TEST_F(SimTelescopeTest, WithoutTrackingTheRightAscensionFollowsTheSiderealTime)
+{
+    scope.sky().freeze(true); // the sky's time then moves only as the test moves it
+    scope.SlewToCoordinates(3.0, 40.0);
+    auto pointing = [&] { return scope.sky().mount().ra; };
+    services.clock().advanceMs(10000);
+    scope.sky().advance(10);
+    EXPECT_DOUBLE_EQ(scope.RightAscension(), 3.0);
+    const double skyRa = pointing();
+
+    scope.setTracking(false);
+    services.clock().advanceMs(10000);
+    scope.sky().advance(10);
+    const double turned = 10 * kSiderealArcsecPerSecond / 15 / 3600; // hours
+    EXPECT_NEAR(scope.RightAscension(), 3.0 + turned, 1e-9);
+    EXPECT_NEAR(pointing(), skyRa + turned, 1e-9);
+    EXPECT_DOUBLE_EQ(scope.Declination(), 40.0);
+
+    scope.setTracking(true);
+    services.clock().advanceMs(10000);
+    scope.sky().advance(10);
+    EXPECT_NEAR(scope.RightAscension(), 3.0 + turned, 1e-9);
+    EXPECT_NEAR(pointing(), skyRa + turned, 1e-9);
 }
 
 TEST_F(SimTelescopeTest, SiderealTimeFollowsTheClock)

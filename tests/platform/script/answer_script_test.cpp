@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -417,6 +418,38 @@ TEST(AnswerScript, ActsOnControlsAsAUserDoes)
     EXPECT_GE(escapes.presses, 1);
     EXPECT_GE(total.elapsed(), 300 + 200); // the hold and the sleep took their time
     qApp->removeEventFilter(&escapes);
+}
+
+// A scroll bar takes a typed whole number as the keyboard sets it: from its
+// minimum in single steps, each step seen by its handlers, never past its maximum.
+TEST(AnswerScript, TypesAValueIntoAScrollBar)
+{
+    QWidget window;
+    window.setObjectName("frmGuide");
+    auto* layout = new QVBoxLayout(&window);
+    auto* x = new QScrollBar(Qt::Horizontal);
+    x->setObjectName("hscMaxXScale");
+    x->setRange(0, 12);
+    x->setValue(4);
+    auto* y = new QScrollBar(Qt::Vertical);
+    y->setObjectName("vscMaxYScale");
+    y->setRange(1, 6);
+    layout->addWidget(x);
+    layout->addWidget(y);
+    window.show();
+    QList<int> seen;
+    QObject::connect(x, &QScrollBar::valueChanged, [&](int v) { seen << v; });
+
+    AnswerScriptRunner runner(parseAnswerScript("type frmGuide hscMaxXScale 2\n"
+                                                "type frmGuide vscMaxYScale 9\n"));
+    std::string failure;
+    runner.onFailure([&](const std::string& reason) { failure = reason; });
+    runner.start();
+    runScript(runner, failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(x->value(), 2);
+    EXPECT_EQ(seen, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(y->value(), 6);
 }
 
 TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)

@@ -8,9 +8,11 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ascom/lx200_sim.h"
 #include "platform/ascom/sim_telescope.h"
@@ -77,14 +79,14 @@ protected:
         s.errors = bits;
         ASSERT_TRUE(sky.setSettings(s));
     }
-    // A one-second exposure of a window; the telescope's clock runs with it.
-    Picture picture(int line = kLine, int pixel = kPixel, int size = kSize)
+    // An exposure of a window (one second unless told); the telescope's clock runs with it.
+    Picture picture(int line = kLine, int pixel = kPixel, int size = kSize, double seconds = 1.0)
     {
         Picture p;
         p.width = p.height = size;
         p.px = emuReadout(emu(), h, window16(line, size, pixel, size, 1, 1), static_cast<size_t>(size) * size,
-                          1.0, true);
-        services.clock().advanceMs(1000);
+                          seconds, true);
+        services.clock().advanceMs(static_cast<int64_t>(std::llround(seconds * 1000)));
         EXPECT_EQ(p.px.size(), static_cast<size_t>(size) * size);
         return p;
     }
@@ -191,6 +193,69 @@ TEST_F(SkyCamera, UncorrectedPeriodicErrorShowsInThePicturesAndWithoutErrorsTheS
         else
             EXPECT_LT(hi - lo, 0.1);
     }
+}
+
+// A mount that does not track stands while the sky turns: the stars drift
+// through the field at 15.04 arcseconds a second times cos(declination),
+// eastwards as the pointing's right ascension grows; tracking holds them.
+TEST_F(SkyCamera, WithoutTrackingTheStarsDriftAtTheSiderealRate)
+{
+    errorsOn(sky::kCameraAngle);
+    const sky::SkySettings s = sky.settings();
+    ascom::SimTelescope scope;
+    scope.setConnected(true);
+    for (const double de : {60.0, -20.0}) {
+        for (const bool tracking : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "DE " << de << (tracking ? " tracking" : " not tracking"));
+            scope.setTracking(true);
+            scope.SlewToCoordinates(5.0, de);
+            scope.setTracking(tracking);
+            // A 768-pixel window, its star in the middle third: a drift of
+            // up to 256 pixels stays in it.
+            auto wide = [&] { return picture(645, 1169, 768); };
+            // Each star is a short trail of one second's drift: boxes that hold it whole.
+            const double start = sky.now();
+            const StarImage first = guideStar(wide(), 12, 256);
+            pass(10.0 - (sky.now() - start));
+            const double east = tracking ? 0.0 : 15.0 * 1.00273790935 * std::cos(de * kPi / 180) * 10.0;
+            const Shift d = starShift(east, 0, s.cameraAngle, s.plateScale);
+            const StarImage later = measureStar(wide(), first.x + d.dx, first.y + d.dy, 12);
+            ASSERT_TRUE(later.found);
+            EXPECT_NEAR(later.x, first.x + d.dx, 0.1);
+            EXPECT_NEAR(later.y, first.y + d.dy, 0.1);
+        }
+    }
+}
+
+// Within one exposure too: a star of a mount that does not track is drawn
+// out into a line as long as the drift during the exposure.
+TEST_F(SkyCamera, WithoutTrackingTheStarsTrailWithinAnExposure)
+{
+    errorsOn(0); // no camera angle: the trail runs along the lines
+    const sky::SkySettings s = sky.settings();
+    ascom::SimTelescope scope;
+    scope.setConnected(true);
+    const StarImage star = guideStar(picture(645, 1169, 768), 6, 256);
+    // The light of the lines around the star, column by column, above the
+    // background further up: how far along the lines it reaches at half its
+    // peak.
+    auto lengthAlongLines = [&](const Picture& p) {
+        const int cy = static_cast<int>(star.y);
+        std::vector<double> column(static_cast<size_t>(p.width), 0.0);
+        for (int x = 0; x < p.width; ++x)
+            for (int y = cy - 5; y <= cy + 5; ++y)
+                column[static_cast<size_t>(x)] += p.at(x, y) - p.at(x, y - 30);
+        const int x0 = static_cast<int>(star.x) - 100, x1 = static_cast<int>(star.x) + 100;
+        const double peak = *std::max_element(column.begin() + x0, column.begin() + x1);
+        int wide = 0;
+        for (int x = x0; x < x1; ++x)
+            wide += column[static_cast<size_t>(x)] > peak / 2;
+        return wide;
+    };
+    EXPECT_LE(lengthAlongLines(picture(645, 1169, 768, 3.0)), 5); // tracking: a round star
+    scope.setTracking(false);
+    const double drift = 15.0 * 1.00273790935 * 3.0 / s.plateScale; // pixels in 3 s at DE 0
+    EXPECT_NEAR(lengthAlongLines(picture(645, 1169, 768, 3.0)), drift, 2.0);
 }
 
 TEST_F(SkyCamera, FocuserMovesWidenTheStarsAndMovingBackSharpensThem)

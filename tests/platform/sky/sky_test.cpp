@@ -87,19 +87,59 @@ TEST_F(SkyTest, MountErrorsFollowTheirModelsAndSwitchOffOneByOne)
     EXPECT_NE(MountErrors(other).periodicError(0), e.periodicError(0)); // the phase comes from the seed
     EXPECT_DOUBLE_EQ(e.drift(120), 10.0);                               // 5 arcseconds a minute
 
-    // Seeing: the same exposure key gives the same shift; the spread gives the FWHM.
-    EXPECT_EQ(e.seeing(42).east, e.seeing(42).east);
-    double sum2 = 0;
-    const int n = 4000;
-    for (int k = 0; k < n; ++k)
-        sum2 += e.seeing(k).east * e.seeing(k).east + e.seeing(k).north * e.seeing(k).north;
-    EXPECT_NEAR(std::sqrt(sum2 / (2 * n)) * 2.3548, 2.0, 0.1);
+    // Seeing: the same exposure gives the same shift.
+    EXPECT_EQ(e.seeing(42, 3).east, e.seeing(42, 3).east);
 
     s.errors = 0;
     const MountErrors none(s);
     EXPECT_EQ(none.periodicError(60), 0.0);
     EXPECT_EQ(none.drift(60), 0.0);
-    EXPECT_EQ(none.seeing(42).east, 0.0);
+    EXPECT_EQ(none.seeing(42, 0.1).east, 0.0);
+    EXPECT_EQ(none.seeingBlur(3), 0.0);
+}
+
+// The seeing as the camera is shown it, over many exposures of one length:
+// the field's shift spreads by the image motion's mean over the exposure
+// (0.3 of the 2" FWHM per axis up to the coherence time of 0.2 s, then
+// falling as 1 / sqrt(exposure / 0.2 s)), and what the motion leaves out
+// blurs the stars, so that a long exposure shows the whole seeing FWHM.
+TEST_F(SkyTest, SeeingShiftsTheFieldLessAndBlursTheStarsMoreTheLongerTheExposure)
+{
+    sky.attachMount(7);
+    const SkySettings s = sky.settings();
+    ASSERT_EQ(s.seeingFwhm, 2.0);
+    errorsOn(kSeeing);
+    constexpr double kFwhmPerSigma = 2.3548200450309493;
+    const double wholeSigma = 2.0 / kFwhmPerSigma; // arcseconds
+    struct Case {
+        double exposure, spread; // seconds; arcseconds per axis
+    };
+    for (const Case c : {Case{0.05, 0.6}, Case{0.1, 0.6}, Case{1.0, 0.6 / std::sqrt(5.0)},
+                         Case{3.0, 0.6 / std::sqrt(15.0)}, Case{30.0, 0.6 / std::sqrt(150.0)}}) {
+        double ra = 0, de = 0;
+        sky.fieldCentre(ra, de);
+        double sum2 = 0;
+        const int n = 4000;
+        FieldView v;
+        for (int k = 0; k < n; ++k) {
+            v = sky.view(static_cast<uint64_t>(k), c.exposure);
+            const double east = std::remainder(v.ra - ra * 15, 360.0) * 3600, north = (v.de - de) * 3600;
+            sum2 += east * east + north * north;
+        }
+        EXPECT_NEAR(std::sqrt(sum2 / (2 * n)), c.spread, 0.04 * c.spread) << c.exposure << " s";
+        // The star's blur holds the rest of the seeing.
+        const double blur = std::sqrt(v.sigma * v.sigma - s.starSigma * s.starSigma) * s.plateScale;
+        EXPECT_NEAR(blur * blur + c.spread * c.spread, wholeSigma * wholeSigma, 1e-9) << c.exposure << " s";
+    }
+    // A long exposure's star: the optics' image widened by the whole seeing FWHM.
+    const double longSigma = sky.view(1, 3600).sigma;
+    EXPECT_NEAR(longSigma, std::hypot(s.starSigma, wholeSigma / s.plateScale), 0.01);
+    // Without the seeing, or without a mount, neither shift nor blur.
+    errorsOn(0);
+    EXPECT_DOUBLE_EQ(sky.view(1, 0.1).sigma, s.starSigma);
+    errorsOn(kSeeing);
+    sky.detachMount(7);
+    EXPECT_DOUBLE_EQ(sky.view(1, 0.1).sigma, s.starSigma);
 }
 
 TEST_F(SkyTest, DeclinationPlayIsCrossedOnEveryReversal)
@@ -121,16 +161,16 @@ TEST_F(SkyTest, TheCameraSeesMountErrorsOnlyWhileAMountIsConnected)
 {
     errorsOn(kPeriodicError | kDecDrift | kDecBacklash);
     sky.advance(100);
-    const FieldView fixed = sky.view(1);
+    const FieldView fixed = sky.view(1, 1.0);
     sky.advance(100);
-    EXPECT_DOUBLE_EQ(sky.view(2).ra, fixed.ra);
-    EXPECT_DOUBLE_EQ(sky.view(2).de, fixed.de);
+    EXPECT_DOUBLE_EQ(sky.view(2, 1.0).ra, fixed.ra);
+    EXPECT_DOUBLE_EQ(sky.view(2, 1.0).de, fixed.de);
 
     sky.attachMount(7);
     EXPECT_TRUE(sky.mountAttached());
     const MountErrors e(sky.settings());
     sky.advance(90); // the errors count from the connection
-    FieldView v = sky.view(3);
+    FieldView v = sky.view(3, 1.0);
     EXPECT_NEAR(std::remainder(v.ra, 360.0) * 3600, e.periodicError(90), 1e-6);
     EXPECT_NEAR(v.de * 3600, e.drift(90) - 2.5, 1e-6); // the load trails by half the play
 
@@ -138,14 +178,14 @@ TEST_F(SkyTest, TheCameraSeesMountErrorsOnlyWhileAMountIsConnected)
     MountMotion m;
     m.de = -4.0 / 3600;
     sky.publishMount(m);
-    v = sky.view(3);
+    v = sky.view(3, 1.0);
     EXPECT_NEAR(v.de * 3600, e.drift(90) - 2.5, 1e-6);
 
     sky.detachMount(8); // not this mount's token
     EXPECT_TRUE(sky.mountAttached());
     sky.detachMount(7);
     EXPECT_FALSE(sky.mountAttached());
-    EXPECT_NEAR(sky.view(3).de * 3600, -4.0, 1e-6);
+    EXPECT_NEAR(sky.view(3, 1.0).de * 3600, -4.0, 1e-6);
 }
 
 TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
@@ -171,7 +211,7 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
     // On the chip (camera angle off): east to smaller x, north to smaller y.
     const ChipArea chip{100, 100, 0, 0, 200, 200};
     std::vector<FieldStar> stars;
-    FieldView v = sky.view(0);
+    FieldView v = sky.view(0, 1.0);
     v.density = 0; // only the comet
     starsInField(v, chip, stars);
     // A sharp nucleus and a wide coma on one centre, sharing the comet's light.
@@ -191,7 +231,7 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
 
     sky.removeComet();
     EXPECT_FALSE(sky.comet(now));
-    starsInField(sky.view(0), chip, stars);
+    starsInField(sky.view(0, 1.0), chip, stars);
     for (const FieldStar& st : stars)
         EXPECT_GT(std::hypot(st.x - (100 - 60 / s.plateScale), st.y - (100 + 24 / s.plateScale)), 0.5);
     c.flux = 0; // no light: no comet
@@ -202,7 +242,7 @@ TEST_F(SkyTest, ACometMovesAtItsRateAndShowsOnTheChip)
 TEST_F(SkyTest, WatchedWhileTheCameraThatLookedLastRuns)
 {
     EXPECT_FALSE(sky.watched()); // a fresh sky
-    sky.view(0);
+    sky.view(0, 1.0);
     EXPECT_TRUE(sky.watched());
     Sky other{sky.path()};
     EXPECT_TRUE(other.watched()); // whoever opens the record learns it
@@ -223,13 +263,13 @@ TEST_F(SkyTest, WatchedWhileTheCameraThatLookedLastRuns)
 TEST_F(SkyTest, FocusWidensTheStarsWithTheDistanceFromBestFocus)
 {
     const SkySettings s = sky.settings();
-    EXPECT_DOUBLE_EQ(sky.view(0).sigma, s.starSigma); // a fresh sky is in focus
+    EXPECT_DOUBLE_EQ(sky.view(0, 1.0).sigma, s.starSigma); // a fresh sky is in focus
     for (double steps : {-300.0, 150.0}) {
         sky.publishFocuser(s.bestFocus + steps, 0);
-        EXPECT_NEAR(sky.view(0).sigma, std::hypot(s.starSigma, s.blurPerStep * steps), 1e-9);
+        EXPECT_NEAR(sky.view(0, 1.0).sigma, std::hypot(s.starSigma, s.blurPerStep * steps), 1e-9);
     }
     errorsOn(kAllErrors & ~kCameraAngle);
-    EXPECT_EQ(sky.view(0).angle, 0.0);
+    EXPECT_EQ(sky.view(0, 1.0).angle, 0.0);
 }
 
 } // namespace
