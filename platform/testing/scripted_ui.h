@@ -33,6 +33,7 @@ struct DialogRecord {
     int defaultButton = 1;
     std::string defaultText;          // input box default text, proposed file name
     std::vector<std::string> filters; // file dialogs
+    int filterIndex = 0;              // file dialogs: the entry offered (from 0)
     bool multiSelect = false;         // open dialog: several files may be chosen
     std::string answer;               // what the script answered, "" when cancelled
     bool expected = true;             // false: nothing was scripted for it (the test failed)
@@ -51,6 +52,8 @@ public:
     ScriptedUi& expectInput(const std::string& answer);
     ScriptedUi& expectInputContaining(const std::string& promptFragment, const std::string& answer);
     ScriptedUi& expectInputCancel();
+    // filterIndex: the entry the user leaves chosen; kOfferedEntry keeps the one the dialog offered.
+    static constexpr int kOfferedEntry = -1;
     ScriptedUi& expectOpenFile(const std::string& path, int filterIndex = 0);
     ScriptedUi& expectOpenFileCancel();
     ScriptedUi& expectSaveFile(const std::string& path, int filterIndex = 0);
