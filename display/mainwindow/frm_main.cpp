@@ -1,5 +1,7 @@
 #include "display/mainwindow/frm_main.h"
 
+#include <set>
+
 #include <algorithm>
 #include <vector>
 
@@ -213,7 +215,7 @@ FrmMain::FrmMain()
         if (QAction* a = action(name)) {
             a->disconnect(this);
             a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [command] { command(); });
+            connectCommand(a, std::move(command));
         }
     };
     services.setMenuChecked = [this](const std::string& name, bool checked) {
@@ -326,9 +328,24 @@ QAction* FrmMain::item(QMenu* m, const char* name, const QString& caption, bool 
     // Items of windows that do not exist yet are there with their captions, disabled.
     a->setEnabled(enabled && (command != nullptr));
     if (command)
-        connect(a, &QAction::triggered, this, [command] { command(); });
+        connectCommand(a, std::move(command));
     actions_[name] = a;
     return a;
+}
+
+void FrmMain::connectCommand(QAction* a, std::function<void()> command)
+{
+    // The marks of the items that show an open window (or the connected
+    // telescope) follow that state alone: a click on a marked item brings its
+    // window to the front and must not take the mark away.
+    static const std::set<QString> stateMarks = {"mnuCamSetup", "mnuFocus", "mnuGuide", "mnuZeitCalc",
+                                                 "mnuTeleskop"};
+    const bool stateMark = stateMarks.count(a->objectName()) > 0;
+    connect(a, &QAction::triggered, this, [a, stateMark, command = std::move(command)](bool checked) {
+        if (stateMark && a->isCheckable())
+            a->setChecked(!checked);
+        command();
+    });
 }
 
 QMenu* FrmMain::sub(QMenu* parent, const char* name, const QString& caption)
