@@ -351,13 +351,13 @@ void CorrectionTab::chkFF_Click()
 
 void CorrectionTab::txtDarkFrame_Change()
 {
-    camWindowState().DFFile = txtDarkFrame;
+    camWindowState().DFFile = settings().DFFile = txtDarkFrame;
     mirror();
 }
 
 void CorrectionTab::txtFFFrame_Change()
 {
-    camWindowState().FFFile = txtFFFrame;
+    camWindowState().FFFile = settings().FFFile = txtFFFrame;
     mirror();
 }
 
@@ -565,7 +565,9 @@ void CorrectionTab::loadFromSettings()
     const auto& st = camWindowState();
     const auto& s = settings();
     const bool dark = st.DFCheck, flat = st.FFCheck, notNeg = s.DFNoNegValues;
-    const std::string ffFile = st.FFFile, dfFile = st.DFFile;
+    // The paths of this run, or those the last run ended with.
+    const std::string ffFile = st.FFFile.empty() ? s.FFFile : st.FFFile;
+    const std::string dfFile = st.DFFile.empty() ? s.DFFile : st.DFFile;
     setTxtFFFrame(ffFile);
     setTxtDarkFrame(dfFile);
     setChkDF(dark);

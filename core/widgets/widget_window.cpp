@@ -101,6 +101,15 @@ int WidgetMainFrame::heightTwips() const
     return main_ ? main_->frameGeometry().height() * kTwipsPerPixel : 0;
 }
 
+void storeWindowPlace(QWidget* window)
+{
+    WidgetWindow place(window);
+    const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+    if (frame->isMaximized() || frame->isMinimized())
+        return;
+    FormPosition(place, 3);
+}
+
 void bringToFront(QWidget* window)
 {
     QWidget* frame = window->parentWidget() ? window->parentWidget() : window;

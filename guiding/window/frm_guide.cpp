@@ -683,6 +683,8 @@ void FrmGuide::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (logic_->loaded())
+        storeWindowPlace(this); // where the next opening finds it
     event->accept();
 }
 
