@@ -181,6 +181,28 @@ TEST_F(CorrectionTest, TheOfferedEntryIsTheTypeWritten)
     }
 }
 
+// The dark and flat files and the series sub-folder are settings: the next
+// start (the window's own state fresh, the settings as the file gave them
+// back) shows them again; the boxes stay unticked until the user ticks them.
+TEST_F(CorrectionTest, TheDarkAndFlatFilesAndTheSeriesSubFolderComeBackAtTheNextStart)
+{
+    const std::string dark = writePicture("d.fit", 3072, 2048), flat = writePicture("f.fit", 3072, 2048);
+    k.setTxtDarkFrame(dark);
+    k.setTxtFFFrame(flat);
+    w.series.txtSubDir_Change("nacht3");
+    EXPECT_EQ(settings().DFFile, dark);
+    EXPECT_EQ(settings().FFFile, flat);
+    EXPECT_EQ(settings().SerienSubDir, "nacht3");
+
+    camWindowState() = CamWindowState{};
+    CamWindow next;
+    next.Form_Load();
+    EXPECT_EQ(next.correction.txtDarkFrame, dark);
+    EXPECT_EQ(next.correction.txtFFFrame, flat);
+    EXPECT_FALSE(next.correction.chkDF);
+    EXPECT_EQ(next.series.txtSubDir, "nacht3");
+}
+
 TEST_F(CorrectionTest, AFailedRecordingSwitchesTheDarkOffAndEmptiesThePath)
 {
     k.setTxtDarkFrame(writePicture("old.fit", 3072, 2048));
