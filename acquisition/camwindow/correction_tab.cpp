@@ -212,24 +212,23 @@ void CorrectionTab::record(const Group& g)
         req.fileName =
             std::string(g.prefix) + Format(clock().localTime(), "_hhnnss_") + CStrSingle(seconds * 1000.0f);
         req.filters = dialogFilters(g.dark ? s.SaveFileFilter : s.OpenFileFilter);
-        // The series file type's entry; the open list starts with "all picture types".
-        req.filterIndex = s.SerienFileFormat;
+        // Both dialogs offer the series file type's entry (the dark's list is
+        // the save list, the flat's the open list).
+        req.filterIndex = g.dark ? seriesTypeInSaveFilter() : seriesTypeInOpenFilter();
         req.mustExist = false;
         req.confirmOverwrite = false;
         const auto chosen = ui().openFile(req);
         if (!chosen || chosen->path.empty())
             return;
         // Whole before the exposure: the proposed name has no extension, and a
-        // picture the writer refused afterwards would be lost. The dark's list
-        // is the save list, whose chosen entry names the type. The flat's is
-        // the open list (first "all picture types", preselected the entry
-        // before the series type): only a type the user picked there counts,
-        // otherwise the flat is written in the series file type.
-        const bool flatTypePicked =
-            chosen->filterIndex != req.filterIndex && chosen->filterIndex >= 1 && chosen->filterIndex <= 5;
-        const int saveIndex = g.dark           ? chosen->filterIndex + 1
-                              : flatTypePicked ? chosen->filterIndex
-                                               : s.SerienFileFormat + 1;
+        // picture the writer refused afterwards would be lost. The file is of
+        // the type the chosen entry names, so the written file is what the
+        // dialog offered; the flat's entries that name no one type ("all
+        // picture types", "all files") give the series file type.
+        const bool flatTypeNamed = chosen->filterIndex >= 1 && chosen->filterIndex <= 5;
+        const int saveIndex = g.dark          ? chosen->filterIndex + 1
+                              : flatTypeNamed ? chosen->filterIndex
+                                              : s.SerienFileFormat + 1;
         const std::string path = withSaveFilterExtension(chosen->path, saveIndex);
 
         (this->*g.setText)("");
@@ -353,13 +352,13 @@ void CorrectionTab::chkFF_Click()
 
 void CorrectionTab::txtDarkFrame_Change()
 {
-    camWindowState().DFFile = txtDarkFrame;
+    camWindowState().DFFile = settings().DFFile = txtDarkFrame;
     mirror();
 }
 
 void CorrectionTab::txtFFFrame_Change()
 {
-    camWindowState().FFFile = txtFFFrame;
+    camWindowState().FFFile = settings().FFFile = txtFFFrame;
     mirror();
 }
 
@@ -567,7 +566,9 @@ void CorrectionTab::loadFromSettings()
     const auto& st = camWindowState();
     const auto& s = settings();
     const bool dark = st.DFCheck, flat = st.FFCheck, notNeg = s.DFNoNegValues;
-    const std::string ffFile = st.FFFile, dfFile = st.DFFile;
+    // The paths of this run, or those the last run ended with.
+    const std::string ffFile = st.FFFile.empty() ? s.FFFile : st.FFFile;
+    const std::string dfFile = st.DFFile.empty() ? s.DFFile : st.DFFile;
     setTxtFFFrame(ffFile);
     setTxtDarkFrame(dfFile);
     setChkDF(dark);

@@ -139,7 +139,7 @@ SeriesPage::SeriesPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
         });
     });
     connect(txtSubDir_, &QLineEdit::textEdited, this,
-            [this](const QString& s) { w_.series.txtSubDir = s.toStdString(); });
+            [this](const QString& s) { w_.series.txtSubDir_Change(s.toStdString()); });
     connect(cmdOpenSerie_, &QPushButton::clicked, this,
             [this] { act([](SeriesTab& t) { t.cmdOpenSerie_Click(); }); });
     connect(cboMathFunktion_, &QComboBox::activated, this,
@@ -158,7 +158,7 @@ SeriesPage::SeriesPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
     connect(cboShutdown_, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([i](SeriesTab& t) { t.cboShutdown_Click(i); }); });
     connect(cmdStartSerie0_, &QPushButton::clicked, this, [this] {
-        w_.series.txtSubDir = txtSubDir_->text().toStdString();
+        w_.series.txtSubDir_Change(txtSubDir_->text().toStdString());
         act([](SeriesTab& t) { t.cmdStartSerie_Click(0); });
     });
     // A multi-series run asks its table here; sub-frame pictures of a run are

@@ -141,6 +141,11 @@ void SeriesTab::txtSerienDir_LostFocus()
     settings().SerienPictures = txtSerienDir;
 }
 
+void SeriesTab::txtSubDir_Change(const std::string& text)
+{
+    txtSubDir = settings().SerienSubDir = text;
+}
+
 int SeriesTab::txtSubDir_KeyPress(int key)
 {
     return FileNameKeyFilter(key, false);
@@ -202,6 +207,7 @@ void SeriesTab::loadFromSettings()
     cboSAnzahl = CStr(s.SerienAnzahl);
     cboSerienInterval = CStr(s.SerienInterval);
     txtSerienDir = s.SerienPictures;
+    txtSubDir = s.SerienSubDir;
 }
 
 PicForm* SeriesTab::LastPicWindow() const

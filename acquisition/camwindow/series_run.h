@@ -53,6 +53,8 @@ public:
     std::string cboSerienInterval;
     std::string txtSerienDir;
     std::string txtSubDir;
+    // The sub-directory typed: kept for the next start as well.
+    void txtSubDir_Change(const std::string& text);
     int cboMathFunktion = 0; // -1: nothing chosen
     bool chkMSerie = false;
     bool chkParkScope = false;

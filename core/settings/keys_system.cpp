@@ -39,6 +39,9 @@ std::span<const SettingKey> windowSystemKeys()
         {"System", "AscomParkAtz", ReadAs::Single, "180", no, Decimal, Saved, &field<&S::AscomParkAtz>},
         {"System", "ShutdownMode", ReadAs::Byte, "0", no, no, Saved, &field<&S::ShutdownMode>},
         {"System", "ProgName", ReadAs::Text, "Kovalo", no, no, no, &field<&S::ProgName>},
+        {"System", "OpenFocus", ReadAs::Switch, "0", no, no, Saved, &field<&S::OpenFocus>},
+        {"System", "OpenGuide", ReadAs::Switch, "0", no, no, Saved, &field<&S::OpenGuide>},
+        {"System", "OpenZeitCalc", ReadAs::Switch, "0", no, no, Saved, &field<&S::OpenZeitCalc>},
 
         {"Display", "ColTable", ReadAs::Text, "S", ZeroDefault, no, Saved, &field<&S::ColTable>,
          Rule::ColTableBW},

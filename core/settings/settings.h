@@ -64,6 +64,10 @@ struct Settings {
     double AscomParkAtz = 0;
     uint8_t ShutdownMode = 0;
     std::string ProgName;
+    // The windows open when the program last ended, opened again at the next start.
+    bool OpenFocus = false;
+    bool OpenGuide = false;
+    bool OpenZeitCalc = false;
 
     // [Display]
     std::string ColTable;
@@ -87,6 +91,10 @@ struct Settings {
     uint8_t SerienFileFormat = 0;
     int16_t SerienAnzahl = 0;
     int16_t SerienInterval = 0;
+    // The camera window's series sub-directory and its dark and flat files, kept across starts.
+    std::string SerienSubDir;
+    std::string DFFile;
+    std::string FFFile;
     float Integrationszeit = 0;
     float IntTimeFocus = 0;
     float IntTimeGuide = 0;

@@ -9,6 +9,13 @@ int toPixels(int twips)
 {
     return twips / kTwipsPerPixel;
 }
+
+// The least size a window's frame may take: its own minimum, and the minimum
+// its contents give it (an inner window frame takes the one of the window in it).
+QSize leastSize(const QWidget* frame)
+{
+    return frame->minimumSize().expandedTo(frame->minimumSizeHint()).expandedTo(QSize(0, 0));
+}
 } // namespace
 
 WidgetWindow::WidgetWindow(QWidget* widget)
@@ -68,8 +75,10 @@ bool WidgetWindow::setHeight(int twips)
 {
     if (!movable())
         return false;
+    // A stored size below what the window needs is raised to it, so that no
+    // restored window shows its controls cut.
     const int frame = frame_->frameGeometry().height() - frame_->height();
-    frame_->resize(frame_->width(), std::max(0, toPixels(twips) - frame));
+    frame_->resize(frame_->width(), std::max(leastSize(frame_).height(), toPixels(twips) - frame));
     return true;
 }
 
@@ -78,7 +87,7 @@ bool WidgetWindow::setWidth(int twips)
     if (!movable())
         return false;
     const int frame = frame_->frameGeometry().width() - frame_->width();
-    frame_->resize(std::max(0, toPixels(twips) - frame), frame_->height());
+    frame_->resize(std::max(leastSize(frame_).width(), toPixels(twips) - frame), frame_->height());
     return true;
 }
 
@@ -90,6 +99,15 @@ int WidgetMainFrame::widthTwips() const
 int WidgetMainFrame::heightTwips() const
 {
     return main_ ? main_->frameGeometry().height() * kTwipsPerPixel : 0;
+}
+
+void storeWindowPlace(QWidget* window)
+{
+    WidgetWindow place(window);
+    const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+    if (frame->isMaximized() || frame->isMinimized())
+        return;
+    FormPosition(place, 3);
 }
 
 void bringToFront(QWidget* window)

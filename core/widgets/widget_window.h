@@ -44,6 +44,10 @@ private:
     std::function<bool()> telescopeChecked_;
 };
 
+// Stores the window's place (FormPosition mode 3) for its next opening; a
+// maximised or minimised window keeps the place stored before.
+void storeWindowPlace(QWidget* window);
+
 // Brings a window to the front, through its inner window frame when it has one.
 void bringToFront(QWidget* window);
 

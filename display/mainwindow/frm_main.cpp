@@ -1,5 +1,8 @@
 #include "display/mainwindow/frm_main.h"
 
+#include <array>
+#include <set>
+
 #include <algorithm>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "core/paths/pic_windows.h"
 #include "core/place/form_position.h"
 #include "core/place/window_place.h"
+#include "core/settings/settings.h"
 #include "core/startscreen/frm_splash.h"
 #include "core/waits/common_state.h"
 #include "core/widgets/widget_window.h"
@@ -89,6 +93,12 @@ Rect toRect(const QRect& r)
 
 // The least an inner window is made: its own minimum, and room for its title
 // bar and some content.
+// The tool windows a start opens again, by their menu items, with the settings that say so.
+std::array<std::pair<const char*, bool*>, 3> reopenedWindows(Settings& s)
+{
+    return {{{"mnuFocus", &s.OpenFocus}, {"mnuGuide", &s.OpenGuide}, {"mnuZeitCalc", &s.OpenZeitCalc}}};
+}
+
 QSize usableMinimum(const QMdiSubWindow* s)
 {
     return s->minimumSize().expandedTo(s->minimumSizeHint()).expandedTo(QSize(160, 120));
@@ -213,7 +223,7 @@ FrmMain::FrmMain()
         if (QAction* a = action(name)) {
             a->disconnect(this);
             a->setEnabled(true);
-            connect(a, &QAction::triggered, this, [command] { command(); });
+            connectCommand(a, std::move(command));
         }
     };
     services.setMenuChecked = [this](const std::string& name, bool checked) {
@@ -270,6 +280,10 @@ StartEnd FrmMain::load(const CommandLine& cmd, bool startedByAutomation)
     const StartEnd end = runMainStartup(cmd, *windows_, startedByAutomation);
     if (end == StartEnd::Done) {
         show();
+        // The tool windows open when the program last ended, as their menu items open them.
+        for (auto [name, open] : reopenedWindows(settings()))
+            if (QAction* a = action(name); *open && a->isEnabled() && !a->isChecked())
+                a->trigger();
         // The inner windows of the start were made before the area had its size.
         for (QMdiSubWindow* s : mdi_->subWindowList())
             fitIntoArea(s);
@@ -326,9 +340,24 @@ QAction* FrmMain::item(QMenu* m, const char* name, const QString& caption, bool 
     // Items of windows that do not exist yet are there with their captions, disabled.
     a->setEnabled(enabled && (command != nullptr));
     if (command)
-        connect(a, &QAction::triggered, this, [command] { command(); });
+        connectCommand(a, std::move(command));
     actions_[name] = a;
     return a;
+}
+
+void FrmMain::connectCommand(QAction* a, std::function<void()> command)
+{
+    // The marks of the items that show an open window (or the connected
+    // telescope) follow that state alone: a click on a marked item brings its
+    // window to the front and must not take the mark away.
+    static const std::set<QString> stateMarks = {"mnuCamSetup", "mnuFocus", "mnuGuide", "mnuZeitCalc",
+                                                 "mnuTeleskop"};
+    const bool stateMark = stateMarks.count(a->objectName()) > 0;
+    connect(a, &QAction::triggered, this, [a, stateMark, command = std::move(command)](bool checked) {
+        if (stateMark && a->isCheckable())
+            a->setChecked(!checked);
+        command();
+    });
 }
 
 QMenu* FrmMain::sub(QMenu* parent, const char* name, const QString& caption)
@@ -663,6 +692,10 @@ void FrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The tool windows open now open again at the next start.
+    Settings& kept = settings();
+    for (auto [name, open] : reopenedWindows(kept))
+        *open = action(name)->isChecked();
     for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder)) {
         s->setAttribute(Qt::WA_DeleteOnClose);
         s->close();

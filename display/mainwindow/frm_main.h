@@ -75,6 +75,8 @@ private:
     void fitLater(QMdiSubWindow* s);
     QAction* item(QMenu* menu, const char* name, const QString& caption, bool enabled,
                   std::function<void()> command = {});
+    // Runs `command` on every click of the item.
+    void connectCommand(QAction* a, std::function<void()> command);
     QMenu* sub(QMenu* parent, const char* name, const QString& caption);
 
     QMdiArea* mdi_ = nullptr;

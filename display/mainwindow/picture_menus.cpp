@@ -1,5 +1,8 @@
 #include "display/mainwindow/picture_menus.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <QAction>
 #include <string>
 #include <vector>
@@ -103,6 +106,12 @@ void connectPictureMenus(FrmMain& window)
     if (!s.connectMenuItem)
         return;
     s.connectMenuItem("mnuFileOpen", [] { mnuFileOpen_Click(); });
+    // Closes the active inner window as its own close box does (a changed
+    // picture asks first); with none active it does nothing.
+    s.connectMenuItem("mnuFileClose", [&window] {
+        if (QMdiSubWindow* active = window.mdiArea()->activeSubWindow())
+            active->close();
+    });
     for (const char* name : {"mnuFileSaveAs", "mnuPicSaveAs"})
         s.connectMenuItem(name, [] { mnuFileSaveAs_Click(); });
     for (const char* name : {"mnuFileSave", "mnuPicSave"})

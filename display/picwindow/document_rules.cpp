@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/numtext/numtext.h"
 
@@ -17,6 +18,27 @@ std::string fourDigits(int32_t n)
 {
     std::string s = std::to_string(n);
     return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;
+}
+
+// The view centre (in picture pixels over `size`) after a zoom: the middle of
+// a picture no larger than the view, else as near the old centre as keeps the
+// view filled.
+double fittedViewCentre(double centre, double size, double image, double halfView)
+{
+    if (image <= 0 || image <= 2 * halfView)
+        return size / 2;
+    const double margin = halfView / image * size;
+    return std::clamp(centre, margin, size - margin);
+}
+
+// The part of a bar's range a view of `view` twips shows of an image `image`
+// twips long: the range spans the image (its edge in the view's middle at
+// either end).
+int32_t viewShare(int32_t range, double view, double image)
+{
+    if (image <= 0)
+        return std::max(1, range);
+    return std::clamp(roundEven(range * view / image), 1, std::numeric_limits<int32_t>::max() / 2);
 }
 
 } // namespace
@@ -127,8 +149,14 @@ LayoutResult computeLayout(const LayoutInput& in)
 
     const double fw = in.frameWidth > 0 ? in.frameWidth : 1;
     const double ph = in.planeHeight > 0 ? in.planeHeight : 1;
-    r.imageLeft = halfW - in.imageWidth / fw * in.viewCenterX;
-    r.imageTop = halfH - in.imageHeight / ph * in.viewCenterY;
+    r.viewCenterX = in.viewCenterX;
+    r.viewCenterY = in.viewCenterY;
+    if (in.fitView) {
+        r.viewCenterX = fittedViewCentre(in.viewCenterX, fw, in.imageWidth, halfW);
+        r.viewCenterY = fittedViewCentre(in.viewCenterY, ph, in.imageHeight, halfH);
+    }
+    r.imageLeft = halfW - in.imageWidth / fw * r.viewCenterX;
+    r.imageTop = halfH - in.imageHeight / ph * r.viewCenterY;
 
     const double ow = in.outerWidth > 0 ? in.outerWidth : 1;
     const double oh = in.outerHeight > 0 ? in.outerHeight : 1;
@@ -137,12 +165,12 @@ LayoutResult computeLayout(const LayoutInput& in)
 
     r.h.max = roundEven(r.scrollRangeX / 2.0);
     r.h.min = -r.h.max;
-    r.h.value = roundEven(in.viewCenterX / fw * r.scrollRangeX) + r.h.min;
-    r.h.largeChange = std::clamp(roundEven(r.scrollRangeX / oh * in.imageHeight / 2), 1, r.scrollRangeX);
+    r.h.value = roundEven(r.viewCenterX / fw * r.scrollRangeX) + r.h.min;
+    r.h.largeChange = viewShare(r.scrollRangeX, 2 * halfW, in.imageWidth);
     r.v.max = roundEven(r.scrollRangeY / 2.0);
     r.v.min = -r.v.max;
-    r.v.value = roundEven(in.viewCenterY / ph * r.scrollRangeY) + r.v.min;
-    r.v.largeChange = std::clamp(roundEven(r.scrollRangeY / ow * in.imageWidth / 2), 1, r.scrollRangeY);
+    r.v.value = roundEven(r.viewCenterY / ph * r.scrollRangeY) + r.v.min;
+    r.v.largeChange = viewShare(r.scrollRangeY, 2 * halfH, in.imageHeight);
     return r;
 }
 

@@ -61,6 +61,11 @@ struct LayoutInput {
     double imageWidth = 0, imageHeight = 0; // Image1 at the current zoom
     int32_t frameWidth = 0, planeHeight = 0;
     double viewCenterX = 0, viewCenterY = 0;
+    // After a zoom: the view centre moves as little as it must so that a
+    // picture no larger than the view stands whole in its middle and a larger
+    // one fills the view (a scroll to the bar's end leaves grey beside the
+    // picture; at another zoom that grey would hide the picture).
+    bool fitView = false;
 };
 struct ScrollBarSetting {
     int32_t min = 0, max = 0, value = 0, largeChange = 1;
@@ -72,7 +77,10 @@ struct LayoutResult {
     double cmdMaxLeft = 0, cmdMaxTop = 0;
     double imageLeft = 0, imageTop = 0;
     int32_t scrollRangeX = 10, scrollRangeY = 10;
+    // The bars' large step is the share of the range the view shows, so that
+    // a handle shows how much of the picture is in view.
     ScrollBarSetting h, v;
+    double viewCenterX = 0, viewCenterY = 0; // as laid out (moved by fitView)
 };
 LayoutResult computeLayout(const LayoutInput& in);
 

@@ -345,7 +345,9 @@ void FrmDocument::relayout()
     in.planeHeight = doc_.planeHeight();
     in.viewCenterX = doc_.viewCenterX();
     in.viewCenterY = doc_.viewCenterY();
+    in.fitView = doc_.fitViewPending();
     const LayoutResult r = computeLayout(in);
+    doc_.viewCentreLaidOut(r.viewCenterX, r.viewCenterY);
 
     const int vw = vScroll_->sizeHint().width();
     const int hh = hScroll_->sizeHint().height();

@@ -96,6 +96,13 @@ void PictureDocument::setViewCenter(double x, double y)
     view_.relayout();
 }
 
+void PictureDocument::viewCentreLaidOut(double x, double y)
+{
+    viewCenterX_ = x;
+    viewCenterY_ = y;
+    fitViewPending_ = false;
+}
+
 void PictureDocument::centreView()
 {
     setViewCenter(frame_.Width / 2.0, planeHeight_ / 2.0);
@@ -214,6 +221,7 @@ void PictureDocument::PicZoom()
     frame_.ZFaktor = clampZoom(frame_.ZFaktor);
     imageWidth_ = imageWidth100_ * frame_.ZFaktor / 100;
     imageHeight_ = imageHeight100_ * frame_.ZFaktor / 100;
+    fitViewPending_ = true;
     view_.relayout();
     view_.setCaption(caption());
 }

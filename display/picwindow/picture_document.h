@@ -45,6 +45,10 @@ public:
     double viewCenterX() const { return viewCenterX_; }
     double viewCenterY() const { return viewCenterY_; }
     void setViewCenter(double x, double y);
+    // A zoom asks the next layout to fit the view centre to the new size
+    // (LayoutInput::fitView); the layout hands back where it put it.
+    bool fitViewPending() const { return fitViewPending_; }
+    void viewCentreLaidOut(double x, double y);
     // The centring button: the view centre back to the middle of the picture.
     void centreView();
     TwipSize initialWindowSize() const { return documentWindowSize(imageWidth_, imageHeight_, aspect_); }
@@ -97,6 +101,7 @@ private:
     double imageWidth_ = 0, imageHeight_ = 0;
     double viewCenterX_ = 0, viewCenterY_ = 0;
     bool windowReady_ = false;
+    bool fitViewPending_ = false;
     std::string filePath_;
 };
 

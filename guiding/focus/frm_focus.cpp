@@ -418,6 +418,8 @@ void FrmFocus::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The next opening, also after a new start, finds the window where it was.
+    storeWindowPlace(this);
     event->accept();
 }
 

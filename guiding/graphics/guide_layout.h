@@ -14,6 +14,8 @@ inline constexpr double kGuideDesignWidth = 12735;
 inline constexpr double kGuideDesignHeight = 7020;
 // Where the lower band starts; a client area less high keeps the band as it was.
 inline constexpr double kGuideBandTop = 4560;
+// The least of the lower band a window keeps, in twips.
+inline constexpr double kGuideMinBand = 900;
 
 struct GuideClientSize {
     double width = kGuideDesignWidth;

@@ -117,8 +117,9 @@ void HistoryGraph::repaint(const HistoryLook& look)
         drawSegment(i, look);
         drawDot(i, look);
     }
-    if (count() > 0)
-        moveMarker(historyX(e_.image2, span_, points_.back().time));
+    // The marker stands at the newest point, or at the chart's start (which
+    // moves when the window's size does) while there is none.
+    moveMarker(count() > 0 ? historyX(e_.image2, span_, points_.back().time) : e_.image2.left);
     e_.lblGraphMaxTime.text = CStr(static_cast<int64_t>(RoundEven(shift_)) + look.resulution) + "[sec]";
 }
 

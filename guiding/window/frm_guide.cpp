@@ -159,6 +159,12 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     // The window's places are twips; one pixel holds as many as make a text
     // line of this font as high as the window was drawn for (about 195 twips).
     twipsPerPixel_ = std::clamp(195.0 / std::max(1, fontMetrics().height()), 8.0, 15.0);
+    // Never narrower than drawn (the tab strip's pages and the protocol's
+    // buttons need it) and never lower than the upper part with a little of
+    // the band below: a stored smaller size, or the size every window starts
+    // with, is raised to this when it is restored.
+    setMinimumSize(static_cast<int>(std::lround(kGuideDesignWidth / twipsPerPixel_)),
+                   static_cast<int>(std::lround((kGuideBandTop + kGuideMinBand) / twipsPerPixel_)));
 
     // Nothing here follows a layout: every element takes its twip rectangle in placeAll().
     image1_ = new GuideImage(logic, this);
@@ -675,6 +681,8 @@ void FrmGuide::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (logic_->loaded())
+        storeWindowPlace(this); // where the next opening finds it
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/ascom/ascom_error.h"
+#include "platform/ascom/messier_catalogue.h"
 #include "platform/clock.h"
 #include "platform/hours.h"
 
@@ -312,14 +313,13 @@ std::string Lx200Sim::selectObject(const std::string& args)
         return "";
     }
     double ra = 0, de = 0;
-    if (cat == 'M' && n == 31) {
-        ra = 0.7123;
-        de = 41.269;
-    } else if (cat == 'M' && n == 42) {
-        ra = 5.5881;
-        de = -5.391;
+    // The Messier objects, also by their NGC numbers, stand where the sky has
+    // them; every other number points into a fixed made-up sky.
+    const auto known = cat == 'M' ? messierObject(n) : cat == 'C' ? ngcObject(n) : std::nullopt;
+    if (known) {
+        ra = known->raHours;
+        de = known->decDegrees;
     } else {
-        // A fixed made-up sky for the other objects: spread, but always the same.
         ra = std::fmod(n * 7.3890561 + (cat == 'C' ? 3.1 : cat == 'S' ? 11.7 : 0.0), 24.0);
         de = std::fmod(n * 37.0 + (cat == 'S' ? 13.0 : 0.0), 150.0) - 75.0;
     }

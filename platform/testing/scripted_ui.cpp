@@ -273,10 +273,12 @@ std::optional<FileDialogResult> ScriptedUi::fileDialog(DialogKind kind, const Fi
     if (request.filterIndex >= 0 && static_cast<size_t>(request.filterIndex) < request.filters.size())
         record.preselectedFilter = request.filters[static_cast<size_t>(request.filterIndex)];
     record.multiSelect = request.multiSelect;
+    record.filterIndex = request.filterIndex;
     const auto e = take(record, false);
     std::optional<FileDialogResult> result;
     if (e && !e->cancel)
-        result = FileDialogResult{e->text, e->filterIndex};
+        result =
+            FileDialogResult{e->text, e->filterIndex == kOfferedEntry ? request.filterIndex : e->filterIndex};
     // As the real dialog: several files only where the request allows them.
     if (result && !request.multiSelect && result->path.find('\0') != std::string::npos)
         ADD_FAILURE() << describe(record) << " lets the user choose one file; the script answers several";

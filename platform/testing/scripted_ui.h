@@ -34,6 +34,7 @@ struct DialogRecord {
     std::string defaultText;          // input box default text, proposed file name
     std::vector<std::string> filters; // file dialogs
     std::string preselectedFilter;    // file dialogs: the entry the dialog opens with
+    int filterIndex = 0;              // file dialogs: the entry offered (from 0)
     bool multiSelect = false;         // open dialog: several files may be chosen
     std::string answer;               // what the script answered, "" when cancelled
     bool expected = true;             // false: nothing was scripted for it (the test failed)
@@ -52,6 +53,8 @@ public:
     ScriptedUi& expectInput(const std::string& answer);
     ScriptedUi& expectInputContaining(const std::string& promptFragment, const std::string& answer);
     ScriptedUi& expectInputCancel();
+    // filterIndex: the entry the user leaves chosen; kOfferedEntry keeps the one the dialog offered.
+    static constexpr int kOfferedEntry = -1;
     ScriptedUi& expectOpenFile(const std::string& path, int filterIndex = 0);
     ScriptedUi& expectOpenFileCancel();
     ScriptedUi& expectSaveFile(const std::string& path, int filterIndex = 0);

@@ -1,5 +1,8 @@
 #include "telescope/timecalc/zeit_calc.h"
 
+#include <chrono>
+#include <cmath>
+
 #include "core/entry/error_box.h"
 #include "core/numtext/numtext.h"
 #include "core/time/ast_time.h"
@@ -24,6 +27,27 @@ constexpr const char* kMenuItem = "mnuZeitCalc";
 double boxValue(const std::string& text)
 {
     return NumberOrZero(text);
+}
+
+// A UTC wall time moved by a time difference in hours, across days and months.
+WallTime siteTime(const WallTime& utc, double zoneHours)
+{
+    using namespace std::chrono;
+    const sys_days day = year_month_day{year{utc.year}, month{static_cast<unsigned>(utc.month)},
+                                        std::chrono::day{static_cast<unsigned>(utc.day)}};
+    const auto at = day + hours{utc.hour} + minutes{utc.minute} + seconds{utc.second} +
+                    seconds{static_cast<int64_t>(std::llround(zoneHours * 3600.0))};
+    const sys_days localDay = floor<days>(at);
+    const year_month_day ymd{localDay};
+    const hh_mm_ss<seconds> tod{at - localDay};
+    WallTime t;
+    t.year = static_cast<int>(ymd.year());
+    t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    t.hour = static_cast<int>(tod.hours().count());
+    t.minute = static_cast<int>(tod.minutes().count());
+    t.second = static_cast<int>(tod.seconds().count());
+    return t;
 }
 
 void checkMenu(bool checked)
@@ -162,12 +186,20 @@ void ZeitCalc::txtLGrad_LostFocus(const std::function<void()>& focus)
 
 void ZeitCalc::SetCurrentDateTime()
 {
-    const WallTime t = clock().localTime();
+    // The site's local time: the UTC clock plus the site's time difference (and
+    // the summer hour), the same difference the boxes are computed back with.
+    // The computer's own zone may be another one (a machine kept on UTC).
+    const WallTime t = siteTime(clock().utcTime(), siteZoneHours());
     // The boxes follow the clock; what they show is computed from the clock below.
     filling_ = true;
     txtOrtszeit = {Format(t.hour, "00"), Format(t.minute, "00"), Format(t.second, "00")};
     txtDatum = {Format(t.day, "00"), Format(t.month, "00"), Format(t.year, "0000")};
     filling_ = false;
+}
+
+double ZeitCalc::siteZoneHours() const
+{
+    return boxValue(frameGlobals().objCCDDefaultFrame.TimeZone) + (chkSZ ? 1.0 : 0.0);
 }
 
 void ZeitCalc::calculate()
@@ -191,7 +223,7 @@ void ZeitCalc::calcFromClock()
 
 void ZeitCalc::CalcSiderealTime()
 {
-    const double zone = boxValue(frameGlobals().objCCDDefaultFrame.TimeZone) + (chkSZ ? 1.0 : 0.0);
+    const double zone = siteZoneHours();
     double ut = (boxValue(txtOrtszeit[0]) - zone) + boxValue(txtOrtszeit[1]) / 60.0 +
                 boxValue(txtOrtszeit[2]) / 3600.0;
     bool previousDay = false;

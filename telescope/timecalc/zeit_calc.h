@@ -73,7 +73,8 @@ public:
     void txtDatum_LostFocus(int index, const std::function<void()>& focus);
     void txtLGrad_LostFocus(const std::function<void()>& focus);
 
-    // Fills the six boxes from the computer's local clock.
+    // Fills the six boxes with the site's local date and time: the UTC clock plus
+    // the site's time difference (and the summer hour).
     void SetCurrentDateTime();
     // From the boxes: local time minus the site's time difference is the UT.
     void CalcSiderealTime();
@@ -81,6 +82,8 @@ public:
 private:
     void calculate();
     void calcFromClock();
+    // The site's time difference to UT in hours, with the summer hour.
+    double siteZoneHours() const;
     void show(const std::string& day, const std::string& month, const std::string& year, double ut,
               bool previousDay);
     void checkBox(std::string& box, float min, float max, const std::function<void()>& focus);

@@ -15,6 +15,7 @@
 #include "acquisition/exposure/exposure.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_paths.h"
 #include "display/model/status_sources.h"
 #include "frame/io/picture_files.h"
 #include "frame/pixkorr/pixkorr.h"
@@ -119,10 +120,10 @@ TEST_F(CorrectionTest, RecordingADarkThenAFlatTakesFullPicturesAndSwitchesBothOn
 
 TEST_F(CorrectionTest, TheProposedNamesWithoutExtensionAreMadeWholeBeforeTheExposure)
 {
-    // As proposed, the dialog's entry left as it was: the dark's is the series
-    // type's (FIT); the flat's open list preselects the entry before it (AST),
-    // which names no type the user picked, so the flat is FIT as well, as with
-    // "all picture types". A dot in the time does not end the name.
+    // The entry the user leaves chosen names the type: the dark's save list
+    // from AST (0), the flat's open list from "all picture types" (0), which,
+    // like "all files", gives the series type (FIT). A dot in the time does
+    // not end the name.
     struct Case {
         bool dark;
         std::string typed;
@@ -131,8 +132,10 @@ TEST_F(CorrectionTest, TheProposedNamesWithoutExtensionAreMadeWholeBeforeTheExpo
     };
     const Case cases[] = {{true, "DF_223015_5000", 1, "DF_223015_5000.fit"},
                           {true, "DF_223015_1.5", 0, "DF_223015_1.5.ast"},
-                          {false, "FF_223015_1000", 1, "FF_223015_1000.fit"},
-                          {false, "FF_223017_1000", 0, "FF_223017_1000.fit"}};
+                          {false, "FF_223015_1000", 2, "FF_223015_1000.fit"},
+                          {false, "FF_223016_1000", 1, "FF_223016_1000.ast"},
+                          {false, "FF_223017_1000", 0, "FF_223017_1000.fit"},
+                          {false, "FF_223018_1000", 6, "FF_223018_1000.fit"}};
     for (const Case& c : cases) {
         services.ui().expectOpenFile(korrPath(c.typed), c.entry);
         if (!c.dark)
@@ -147,6 +150,57 @@ TEST_F(CorrectionTest, TheProposedNamesWithoutExtensionAreMadeWholeBeforeTheExpo
     EXPECT_EQ(services.ui().pendingExpectations(), 0u);
     for (const auto& m : services.ui().messages())
         EXPECT_EQ(m.find("Unbekannte Dateiendung"), std::string::npos) << m;
+}
+
+// The dialog as it opens, accepted unchanged: both offer the series file
+// type's entry, and the file written is of that type, for every series type.
+TEST_F(CorrectionTest, TheOfferedEntryIsTheTypeWritten)
+{
+    setFileTypes();
+    const struct {
+        uint8_t series;
+        const char* ext;
+    } types[] = {{0, ".ast"}, {1, ".fit"}, {4, ".tif"}};
+    int n = 0;
+    for (const auto& t : types) {
+        settings().SerienFileFormat = t.series;
+        for (bool dark : {true, false}) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "flat ") + t.ext);
+            const std::string typed = (dark ? "DF_" : "FF_") + std::to_string(++n);
+            const size_t dialog = services.ui().transcript().size();
+            services.ui().expectOpenFile(korrPath(typed), ScriptedUi::kOfferedEntry);
+            if (!dark)
+                services.ui().expectMsgBoxContaining("Ist Flatfieldbeleuchtung eingeschaltet!",
+                                                     MsgResult::Ok);
+            dark ? k.cmdDarkframe_Click() : k.cmdFField_Click();
+            const DialogRecord& d = services.ui().transcript().at(dialog);
+            const std::string offered = d.filters.at(static_cast<size_t>(d.filterIndex));
+            EXPECT_NE(offered.find(std::string("*") + t.ext), std::string::npos) << offered;
+            EXPECT_TRUE(std::filesystem::is_regular_file(korrPath(typed + t.ext)));
+        }
+    }
+}
+
+// The dark and flat files and the series sub-folder are settings: the next
+// start (the window's own state fresh, the settings as the file gave them
+// back) shows them again; the boxes stay unticked until the user ticks them.
+TEST_F(CorrectionTest, TheDarkAndFlatFilesAndTheSeriesSubFolderComeBackAtTheNextStart)
+{
+    const std::string dark = writePicture("d.fit", 3072, 2048), flat = writePicture("f.fit", 3072, 2048);
+    k.setTxtDarkFrame(dark);
+    k.setTxtFFFrame(flat);
+    w.series.txtSubDir_Change("nacht3");
+    EXPECT_EQ(settings().DFFile, dark);
+    EXPECT_EQ(settings().FFFile, flat);
+    EXPECT_EQ(settings().SerienSubDir, "nacht3");
+
+    camWindowState() = CamWindowState{};
+    CamWindow next;
+    next.Form_Load();
+    EXPECT_EQ(next.correction.txtDarkFrame, dark);
+    EXPECT_EQ(next.correction.txtFFFrame, flat);
+    EXPECT_FALSE(next.correction.chkDF);
+    EXPECT_EQ(next.series.txtSubDir, "nacht3");
 }
 
 TEST_F(CorrectionTest, AFailedRecordingSwitchesTheDarkOffAndEmptiesThePath)

@@ -11,17 +11,21 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <string>
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "core/ini/ini_access.h"
+#include "core/place/form_position.h"
 #include "core/settings/settings.h"
 #include "core/startscreen/frm_splash.h"
 #include "core/startscreen/splash.h"
 #include "display/mainwindow/frm_main.h"
 #include "guiding/window/frm_guide.h"
+#include "guiding/window/guide_graphics_part.h"
 #include "telescope/sites/frm_location.h"
 #include "telescope/timecalc/frm_zeit_calc.h"
 #include "tests/app/picture_session.h"
@@ -71,6 +75,9 @@ void expectControlsWhole(QWidget* window, bool checkTexts = true)
         EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
                                         << " in " << inside.width() << "x" << inside.height();
         if (!checkTexts)
+            continue;
+        // The protocol's column header is as wide as the list's columns, which scroll.
+        if (label && label->objectName() == "lblLegende")
             continue;
         if (label && !label->wordWrap() && label->pixmap().isNull() && !label->text().isEmpty()) {
             EXPECT_GE(label->contentsRect().width(), textWidth(label, label->text()));
@@ -164,6 +171,93 @@ TEST_F(WholeWindows, SiderealTimeCalculatorShowsItsDatesAndTheLongitude)
     expectInsideArea(main, w);
     expectControlsWhole(w);
     w->parentWidget()->close();
+}
+
+// Every tab of a tab strip shows its caption whole, inside the strip.
+void expectTabsWhole(QTabWidget* tabs)
+{
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        EXPECT_LE(bar->tabRect(i).right(), bar->width());
+    }
+}
+
+// A restart: the first opening left the window's keys with the size every
+// window starts with (9360 x 5600 twips), smaller than the guide window's
+// controls need. It comes back whole, page by page, and it maximises: then the
+// band's chart reaches the right edge and its time label stands in the chart.
+TEST_F(WholeWindows, GuideWindowComesBackWholeAfterARestartAndMaximises)
+{
+    settings().GuideSize = 32;
+    cameraWindowLinks().openWindow = []() -> CamWindow* {
+        FrmCamOption* open = openCameraWindow();
+        return open && open->logic().loaded() ? &open->logic() : nullptr;
+    };
+    for (const auto& [field, value] : {std::pair{"Top", "0"}, std::pair{"Left", "0"},
+                                       std::pair{"Height", "5600"}, std::pair{"Width", "9360"}})
+        WriteIni("WindowSize", windowSizeKey("frmGuide", field), value);
+    FrmMain main;
+    openMain(main);
+    mainLink().hooks.showCameraWindow();
+    letEventsRun();
+    showGuideWindow();
+    FrmGuide* w = openGuideWindow();
+    ASSERT_NE(w, nullptr);
+    letEventsRun();
+    expectInsideArea(main, w);
+    for (int page = 0; page < w->tabs()->count(); ++page) {
+        SCOPED_TRACE(w->tabs()->tabText(page).toStdString());
+        w->tabs()->setCurrentIndex(page);
+        letEventsRun();
+        expectControlsWhole(w);
+    }
+    expectTabsWhole(w->tabs());
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    letEventsRun();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->size(), main.mdiArea()->viewport()->size());
+    const GuideElements& e = w->graphics().graphics().elements();
+    // The chart and the protocol frame both reach the window's right edge.
+    EXPECT_NEAR(e.image2.right(), e.fraProtokoll.right(), 1);
+    EXPECT_GE(e.lblHistTime.box.left, e.image2.left) << "the time label stands in the chart";
+    EXPECT_LE(w->graphics().band()->geometry().right(), w->width());
+    w->parentWidget()->close();
+    letEventsRun();
+}
+
+// The Tools items' marks show their open windows, also after a click on the
+// item of a window that is open; "Schließen" closes the active picture window.
+TEST_F(WholeWindows, MenuMarksFollowTheirWindowsAndCloseClosesThePicture)
+{
+    FrmMain main;
+    openMain(main);
+    QAction* camera = main.action("mnuCamSetup");
+    camera->trigger();
+    letEventsRun();
+    ASSERT_NE(openCameraWindow(), nullptr);
+    EXPECT_TRUE(camera->isChecked());
+    camera->trigger(); // open already: it comes to the front, its mark stays
+    letEventsRun();
+    EXPECT_TRUE(camera->isChecked());
+    QAction* calc = main.action("mnuZeitCalc");
+    calc->trigger();
+    calc->trigger();
+    EXPECT_TRUE(calc->isChecked());
+
+    openPictureFile(savePicture("close.fit"));
+    letEventsRun();
+    const int windows = static_cast<int>(main.mdiArea()->subWindowList().size());
+    QAction* close = main.action("mnuFileClose");
+    EXPECT_TRUE(close->isEnabled());
+    close->trigger();
+    letEventsRun();
+    EXPECT_EQ(static_cast<int>(main.mdiArea()->subWindowList().size()), windows - 1);
+    EXPECT_EQ(dynamic_cast<FrmDocument*>(mainWindowLink().ActivePicForm), nullptr);
 }
 
 TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)

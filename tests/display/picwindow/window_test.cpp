@@ -659,6 +659,51 @@ TEST_F(PictureWindow, ScrollBarsMoveThePictureAndTheViewCentre)
     EXPECT_NEAR(img->x() + img->width(), centred, 1);
 }
 
+// After a zoom the picture stands whole in the view when it fits, and fills
+// the view when it does not, wherever the bars stood before; each bar's
+// handle shows the share of the picture in view.
+TEST_F(PictureWindow, AZoomAfterScrollingToAnEndShowsThePictureAndTheHandlesFollowTheZoom)
+{
+    openPictureFile(savePicture("zoomscroll.fit", testPicture(320, 240)));
+    FrmDocument* doc = active();
+    ASSERT_NE(doc, nullptr);
+    doc->parentWidget()->resize(500, 420);
+    QApplication::processEvents();
+    auto* h = doc->findChild<QScrollBar*>("HScroll1");
+    auto* v = doc->findChild<QScrollBar*>("VScroll1");
+    const QWidget* view = doc->findChild<QWidget*>("viewport");
+    const QWidget* img = doc->findChild<PictureImage*>("Image1");
+    // Along one axis: a picture as small as the view lies inside it, a larger one covers it.
+    auto expectShown = [](int pos, int size, int viewSize, const char* axis) {
+        constexpr int slack = 3; // the layout's half view is taken from the outer window
+        if (size <= viewSize) {
+            EXPECT_GE(pos, -slack) << axis;
+            EXPECT_LE(pos + size, viewSize + slack) << axis;
+        } else {
+            EXPECT_LE(pos, slack) << axis;
+            EXPECT_GE(pos + size, viewSize - slack) << axis;
+        }
+    };
+    auto handleShare = [](const QScrollBar* bar) {
+        return double(bar->pageStep()) / (bar->maximum() - bar->minimum() + bar->pageStep());
+    };
+    for (const char* zoom : {"mnuZoom0100", "mnuZoom0050", "mnuZoom0400"}) {
+        SCOPED_TRACE(zoom);
+        SetZoom("mnuZoom0200");
+        h->setValue(h->maximum());
+        v->setValue(v->minimum());
+        SetZoom(zoom);
+        expectShown(img->x(), img->width(), view->width(), "x");
+        expectShown(img->y(), img->height(), view->height(), "y");
+        // The share of the bar the handle takes: the view against picture and view.
+        EXPECT_NEAR(handleShare(h), double(view->width()) / (img->width() + view->width()), 0.05);
+        EXPECT_NEAR(handleShare(v), double(view->height()) / (img->height() + view->height()), 0.05);
+    }
+    // Scrolling still takes the picture's edge to the view's middle at the bar's ends.
+    h->setValue(h->minimum());
+    EXPECT_EQ(doc->document().viewCenterX(), 0);
+}
+
 TEST_F(PictureWindow, SaveAllSavesEachChangedPictureAndReportsTheOthers)
 {
     const fs::path locked = dir / "locked";

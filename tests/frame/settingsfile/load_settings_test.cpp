@@ -49,6 +49,9 @@ const PinnedDefault kDefaults[] = {{"WindowSize", "Main_Left", "10"},
                                    {"System", "AscomParkAtz", "180"},
                                    {"System", "ShutdownMode", "0"},
                                    {"System", "ProgName", "Kovalo"},
+                                   {"System", "OpenFocus", "0"},
+                                   {"System", "OpenGuide", "0"},
+                                   {"System", "OpenZeitCalc", "0"},
                                    {"Display", "ColTable", "S"},
                                    {"Display", "Inverse", "0"},
                                    {"Display", "FlipSaveModus", "-1"},
@@ -67,6 +70,9 @@ const PinnedDefault kDefaults[] = {{"WindowSize", "Main_Left", "10"},
                                    {"Capture", "SerienFileFormat", "1"},
                                    {"Capture", "SerienAnzahl", "4"},
                                    {"Capture", "SerienInterval", "0"},
+                                   {"Capture", "SubDir", ""},
+                                   {"Capture", "DFFile", ""},
+                                   {"Capture", "FFFile", ""},
                                    {"Capture", "Integrationszeit", "5"},
                                    {"Capture", "IntTimeFocus", "1"},
                                    {"Capture", "IntTimeGuide", "3"},
@@ -234,6 +240,68 @@ TEST_P(LoadSettingsTest, EveryValueSurvivesSaveAndNewStartUnderBothSeparators)
     EXPECT_EQ(settings().CutMinValue, 1.0f / 3.0f);
     EXPECT_EQ(settings().DarkSets[3].Zeit, 10000);
     EXPECT_EQ(frameGlobals().objCCDDefaultFrame.Rektas, 45296.123456789);
+}
+
+// Every key WriteDefaults saves, each changed away from its default (a value
+// of its type, a text naming its key, a folder that exists for a directory),
+// comes back from the file at the next start.
+TEST_P(LoadSettingsTest, EveryKeyTheProgramSavesIsChangedSavedAndReadBack)
+{
+    writeCompleteFile();
+    ASSERT_TRUE(LoadSettings());
+    const std::string folder = (dir_ / "woanders").string();
+    std::filesystem::create_directories(folder);
+    int n = 0;
+    std::vector<std::string> changed;
+    for (const SettingKey& k : settingKeys()) {
+        ++n;
+        const std::string before = keyText(k);
+        std::visit(
+            [&](auto ref) {
+                auto& v = ref();
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    v = !v;
+                else if constexpr (std::is_same_v<T, std::string>)
+                    v = k.rule == Rule::Directory    ? folder + "/"
+                        : k.rule == Rule::ColTableBW ? (v == "G" ? "F" : "G")
+                                                     : "geändert " + k.key;
+                else if constexpr (std::is_same_v<T, DarkSet>)
+                    v = DarkSet{!v.Aktiv, int16_t(100 + n), 3, 12, "sub" + k.key, 1, true, true, "Notiz"};
+                else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+                    v = v + 1.5f;
+                else if (k.rule == Rule::AtMostOne)
+                    v = v == 0 ? 1 : 0;
+                else if (k.rule == Rule::FromOne)
+                    v = static_cast<T>(v + 1);
+                else
+                    v = static_cast<T>(v == 3 ? 4 : 3);
+            },
+            k.field);
+        if (k.readAs == ReadAs::RoundedInt || k.key == "MoveTime")
+            std::visit(
+                [](auto ref) {
+                    auto& v = ref();
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+                        v = static_cast<T>(2);
+                },
+                k.field);
+        changed.push_back(keyText(k));
+        if (k.saved)
+            EXPECT_NE(changed.back(), before) << k.section << " " << k.key << ": the change took";
+    }
+    WriteDefaults();
+
+    restart();
+    ASSERT_TRUE(LoadSettings());
+    size_t i = 0;
+    for (const SettingKey& k : settingKeys()) {
+        SCOPED_TRACE(std::string(k.section) + " " + k.key);
+        if (k.saved)
+            EXPECT_EQ(keyText(k), changed[i]);
+        ++i;
+    }
 }
 
 std::string text(const char* section, const char* key)

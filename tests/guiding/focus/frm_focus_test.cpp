@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
 #include "core/settings/key_table.h"
 #include "guiding/focus/frm_focus.h"
@@ -192,6 +193,24 @@ TEST_F(FrmFocusTest, TheBoxesActHoweverTheirStateChanges)
     }
     // AutoOffset shows itself in the window too: the offset box is shut.
     EXPECT_FALSE(window->findChild<QLineEdit*>("txtBIAS")->isEnabled());
+}
+
+// The place the window had when it closed is where it opens the next time,
+// also in a new run: it is stored in the settings file.
+TEST_F(FrmFocusTest, ItOpensWhereItWasWhenItClosed)
+{
+    ScopedIniFile ini(home.str() + "/Kovex_setting.ini");
+    const QSize size = window->size().expandedTo(window->minimumSizeHint()) + QSize(40, 30);
+    window->setGeometry(QRect(QPoint(60, 45), size));
+    const QRect place = window->frameGeometry();
+    window->close();
+    auto* next = new FrmFocus;
+    next->logic().camera = &camera;
+    next->show(); // with its frame, as the first one
+    next->load();
+    EXPECT_EQ(next->frameGeometry(), place);
+    next->close();
+    delete next;
 }
 
 } // namespace

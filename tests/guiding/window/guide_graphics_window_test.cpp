@@ -137,9 +137,13 @@ TEST_F(GuideGraphicsWindowTest, LayoutInTwipsTabsAndTheProtocolHeightButton)
     EXPECT_EQ(minMax->text(), ">>");
     EXPECT_NEAR(frame->height(), px(e.lblGraphMaxTime.box.top), 1);
 
-    // Below the band: the field and the band keep their size.
+    // The window keeps a little of the band: it goes no lower than that.
+    window->resize(window->width(), static_cast<int>(px(4000)));
+    EXPECT_NEAR(window->height(), px(kGuideBandTop + kGuideMinBand), 1);
+    // Below the band (a window without that least size): the field and the band keep their size.
     const TwipRect field = e.imgField;
     const QRect bandWas = band->geometry();
+    window->setMinimumSize(0, 0);
     window->resize(window->width(), static_cast<int>(px(4000)));
     EXPECT_EQ(e.imgField, field);
     EXPECT_EQ(band->geometry(), bandWas);

@@ -8,6 +8,9 @@
 namespace kov::ascom {
 namespace {
 
+// M31 where the published catalogue has it: 0 h 42.7 min, +41 deg 16'.
+constexpr double kM31Ra = 42.7 / 60, kM31De = 41 + 16.0 / 60;
+
 class Lx200SimTest : public ::testing::Test {
 protected:
     ScopedProgram program;
@@ -47,7 +50,7 @@ TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
 {
     mount.CommandBlind("LM0031#");
     EXPECT_EQ(mount.CommandString("LI").substr(0, 4), "M31 ");
-    EXPECT_NEAR(mount.TargetDeclination(), 41.269, 1e-9);
+    EXPECT_NEAR(mount.TargetDeclination(), kM31De, 1e-9);
     mount.SlewToTargetAsync();
     const std::string bars = mount.CommandString("D");
     ASSERT_EQ(bars.size(), 33u);
@@ -55,7 +58,7 @@ TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
     EXPECT_EQ(bars, std::string(14, ' ') + "||" + " " + std::string(11, ' ') + "|||||");
     services.clock().advanceMs(60000);
     EXPECT_EQ(mount.CommandString("D"), "");
-    EXPECT_NEAR(mount.Declination(), 41.269, 1e-9);
+    EXPECT_NEAR(mount.Declination(), kM31De, 1e-9);
 
     mount.CommandBlind("LM0000#");
     EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
@@ -63,15 +66,40 @@ TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
     EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
 }
 
+// Objects picked by number stand where the published catalogue has them
+// (J2000, within three minutes of arc), whether picked by their Messier or
+// their NGC number: right ascension in hours, declination in degrees.
+TEST_F(Lx200SimTest, MessierObjectsStandWhereTheCatalogueHasThem)
+{
+    const struct {
+        const char* pick;
+        double ra, de;
+    } reference[] = {
+        {"LM0001#", 5.5753, 22.0145},  {"LM0008#", 18.0633, -24.3833}, {"LM0012#", 16.7872, -1.9483},
+        {"LM0013#", 16.6948, 36.4613}, {"LM0016#", 18.3128, -13.7833}, {"LM0027#", 19.9933, 22.7211},
+        {"LM0031#", 0.7123, 41.2689},  {"LM0033#", 1.5641, 30.6603},   {"LM0042#", 5.5881, -5.3911},
+        {"LM0044#", 8.6700, 19.9833},  {"LM0045#", 3.7833, 24.1167},   {"LM0051#", 13.4980, 47.1953},
+        {"LM0057#", 18.8931, 33.0292}, {"LM0081#", 9.9259, 69.0653},   {"LM0082#", 9.9319, 69.6797},
+        {"LM0087#", 12.5137, 12.3911}, {"LM0101#", 14.0535, 54.3489},  {"LM0104#", 12.6664, -11.6231},
+        {"LM0110#", 0.6731, 41.6853},  {"LC0224#", 0.7123, 41.2689},   {"LC6218#", 16.7872, -1.9483},
+        {"LC1976#", 5.5881, -5.3911},  {"LC5194#", 13.4980, 47.1953},  {"LC4594#", 12.6664, -11.6231},
+    };
+    for (const auto& r : reference) {
+        mount.CommandBlind(r.pick);
+        EXPECT_NEAR(mount.TargetRightAscension(), r.ra, 0.05 / 15) << r.pick;
+        EXPECT_NEAR(mount.TargetDeclination(), r.de, 0.05) << r.pick;
+    }
+}
+
 TEST_F(Lx200SimTest, DistanceBarsCountTheShorterWayAcrossZeroHours)
 {
-    mount.SyncToCoordinates(23.9, 41.269);
-    mount.CommandBlind("LM0031#"); // 0.7123 h: 12.2 degrees east over 0 h
+    mount.SyncToCoordinates(23.9, kM31De);
+    mount.CommandBlind("LM0031#"); // 0.7117 h: 12.2 degrees east over 0 h
     mount.SlewToTargetAsync();
     EXPECT_EQ(mount.CommandString("D"), std::string(14, ' ') + "||" + " " + std::string(16, ' '));
     services.clock().advanceMs(1600); // 12.2 degrees at 8 degrees per second
     EXPECT_EQ(mount.CommandString("D"), "");
-    EXPECT_NEAR(mount.RightAscension(), 0.7123, 1e-9);
+    EXPECT_NEAR(mount.RightAscension(), kM31Ra, 1e-9);
 }
 
 TEST_F(Lx200SimTest, ARightAscensionABreathBeforeTwentyFourHoursReadsZero)

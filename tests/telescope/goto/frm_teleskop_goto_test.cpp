@@ -85,7 +85,7 @@ TEST_F(GotoWindowTest, OpensFromTheHandBoxAndWiresItsControls)
     emit child<QLineEdit>("txtObjectNumber")->textEdited("M31");
     child<QPushButton>("cmdGoto")->click();
     EXPECT_EQ(child<QProgressBar>("pbrRA")->value(), 0);
-    EXPECT_NEAR(scopeState().ScopeDEDeg, 41.269, 1e-6);
+    EXPECT_NEAR(scopeState().ScopeDEDeg, 41 + 16.0 / 60, 1e-6); // M31 as catalogued
     EXPECT_EQ(teleskopMini()->findChild<QLineEdit*>("txtObjName")->text(), "M31");
     EXPECT_TRUE(services.ui().messages().empty());
 

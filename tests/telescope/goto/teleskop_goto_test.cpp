@@ -226,8 +226,8 @@ TEST_F(GotoTest, BarsOfARealSlewShrinkUntilTheMountArrives)
         de.push_back(bars[i].second);
     EXPECT_GT(de.front(), 0);
     EXPECT_TRUE(std::is_sorted(de.rbegin(), de.rend())) << "bars never grow";
-    EXPECT_NEAR(mount->peekDE(), -5.391, 1e-6);
-    EXPECT_NEAR(scopeState().ScopeDEDeg, -5.391, 1e-6);
+    EXPECT_NEAR(mount->peekDE(), -(5 + 23.0 / 60), 1e-6); // M42 as catalogued
+    EXPECT_NEAR(scopeState().ScopeDEDeg, -(5 + 23.0 / 60), 1e-6);
 }
 
 TEST_F(GotoTest, EscapeTimeOutAndALostTelescopeEndTheBars)

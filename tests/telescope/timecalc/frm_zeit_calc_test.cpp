@@ -40,6 +40,29 @@ protected:
     std::map<std::string, bool> menu;
 };
 
+// On a computer kept on UTC, live mode shows the site's local time (its time
+// difference of 1 h, 2 h in summer) and its date, so that the boxes, taken out of live
+// mode as they stand, give the universal time the clock gave.
+TEST_F(ZeitCalcWindowTest, LiveBoxesShowTheSitesLocalTimeWhateverTheComputersZone)
+{
+    services.clock().setTimeZoneBias(0, 0);
+    services.clock().setUtcTime({2024, 3, 31, 23, 20, 5});
+    showZeitCalc(nullptr);
+    ASSERT_NE(zeitCalc(), nullptr);
+    auto text = [this](const char* name) { return child<QLineEdit>(name)->text().toStdString(); };
+    EXPECT_EQ(text("txtOrtszeit(0)") + ":" + text("txtOrtszeit(1)") + ":" + text("txtOrtszeit(2)"),
+              "00:20:05");
+    EXPECT_EQ(text("txtDatum(0)") + "." + text("txtDatum(1)") + "." + text("txtDatum(2)"), "01.04.2024");
+    EXPECT_EQ(child<QLabel>("lblUT")->text(), " 23:20:05");
+    const QString sidereal = child<QLabel>("lblST")->text();
+
+    child<QCheckBox>("chkAktuell")->setChecked(false);
+    child<QPushButton>("cmdCalc")->click();
+    EXPECT_EQ(child<QLabel>("lblUT")->text(), " 23:20:05");
+    EXPECT_EQ(child<QLabel>("lblST")->text(), sidereal);
+    zeitCalc()->close();
+}
+
 TEST_F(ZeitCalcWindowTest, OpensLiveAndComputesFromTypedValuesOutOfLiveMode)
 {
     showZeitCalc(nullptr);

@@ -156,11 +156,11 @@ TEST_F(ZeitCalcTest, LiveModeFollowsTheUtcClockAndLocksTheBoxes)
     EXPECT_EQ(timer()->interval(), kZeitCalcTickMs);
     EXPECT_EQ(c.txtLGrad, "-10,7833333333333"); // the site's longitude
 
-    // 0:00:00 UTC is computed from the clock: the boxes hold 01:00 local time.
+    // 0:00:00 UTC is computed from the clock: the boxes hold the site's 05:00.
     frameGlobals().objCCDDefaultFrame.TimeZone = "5";
     services.clock().setUtcTime({2024, 1, 1, 0, 0, 0});
     static_cast<FakeTimer*>(timer())->fire();
-    EXPECT_EQ(c.txtOrtszeit, (std::array<std::string, 3>{"01", "00", "00"}));
+    EXPECT_EQ(c.txtOrtszeit, (std::array<std::string, 3>{"05", "00", "00"}));
     EXPECT_EQ(c.lblUT, " 00:00:00");
     EXPECT_EQ(c.lblJulDat0, "2460310,5 ");
 
