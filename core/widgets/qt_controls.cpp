@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QWidget>
 
 #include "core/paths/integration_presets.h"
@@ -22,6 +24,29 @@ void insertText(QObject* target, const QString& text)
 }
 
 } // namespace
+
+void setBarValue(QProgressBar* bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    // A widget whose updates are off skips the bar's own repaint; turning
+    // them on again asks the event loop for a paint of the bar.
+    const bool wasEnabled = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(wasEnabled);
+}
+
+void showReading(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    const QSize need = label->sizeHint();
+    const QSize has = label->minimumSize() == label->maximumSize() ? label->minimumSize() : QSize();
+    if (need.width() > has.width() || need.height() > has.height())
+        label->setFixedSize(need.expandedTo(has));
+}
 
 std::string LineEditControl::text() const
 {
