@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QVariant>
 #include <QWidget>
 
 #include "core/paths/integration_presets.h"
@@ -42,10 +43,17 @@ void showReading(QLabel* label, const QString& text)
     if (label->text() == text)
         return;
     label->setText(text);
-    const QSize need = label->sizeHint();
+    // Measuring a text costs more than showing it: a reading no longer than
+    // the longest measured keeps the size made for that one (digits are of one
+    // width, and the size has a digit to spare).
+    static const char* const kMeasured = "kovReadingChars";
+    const int measured = label->property(kMeasured).toInt();
+    if (text.size() <= measured)
+        return;
+    const QSize need = label->sizeHint() + QSize(label->fontMetrics().horizontalAdvance(QLatin1Char('8')), 0);
     const QSize has = label->minimumSize() == label->maximumSize() ? label->minimumSize() : QSize();
-    if (need.width() > has.width() || need.height() > has.height())
-        label->setFixedSize(need.expandedTo(has));
+    label->setFixedSize(need.expandedTo(has));
+    label->setProperty(kMeasured, static_cast<int>(text.size()));
 }
 
 std::string LineEditControl::text() const
