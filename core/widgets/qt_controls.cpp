@@ -54,6 +54,9 @@ void showReading(QLabel* label, const QString& text)
     const QSize has = label->minimumSize() == label->maximumSize() ? label->minimumSize() : QSize();
     label->setFixedSize(need.expandedTo(has));
     label->setProperty(kMeasured, static_cast<int>(text.size()));
+    // Filling its own background makes the label opaque: a new reading draws
+    // the label alone, not every frame and title bar under it.
+    label->setAutoFillBackground(true);
 }
 
 std::string LineEditControl::text() const
