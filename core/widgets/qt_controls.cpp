@@ -32,6 +32,9 @@ void setBarValue(QProgressBar* bar, int value)
         return;
     // A widget whose updates are off skips the bar's own repaint; turning
     // them on again asks the event loop for a paint of the bar.
+    // Filling its own background makes the bar opaque: it is drawn alone,
+    // not the frames and title bars under it.
+    bar->setAutoFillBackground(true);
     const bool wasEnabled = bar->updatesEnabled();
     bar->setUpdatesEnabled(false);
     bar->setValue(value);

@@ -8,7 +8,8 @@
 //
 // It reports and never judges: a slow or loaded machine makes the figures, not
 // a failure. Environment:
-//   KOV_IDLE_SECONDS  the window (default 30 s; 1 s under KOV_TEST, the smoke run)
+//   KOV_IDLE_SECONDS  the window (default 30 s; 1 s under KOV_TEST, the smoke
+//                     run, which also measures three of the states only)
 //   KOV_IDLE_DISPLAY  "xvfb" runs the program under xvfb-run (X server, real
 //                     window painting) instead of the offscreen platform
 //   KOV_IDLE_THREADS  "1" prints each thread's share on the standard error
@@ -365,7 +366,13 @@ void registerAll()
          {true, true,
           "menu mnuGuide\nwait frmGuide\ntype frmGuide cboIntegration 30\nclick frmGuide cmdStartStop\n"}},
     };
+    // The smoke run of the test suite starts the program three times, not
+    // once per state: the camera window, a picture and a guider.
+    const bool smoke = std::getenv("KOV_TEST") != nullptr;
     for (auto& n : all) {
+        const std::string state = n.name;
+        if (smoke && state != "Kamera" && state != "Kamera_long_picture" && state != "guider_guiding")
+            continue;
         const Scenario s = n.scenario;
         const std::string name = std::string("BM_Idle/") + n.name;
         benchmark::RegisterBenchmark(name.c_str(), [s, name](benchmark::State& st) { measure(st, name, s); })
