@@ -92,8 +92,9 @@ void CamPoll::TalvoControl()
         talvo::USB_GetAkkuSpannung(volts);
     }
     view_.setPgbPower(shownCoolerLevel(level));
+    // The panel is written once, with both readings: a text that changes and
+    // changes back within the poll would still be drawn again.
     std::string panel = "U=" + Format(volts, "00.0") + "V";
-    view_.setStatusPanel3(panel);
     if (volts < settings().LowPowerValue) {
         view_.showCapMsg("Achtung! " + panel, false, true);
         if (pollCounter_ == 0)

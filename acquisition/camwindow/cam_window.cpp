@@ -377,19 +377,28 @@ int CamWindow::previewHeight(int width) const
     return static_cast<int>(std::floor(h));
 }
 
+// The poll's readings: the window is refreshed when one changed, not on every
+// poll (three a second).
 void CamWindow::setLblIstTemp(const std::string& text)
 {
+    if (lblIstTemp == text)
+        return;
     lblIstTemp = text;
     notify();
 }
 
 void CamWindow::setPgbPower(int level)
 {
+    if (pgbPower == level)
+        return;
     pgbPower = level;
+    notify();
 }
 
 void CamWindow::setStatusPanel3(const std::string& text)
 {
+    if (StatusBar1[3] == text)
+        return;
     StatusBar1[3] = text;
     notify();
 }

@@ -137,9 +137,11 @@ void ExposurePage::refresh()
         auto* b = cmdQuickSet_[i];
         b->setText(q(face.caption));
         b->setToolTip(q(face.toolTip));
-        QFont f = b->font();
-        f.setBold(face.bold);
-        b->setFont(f);
+        if (b->font().bold() != face.bold) {
+            QFont f = b->font();
+            f.setBold(face.bold);
+            b->setFont(f);
+        }
     }
 }
 

@@ -259,13 +259,15 @@ void FrmCamOption::refresh()
     if (refreshing_)
         return;
     refreshing_ = true;
+    // The camera poll refreshes this window three times a second: controls
+    // change only when their value does, and the event loop draws them (long
+    // runs process events), never this refresh itself.
     const CamWindow& w = *logic_;
     setWindowTitle(q(w.Caption));
     chkTalvoCooling_->setChecked(w.chkTalvoCooling);
-    if (!txtCCDTemp_->hasFocus())
-        txtCCDTemp_->setText(q(w.txtCCDTemp));
-    lblIstTemp_->setText(q(w.lblIstTemp));
-    pgbPower_->setValue(w.pgbPower);
+    showText(txtCCDTemp_, w.txtCCDTemp);
+    showReading(lblIstTemp_, q(w.lblIstTemp));
+    setBarValue(pgbPower_, w.pgbPower);
     fraChipTemp_->setVisible(w.fraChipTempVisible);
     if (cboBinning_->count() != static_cast<int>(w.cboBinning.size())) {
         cboBinning_->clear();
@@ -282,9 +284,11 @@ void FrmCamOption::refresh()
     image1_->refresh();
     lblMsg_->setText(q(w.lblMsg));
     lblMsg_->setToolTip(q(w.lblMsg));
-    QFont f = lblMsg_->font();
-    f.setBold(w.lblMsgBold);
-    lblMsg_->setFont(f);
+    if (lblMsg_->font().bold() != w.lblMsgBold) {
+        QFont f = lblMsg_->font();
+        f.setBold(w.lblMsgBold);
+        lblMsg_->setFont(f);
+    }
     if (lstMsg_->count() != static_cast<int>(w.lstMsg.size()) ||
         (!w.lstMsg.empty() && lstMsg_->item(0)->text() != q(w.lstMsg.front()))) {
         lstMsg_->clear();
@@ -299,10 +303,12 @@ void FrmCamOption::refresh()
         cmdHinweisMaxMin_->setText(q(w.cmdHinweisMaxMin));
         placeMessageArea();
     }
-    for (size_t i = 0; i < 3; ++i)
-        panels_[i]->setText(q(w.StatusBar1[i + 1]));
-    setCursor(w.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor);
-    lblMsg_->repaint(); // messages appear at once during long runs
+    panels_[0]->setText(q(w.StatusBar1[1]));
+    panels_[1]->setText(q(w.StatusBar1[2]));
+    showReading(panels_[2], q(w.StatusBar1[3])); // the poll's voltage and temperature
+    const Qt::CursorShape pointer = w.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor;
+    if (cursor().shape() != pointer)
+        setCursor(pointer);
     refreshing_ = false;
 }
 

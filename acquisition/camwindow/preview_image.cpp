@@ -39,8 +39,26 @@ PreviewImage::PreviewImage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+std::vector<double> PreviewImage::paintedValues() const
+{
+    const PreviewFrame& v = w_.preview;
+    std::vector<double> values{v.L, v.T, v.W, v.H, double(v.boxPlaced), double(v.crossPlaced)};
+    for (const PreviewLine* l :
+         {&v.linBl, &v.linBr, &v.linBt, &v.linBb, &v.linFx, &v.linFy, &v.linFl, &v.linFr, &v.linFt, &v.linFb})
+        values.insert(values.end(), {l->x1, l->y1, l->x2, l->y2});
+    const auto& b = v.AusschnittBox;
+    values.insert(values.end(), {double(b.Drawn), b.X1, b.Y1, b.X2, b.Y2});
+    return values;
+}
+
 void PreviewImage::refresh()
 {
+    // The window refreshes on every camera poll; the picture is drawn again
+    // only when something on it moved.
+    std::vector<double> now = paintedValues();
+    if (now == shown_)
+        return;
+    shown_ = std::move(now);
     update();
 }
 

@@ -5,6 +5,7 @@
 // keeps the chip's aspect ratio.
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 #include "platform/script/scripted_picture.h"
 
@@ -35,9 +36,12 @@ protected:
 
 private:
     void placeOnLogic();
+    // What paintEvent draws besides the picture: the place, lines and boxes.
+    std::vector<double> paintedValues() const;
 
     CamWindow& w_;
     QImage image_;
+    std::vector<double> shown_; // paintedValues() at the last refresh that drew
 };
 
 } // namespace kov

@@ -17,6 +17,7 @@
 #include "core/place/window_place.h"
 #include "core/settings/settings.h"
 #include "core/waits/wait.h"
+#include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "platform/error.h"
 #include "platform/event_pump.h"
@@ -225,9 +226,9 @@ void FrmMsg::changeForm()
         activateWindow();
     }
     if (v.bar1)
-        progressBar1_->setValue(*v.bar1);
+        setBarValue(progressBar1_, *v.bar1);
     if (v.bar2)
-        progressBar2_->setValue(*v.bar2);
+        setBarValue(progressBar2_, *v.bar2);
 }
 
 void FrmMsg::resizeEvent(QResizeEvent* event)

@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QVariant>
 #include <QWidget>
 
 #include "core/paths/integration_presets.h"
@@ -22,6 +25,42 @@ void insertText(QObject* target, const QString& text)
 }
 
 } // namespace
+
+void setBarValue(QProgressBar* bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    // A widget whose updates are off skips the bar's own repaint; turning
+    // them on again asks the event loop for a paint of the bar.
+    // Filling its own background makes the bar opaque: it is drawn alone,
+    // not the frames and title bars under it.
+    bar->setAutoFillBackground(true);
+    const bool wasEnabled = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(wasEnabled);
+}
+
+void showReading(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    // Measuring a text costs more than showing it: a reading no longer than
+    // the longest measured keeps the size made for that one (digits are of one
+    // width, and the size has a digit to spare).
+    static const char* const kMeasured = "kovReadingChars";
+    const int measured = label->property(kMeasured).toInt();
+    if (text.size() <= measured)
+        return;
+    const QSize need = label->sizeHint() + QSize(label->fontMetrics().horizontalAdvance(QLatin1Char('8')), 0);
+    const QSize has = label->minimumSize() == label->maximumSize() ? label->minimumSize() : QSize();
+    label->setFixedSize(need.expandedTo(has));
+    label->setProperty(kMeasured, static_cast<int>(text.size()));
+    // Filling its own background makes the label opaque: a new reading draws
+    // the label alone, not every frame and title bar under it.
+    label->setAutoFillBackground(true);
+}
 
 std::string LineEditControl::text() const
 {

@@ -10,9 +10,24 @@
 
 class QLineEdit;
 class QComboBox;
+class QLabel;
+class QProgressBar;
+class QString;
 class QWidget;
 
 namespace kov {
+
+// Sets a progress bar's value and leaves its painting to the event loop:
+// QProgressBar::setValue paints the bar (and what lies under it) at once, and
+// bars change on timers (cooler power, exposure progress, a slew).
+void setBarValue(QProgressBar* bar, int value);
+
+// Shows a reading that changes on a timer (a temperature, the clock) in a
+// label that keeps its size while the text fits: a label whose size is fixed
+// changes no layout when its text changes, so only the label is drawn again,
+// not the page or bar around it (it fills its own background, so what lies
+// under it is not drawn either). A longer text widens it; it never shrinks.
+void showReading(QLabel* label, const QString& text);
 
 class LineEditControl : public TextControl {
 public:

@@ -38,6 +38,7 @@
 #include "core/settings/settings.h"
 #include "core/startscreen/frm_splash.h"
 #include "core/waits/common_state.h"
+#include "core/widgets/qt_controls.h"
 #include "core/widgets/widget_window.h"
 #include "display/mainwindow/frame_logic.h"
 #include "display/model/display_panel.h"
@@ -60,8 +61,13 @@ public:
     explicit Bar(FrmMain& w) : w_(w) {}
     void setPanelText(int panel, const std::string& text) override
     {
-        if (panel >= 1 && panel <= 4 && w_.panels_[panel - 1])
-            w_.panels_[panel - 1]->setText(QString::fromStdString(text));
+        if (panel < 1 || panel > 4 || !w_.panels_[panel - 1])
+            return;
+        const QString shown = QString::fromStdString(text);
+        if (panel >= 3) // the clock and the free memory, every second
+            showReading(w_.panels_[panel - 1], shown);
+        else
+            w_.panels_[panel - 1]->setText(shown);
     }
 
 private:

@@ -64,12 +64,12 @@ bool GuiderLink::partnerReadsOut() const
     return isGuider() && p.GClientBreak && GetPerfTime() > p.GClientBreakTime;
 }
 
-bool GuiderLink::partnerPause(std::vector<std::string>& lstProtokoll) const
+bool GuiderLink::partnerPause(ProtocolRows& lstProtokoll) const
 {
     if (!partnerReadsOut())
         return false;
     if (lstProtokoll.empty() || lstProtokoll.front() != kPartnerPauseRow)
-        lstProtokoll.insert(lstProtokoll.begin(), kPartnerPauseRow);
+        lstProtokoll.insertTop(kPartnerPauseRow);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/partner/partner.h"
+#include "guiding/protocol/guide_protocol.h"
 
 namespace kov {
 
@@ -41,7 +42,7 @@ public:
     // the break time has passed, the row kPartnerPauseRow goes on top of the
     // protocol list (newest first) unless it is there already, and the tick's
     // guide cycle is skipped (true).
-    bool partnerPause(std::vector<std::string>& lstProtokoll) const;
+    bool partnerPause(ProtocolRows& lstProtokoll) const;
     // The pause rule's condition alone, for a run that writes the row itself.
     bool partnerReadsOut() const;
     // The guide window closes: a link that is on goes off first.

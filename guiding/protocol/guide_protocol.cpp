@@ -74,7 +74,7 @@ std::string guideProtocolFileName(const WallTime& now)
     return "Guide" + Format(now, "HHNN") + ".txt";
 }
 
-void appendGuideProtocol(const std::string& path, const std::vector<std::string>& rows)
+void appendGuideProtocol(const std::string& path, const ProtocolRows& rows)
 {
     // Appending keeps what the file held; it is written as a whole new file
     // so that a failure halfway never damages the blocks already saved.
@@ -98,18 +98,26 @@ void appendGuideProtocol(const std::string& path, const std::vector<std::string>
         throw KovError(kPathFileAccess, why.empty() ? path : why, "cmdProtSave_Click");
 }
 
-bool GuideProtocol::insertTop(std::string line)
+void ProtocolRows::insertTop(std::string row)
 {
     if (rows_.size() >= kGuideProtocolMaxRows)
-        return false;
-    rows_.insert(rows_.begin(), std::move(line));
-    return true;
+        rows_.pop_back();
+    rows_.push_front(std::move(row));
+    ++written_;
+    ++added_;
 }
 
-bool GuideProtocol::writeEntry(float devX, float devY, const std::string& action, int32_t expCounter,
+void ProtocolRows::clear()
+{
+    rows_.clear();
+    written_ = 0;
+    ++clears_;
+}
+
+void GuideProtocol::writeEntry(float devX, float devY, const std::string& action, int32_t expCounter,
                                const std::string& window)
 {
-    return insertTop(protocolRow(rows_.size(), clock().localTime(), devX, devY, action, expCounter, window));
+    insertTop(protocolRow(rows_.written(), clock().localTime(), devX, devY, action, expCounter, window));
 }
 
 GuideProtocol::SaveResult GuideProtocol::save(const std::string& dir)

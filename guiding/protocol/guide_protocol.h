@@ -5,6 +5,7 @@
 // before deleting and closing.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,37 @@ namespace kov {
 inline constexpr const char* kGuideProtocolHeader =
     "Count|hh:mm:ss|X-Dif|Y-Dif|A|D|B|A/ms|D/ms|Sign|X1 |Y1 |";
 inline constexpr std::size_t kGuideProtocolMaxRows = 32767;
+
+// The protocol list's rows, newest first. A full list (a long night of short
+// guide pictures) drops its oldest row for each new one, so the latest rows
+// are always there. Adding a row costs the same at any length, and the two
+// counters let a view add just the new rows: added() counts every row put on
+// top, clears() every clearing.
+class ProtocolRows {
+public:
+    bool empty() const { return rows_.empty(); }
+    std::size_t size() const { return rows_.size(); }
+    const std::string& front() const { return rows_.front(); }
+    const std::string& back() const { return rows_.back(); }
+    const std::string& operator[](std::size_t i) const { return rows_[i]; }
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+
+    // Puts a row on top; in a full list the oldest row goes.
+    void insertTop(std::string row);
+    void clear();
+    // Rows put on top since the list was last empty, the dropped ones included:
+    // the running number of the next row counts on from it.
+    std::size_t written() const { return written_; }
+    uint64_t added() const { return added_; }
+    uint64_t clears() const { return clears_; }
+
+private:
+    std::deque<std::string> rows_;
+    std::size_t written_ = 0;
+    uint64_t added_ = 0;
+    uint64_t clears_ = 0;
+};
 
 // A deviation in its five-character column: one decimal (halves to even) with
 // the user's separator, blanks on the left. A value whose text is longer
@@ -37,7 +69,7 @@ std::string guideProtocolFileName(const WallTime& now);
 
 // Appends the header and the rows (newest first), each line ending CR LF. The
 // old contents stay as they were when writing fails (KovError with the reason).
-void appendGuideProtocol(const std::string& path, const std::vector<std::string>& rows);
+void appendGuideProtocol(const std::string& path, const ProtocolRows& rows);
 
 // The rules of the guide window's protocol list (lstProtokoll, newest first),
 // which the window owns and shows.
@@ -45,16 +77,17 @@ class GuideProtocol {
 public:
     enum class SaveResult { Saved, Cancelled, Failed };
 
-    explicit GuideProtocol(std::vector<std::string>& list) : rows_(list) {}
+    explicit GuideProtocol(ProtocolRows& list) : rows_(list) {}
 
-    const std::vector<std::string>& rows() const { return rows_; }
+    const ProtocolRows& rows() const { return rows_; }
     // The newest row ("" for an empty list).
     std::string top() const { return rows_.empty() ? std::string() : rows_.front(); }
 
-    // Inserts a line on top; false (nothing inserted) when the list is full.
-    bool insertTop(std::string line);
-    // WriteProtokollEntry: the row of a guide picture, at the clock's local time.
-    bool writeEntry(float devX, float devY, const std::string& action, int32_t expCounter,
+    // Inserts a line on top (a full list drops its oldest row).
+    void insertTop(std::string line) { rows_.insertTop(std::move(line)); }
+    // WriteProtokollEntry: the row of a guide picture, at the clock's local
+    // time, numbered on from the rows written since the list was last empty.
+    void writeEntry(float devX, float devY, const std::string& action, int32_t expCounter,
                     const std::string& window);
     void clear() { rows_.clear(); }
 
@@ -70,7 +103,7 @@ public:
     bool askOnClose(const std::string& dir);
 
 private:
-    std::vector<std::string>& rows_;
+    ProtocolRows& rows_;
 };
 
 } // namespace kov

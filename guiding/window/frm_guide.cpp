@@ -196,6 +196,7 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     lstProtokoll_->setFont(mono);
+    protocolList_ = std::make_unique<ProtocolListView>(lstProtokoll_);
     lblLegende_->setFont(mono);
     // Parts put their protocol buttons here; the window gives them their places in the frame.
     protocolHolder_ = new QWidget(fraProtokoll_);
@@ -654,12 +655,7 @@ void FrmGuide::refresh()
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
-    if (lstProtokoll_->count() != static_cast<int>(w.lstProtokoll.size()) ||
-        (!w.lstProtokoll.empty() && lstProtokoll_->item(0)->text() != q(w.lstProtokoll.front()))) {
-        lstProtokoll_->clear();
-        for (const auto& line : w.lstProtokoll)
-            lstProtokoll_->addItem(q(line));
-    }
+    protocolList_->show(w.lstProtokoll);
     refreshing_ = false;
 }
 

@@ -21,6 +21,7 @@
 #include "display/model/main_link.h"
 #include "guiding/graphics/guide_layout.h"
 #include "guiding/window/guide_window.h"
+#include "guiding/window/protocol_list.h"
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +95,7 @@ private:
     QGroupBox* fraProtokoll_ = nullptr;
     QVBoxLayout* protocolButtons_ = nullptr;
     QListWidget* lstProtokoll_ = nullptr;
+    std::unique_ptr<ProtocolListView> protocolList_;
     QPushButton* cmdStartStop_ = nullptr;
     QPushButton* cmdSingleStep_ = nullptr;
     QPushButton* cmdStop_ = nullptr;

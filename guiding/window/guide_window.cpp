@@ -32,8 +32,6 @@ namespace kov {
 
 namespace {
 
-constexpr size_t kMaxProtocolRows = 32767;
-
 bool inList(const std::vector<std::string>& list, const std::string& text)
 {
     return std::find(list.begin(), list.end(), text) != list.end();
@@ -357,9 +355,7 @@ void GuideWindow::RefreshForm()
 
 void GuideWindow::addProtocolTop(const std::string& line)
 {
-    if (lstProtokoll.size() >= kMaxProtocolRows)
-        return;
-    lstProtokoll.insert(lstProtokoll.begin(), line);
+    lstProtokoll.insertTop(line);
     notify();
 }
 

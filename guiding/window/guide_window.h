@@ -21,6 +21,7 @@
 #include "guiding/cycle/guide_cycle.h"
 #include "guiding/cycle/guide_run.h"
 #include "guiding/partnerlink/guider_link.h"
+#include "guiding/protocol/guide_protocol.h"
 #include "guiding/settings/guide_set_info.h"
 #include "guiding/window/guide_parts.h"
 
@@ -84,7 +85,7 @@ public:
     bool cmdSingleStepEnabled = true;
     bool busyPointer = false;
     // Newest first.
-    std::vector<std::string> lstProtokoll;
+    ProtocolRows lstProtokoll;
 
     // The lists of the choice boxes.
     static const std::vector<std::string>& ausschnittList();

@@ -24,6 +24,15 @@ inline QString qLines(const std::string& text)
     return t;
 }
 
+// Shows a text in a control only when it differs from what it shows: a line
+// edit repaints (and moves its cursor to the end) on every setText, also of
+// the text it has, and windows refresh their controls on timers.
+template <class Control> void setTextIfChanged(Control* control, const QString& text)
+{
+    if (control->text() != text)
+        control->setText(text);
+}
+
 // The object name of one element of a control array: "name(index)".
 inline QString indexed(const char* name, int i)
 {

@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <glob.h>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -621,6 +623,29 @@ void AnswerScriptRunner::tick()
         log("line " + std::to_string(step.line) + ": " + step.source);
     if (act(step, window))
         advance();
+    rearm();
+}
+
+void AnswerScriptRunner::rearm()
+{
+    // A user who sleeps, or whose script is done, looks again only when that
+    // time is up: the program's own rest is not broken by the hand's timer.
+    // Dialogs meanwhile are answered as they come, not by this timer.
+    using std::chrono::milliseconds;
+    std::chrono::steady_clock::time_point until;
+    if (finished())
+        until = deadline_;
+    else if (script_.steps[next_].kind == ScriptStep::Kind::Sleep && phase_ > 0)
+        until = phaseEnd_;
+    else {
+        if (timer_->interval() != kTickMs)
+            timer_->start(kTickMs);
+        return;
+    }
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(until - std::chrono::steady_clock::now()).count();
+    timer_->start(
+        static_cast<int>(std::clamp<long long>(left + 1, kTickMs, std::numeric_limits<int>::max())));
 }
 
 int AnswerScriptRunner::endStatus(int status) const

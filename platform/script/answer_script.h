@@ -174,6 +174,9 @@ private:
     // Carries out the step; false: it goes on at a later tick (a held button, a popup menu).
     bool act(const ScriptStep& step, QWidget* window);
     void advance();
+    // The timer's next look: each tick while a step waits on the program; at the
+    // end of a sleep, or at the deadline once the script is done.
+    void rearm();
     // The Message, Input or File step that answers a dialog with this text, taken out of the script.
     std::optional<ScriptStep> takeDialogStep(ScriptStep::Kind kind, const std::string& text);
 

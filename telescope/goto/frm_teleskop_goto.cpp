@@ -274,8 +274,8 @@ void FrmTeleskopGoto::refreshControls()
     if (txtObjectNumber_->text() != q(g.txtObjectNumber))
         txtObjectNumber_->setText(q(g.txtObjectNumber));
     lblObjektInfo_->setText(q(g.lblObjektInfo));
-    pbrRA_->setValue(g.pbrRA);
-    pbrDE_->setValue(g.pbrDE);
+    setBarValue(pbrRA_, g.pbrRA);
+    setBarValue(pbrDE_, g.pbrDE);
     lblOrgValue_->setText(q(g.lblOrgValue));
     for (size_t i = 2; i < cmdRetBright_.size(); ++i) {
         QFont f = cmdRetBright_[i]->font();

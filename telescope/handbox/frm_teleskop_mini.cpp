@@ -283,15 +283,15 @@ void FrmTeleskopMini::refreshControls()
     chkMirrorNS_->setChecked(b.chkMirrorNS);
     chkMirrorEW_->setChecked(b.chkMirrorEW);
     if (!b.EditingDE)
-        txtObjektDE_->setText(q(b.txtObjektDE));
+        setTextIfChanged(txtObjektDE_, q(b.txtObjektDE));
     if (!b.EditingRA)
-        txtObjektRA_->setText(q(b.txtObjektRA));
-    txtSidTime_->setText(q(b.txtSidTime));
-    txtAtz_->setText(q(b.txtAtz));
-    txtAlt_->setText(q(b.txtAlt));
-    txtObjName_->setText(q(b.txtObjName));
-    txtRA_->setText(q(b.txtRA));
-    txtDE_->setText(q(b.txtDE));
+        setTextIfChanged(txtObjektRA_, q(b.txtObjektRA));
+    setTextIfChanged(txtSidTime_, q(b.txtSidTime));
+    setTextIfChanged(txtAtz_, q(b.txtAtz));
+    setTextIfChanged(txtAlt_, q(b.txtAlt));
+    setTextIfChanged(txtObjName_, q(b.txtObjName));
+    setTextIfChanged(txtRA_, q(b.txtRA));
+    setTextIfChanged(txtDE_, q(b.txtDE));
     refreshing_ = false;
 }
 

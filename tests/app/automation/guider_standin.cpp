@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     }
     const bool passive = argc > 1 && std::string(argv[1]) == "passive";
     kov::GuiderLink link;
-    std::vector<std::string> lstProtokoll;
+    kov::ProtocolRows lstProtokoll;
     if (!passive) {
         link.cmdClient_Click();
         if (!link.cmdClientPressed()) {

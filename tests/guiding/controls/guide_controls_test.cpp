@@ -173,7 +173,7 @@ TEST_F(GuideControlsTest, InTheWindowRowsSetTheHistoryTimeAndTheCalibrationItsSp
 TEST_F(GuideControlsTest, ClosingKeepsTheWindowWhileRowsTheUserWantsSavedAreNot)
 {
     w.Form_Load();
-    w.lstProtokoll = {"00001|13:00:00|    1|    2|x|x|N|0000|0000|0150|0|384|284|"};
+    w.lstProtokoll.insertTop("00001|13:00:00|    1|    2|x|x|N|0000|0000|0150|0|384|284|");
     services.ui().expectMsgBoxContaining("speichern", MsgResult::Yes).expectSaveFileCancel();
     EXPECT_FALSE(w.Form_Unload());
     EXPECT_TRUE(w.loaded());

@@ -75,7 +75,7 @@ protected:
     bool installed = true;
     std::vector<std::string> progIds;
     GuiderLink link;
-    std::vector<std::string> rows;
+    ProtocolRows rows;
 };
 
 TEST_F(GuiderLinkTest, SwitchingOnLinksThePartnerAndSendsTheGuideTimePlusThreeSeconds)
@@ -115,11 +115,12 @@ TEST_F(GuiderLinkTest, TheGuiderPausesForTheLastSecondsOfALongExposure)
     while (ticks < 10000 && tick()) // bounded: a pause that never comes fails below
         ++ticks;
     EXPECT_EQ(ticks, 584); // up to 292 s: the tick at 292.0 s is not later than the break time yet
-    EXPECT_EQ(rows, (std::vector<std::string>{kPartnerPauseRow}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front(), kPartnerPauseRow);
     for (int i = 0; i < 10; ++i)
         EXPECT_FALSE(tick());
     EXPECT_EQ(rows.size(), 1u); // once during a pause of several ticks
-    rows.insert(rows.begin(), "Signalabstand zu gering! SN=2");
+    rows.insertTop("Signalabstand zu gering! SN=2");
     EXPECT_FALSE(tick());
     EXPECT_EQ(rows.front(), kPartnerPauseRow); // another row on top lets it come again
     EXPECT_EQ(rows.size(), 3u);

@@ -41,13 +41,13 @@ protected:
     ScopedServices services;
     ScopedDecimalChar comma{','};
     test::TempDir dir;
-    std::vector<std::string> lstProtokoll;
+    ProtocolRows lstProtokoll;
     GuideProtocol protocol{lstProtokoll};
 };
 
 TEST_F(GuideProtocolTest, RowsCountTheLinesAboveThem)
 {
-    EXPECT_TRUE(protocol.writeEntry(3.5f, 0.25f, "-|x|N|0840|0000|0150", 0, "384|284"));
+    protocol.writeEntry(3.5f, 0.25f, "-|x|N|0840|0000|0150", 0, "384|284");
     EXPECT_EQ(protocol.top(), "00001|21:05:09|  3,5|  0,2|-|x|N|0840|0000|0150|0|384|284|");
     protocol.insertTop("Kamera meldet TimoOut!");
     services.clock().advanceMs(2000);
@@ -58,12 +58,23 @@ TEST_F(GuideProtocolTest, RowsCountTheLinesAboveThem)
     EXPECT_EQ(guideProtocolLegend()[3], "");
 }
 
-TEST_F(GuideProtocolTest, FullListTakesNoMoreRows)
+// A night of short guide pictures fills the list: each new row then drops the
+// oldest, and the rows count on past the cap.
+TEST_F(GuideProtocolTest, FullListDropsItsOldestRowForANewOne)
 {
     for (std::size_t i = 0; i < kGuideProtocolMaxRows; ++i)
-        ASSERT_TRUE(protocol.insertTop("r"));
-    EXPECT_FALSE(protocol.writeEntry(0, 0, "x|x|N|0000|0000|1", 0, "001|001"));
-    EXPECT_EQ(protocol.rows().size(), kGuideProtocolMaxRows);
+        protocol.insertTop("r" + std::to_string(i));
+    protocol.writeEntry(0, 0, "x|x|N|0000|0000|1", 0, "001|001");
+    protocol.writeEntry(0, 0, "x|x|N|0000|0000|1", 0, "001|001");
+    ASSERT_EQ(protocol.rows().size(), kGuideProtocolMaxRows);
+    EXPECT_EQ(protocol.top().substr(0, 6), "32769|");
+    EXPECT_EQ(protocol.rows()[1].substr(0, 6), "32768|");
+    EXPECT_EQ(protocol.rows()[2], "r32766");
+    EXPECT_EQ(protocol.rows().back(), "r2");
+    // Cleared, the count starts again.
+    protocol.clear();
+    protocol.writeEntry(0, 0, "x|x|N|0000|0000|1", 0, "001|001");
+    EXPECT_EQ(protocol.top().substr(0, 6), "00001|");
 }
 
 TEST_F(GuideProtocolTest, SavingAppendsBlocksWithCrLfAndClears)
@@ -122,7 +133,10 @@ TEST_F(GuideProtocolTest, DeleteAsksFirst)
 TEST_F(GuideProtocolTest, PartnerPauseRowOnceWhileThePartnerReadsOut)
 {
     bool partnerBusy = true;
-    GuideRun run({[&] { return protocol.writeEntry(0, 0, "x|x|N|0000|0000|1", 0, "001|001"); },
+    GuideRun run({[&] {
+                      protocol.writeEntry(0, 0, "x|x|N|0000|0000|1", 0, "001|001");
+                      return true;
+                  },
                   [&] { return partnerBusy; },
                   [&] { return protocol.top(); },
                   [&](const std::string& line) { protocol.insertTop(line); },

@@ -367,7 +367,8 @@ TEST_F(GuideWindowTest, TheGuiderSendsItsTimePausesForThePartnerAndUnlinksOnClos
     partnerState().GClientBreakTime = PerfSeconds{GetPerfTime().tenThousandths - 1};
     fire();
     fire();
-    EXPECT_EQ(w.lstProtokoll, std::vector<std::string>{"Pause wegen Bildauslesen am Master!"});
+    ASSERT_EQ(w.lstProtokoll.size(), 1u);
+    EXPECT_EQ(w.lstProtokoll.front(), "Pause wegen Bildauslesen am Master!");
     EXPECT_TRUE(rows.empty()); // no cycle while the partner reads out
     partnerState().GClientBreak = false;
     fire();
