@@ -209,6 +209,7 @@ TEST_F(ExtControlTest, TheExposerNotesAtOnceThatItsGuiderUnlinkedOrWent)
     ASSERT_TRUE(GClientConnect(true));
     auto first = partner;
     first->reportGone();
+    ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes.back(), kGuiderGoneNote);
     EXPECT_EQ(settings().GClientRole, "");
     EXPECT_FALSE(acquisitionState().objGuiderPartner);
