@@ -13,7 +13,7 @@ start_env() {
   mkdir -p "$KOVALO_HOME"
   if [ "$role" = guider ]; then
     export TALVO_EMU_MODEL=${TALVO_EMU_MODEL:-TALVO402}
-    export KOVALO_FIRST_TELESCOPE=${KOVALO_FIRST_TELESCOPE-Kovex.Telescope}
+    KOVALO_FIRST_TELESCOPE=${KOVALO_FIRST_TELESCOPE-Kovex.Telescope}
   fi
   # A new user starts on the simulated LX200 mount unless another driver was named
   # (the device settings show it and can change it; only the first start reads it):
