@@ -3,12 +3,14 @@
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
+# xdg-utils: xdg-open, with which the program opens its help, readme, history
+# and trace file.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang clang-format lld
   qt6-base-dev qt6-multimedia-dev libqt6dbus6 libqt6network6 libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libftdi1-dev libturbojpeg0-dev libcfitsio-dev libjpeg-turbo-progs
-  dbus xvfb xauth xdotool
+  dbus xvfb xauth xdotool xdg-utils
   qt6-translations-l10n
   fitsverify python3 python3-astropy python3-erfa imagemagick libtiff-tools indi-bin
 )

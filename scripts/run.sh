@@ -7,13 +7,20 @@
 #                                 start without a display (first_start_check.sh):
 #                                 a new user's first start to the camera window,
 #                                 one preview and "Beenden"; it ends by itself.
+#   bash scripts/run.sh --guider  the guiding partner KvGuide beside a running
+#                                 Kovex: the same program started through a link
+#                                 named kvguide, on the same program folder and
+#                                 sky, its emulated camera a guide camera
+#                                 (TALVO402, which its first start proposes), and
+#                                 Kovex's telescope (Kovex.Telescope) as its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CHECK=0
-if [ "${1:-}" = "--check" ]; then
-  CHECK=1
-  shift
-fi
+GUIDER=0
+case "${1:-}" in
+  --check) CHECK=1; shift ;;
+  --guider) GUIDER=1; shift ;;
+esac
 
 bash scripts/deps.sh
 
@@ -31,18 +38,9 @@ BIN=build/release/bin
 if [ "$CHECK" = 1 ]; then
   exec bash scripts/first_start_check.sh "$BIN"
 fi
-# The program folder holds the settings, trace and picture folders; keep it per user.
-export KOVALO_HOME=${KOVALO_HOME:-$HOME/.local/share/kovalo}
-mkdir -p "$KOVALO_HOME"
-# A new user starts on the simulated LX200 mount unless another driver was named
-# (the device settings show it and can change it; only the first start reads it):
-# it answers the hand box, the goto window and the focusing window's focuser.
-export KOVALO_FIRST_TELESCOPE=${KOVALO_FIRST_TELESCOPE-Kovalo.LX200}
-# Use the emulated camera unless a driver library was named.
-if [ -z "${TALVO_FTD2XX:-}" ] && [ -f "$BIN/libtalvo_emu.so" ]; then
-  export TALVO_FTD2XX="$PWD/$BIN/libtalvo_emu.so"
-fi
+source scripts/start_env.sh
+start_env "$PWD/$BIN" "$([ "$GUIDER" = 1 ] && echo guider || echo kovex)"
 # The readme, the history and the site list go into the program folder when
 # missing; the user's own stay as they are.
 bash scripts/program_folder.sh "$KOVALO_HOME"
-exec "$BIN/kovex" "$@"
+exec "$PROGRAM" "$@"

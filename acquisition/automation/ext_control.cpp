@@ -12,6 +12,7 @@
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/progress/progress_logic.h"
 #include "acquisition/readout/acquisition_state.h"
+#include "acquisition/readout/readout.h"
 #include "core/entry/trace.h"
 #include "core/guideset/main_caption.h"
 #include "core/numtext/numtext.h"
@@ -152,11 +153,20 @@ bool GClientConnect(bool on)
     if (on) {
         try {
             a.objGuiderPartner = createPartner();
+            // A guider that ends or dies without unlinking is seen when the
+            // bus says so, not at the next exposure.
+            GuidingPartner* partner = a.objGuiderPartner.get();
+            partner->whenGone([partner] {
+                if (acquisitionState().objGuiderPartner.get() == partner)
+                    endGuiderLink(kGuiderGoneNote);
+            });
             result = true;
         } catch (const KovError& e) {
             writeTraceFile("ExtControl.GClientConnect: " + e.description());
             a.objGuiderPartner.reset();
         }
+    } else if (a.objGuiderPartner && settings().GClientRole == "Exposer") {
+        endGuiderLink(kGuiderUnlinkedNote);
     } else {
         a.objGuiderPartner.reset();
     }

@@ -25,8 +25,15 @@ int32_t StartExp(float& sTime, std::string* sFileName);
 // name saves nothing. A failed save is raised.
 int32_t SavePic(std::string& sFileName);
 
+// What the exposer notes when its guider unlinks, and when the guider ends
+// or dies without unlinking.
+inline constexpr const char* kGuiderUnlinkedNote = "Der Nachführpartner hat die Verbindung getrennt.";
+inline constexpr const char* kGuiderGoneNote =
+    "Der Nachführpartner wurde beendet, die Verbindung ist getrennt.";
+
 // Links the guiding partner (this program becomes the exposer) or unlinks it.
-// True only when the partner's object was created.
+// True only when the partner's object was created. Unlinking, and a guider
+// that ends without unlinking, is noted at once (endGuiderLink).
 bool GClientConnect(bool on);
 bool GClientBreak();
 void setGClientBreak(bool on);

@@ -15,6 +15,7 @@
 #include "core/numtext/numtext.h"
 #include "core/paths/paths.h"
 #include "core/settings/settings.h"
+#include "core/waits/input_checks.h"
 #include "core/waits/wait.h"
 #include "display/model/main_link.h"
 #include "display/model/main_menus.h"
@@ -148,6 +149,34 @@ void CamWindow::Form_Load()
     } catch (const std::exception& e) {
         ShowModuleError("Load_CamWindow", e.what());
     }
+    notify();
+}
+
+void CamWindow::txtCCDTemp_Change(const std::string& text)
+{
+    txtCCDTemp = text;
+    CamPoll::txtCCDTemp_Change(text);
+}
+
+void CamWindow::txtCCDTemp_LostFocus(std::function<void()> focus)
+{
+    // The box as the range check sees it: a text it puts in is a change.
+    class SetPointBox : public TextControl {
+    public:
+        SetPointBox(CamWindow& w, std::function<void()> focus) : w_(w), focus_(std::move(focus)) {}
+        std::string text() const override { return w_.txtCCDTemp; }
+        void setText(const std::string& text) override { w_.txtCCDTemp_Change(text); }
+        void setFocus() override
+        {
+            if (focus_)
+                focus_();
+        }
+
+    private:
+        CamWindow& w_;
+        std::function<void()> focus_;
+    } box(*this, std::move(focus));
+    poll_.txtCCDTemp_LostFocus(box);
     notify();
 }
 

@@ -97,6 +97,12 @@ public:
 
     // ---- camera poll ----
     CamPoll& poll() { return poll_; }
+    // The set-point box: each change of its text is the camera's set-point at
+    // once, and the box keeps showing that text.
+    void txtCCDTemp_Change(const std::string& text);
+    // Leaving the box: the range check, whose replacement text is the
+    // set-point too; focus puts the focus back into the box.
+    void txtCCDTemp_LostFocus(std::function<void()> focus);
     TimerSeam* timer1() { return timer_.get(); }
     bool chkTalvoCoolingTicked() const override { return chkTalvoCooling; }
     void setLblIstTemp(const std::string& text) override;

@@ -173,10 +173,12 @@ QWidget* FrmCamOption::buildCoolingPage()
     connect(chkTalvoCooling_, &QCheckBox::toggled, this, [this](bool on) { logic_->chkTalvoCooling = on; });
     connect(cboBinning_, &QComboBox::activated, this, [this](int i) { logic_->cboBinning_Click(i); });
     connect(txtCCDTemp_, &QLineEdit::textEdited, this,
-            [](const QString& t) { CamPoll::txtCCDTemp_Change(t.toStdString()); });
+            [this](const QString& t) { logic_->txtCCDTemp_Change(t.toStdString()); });
     connect(txtCCDTemp_, &QLineEdit::editingFinished, this, [this] {
-        LineEditControl box(txtCCDTemp_);
-        logic_->poll().txtCCDTemp_LostFocus(box);
+        logic_->txtCCDTemp_LostFocus([this] { txtCCDTemp_->setFocus(); });
+        // The range check may have put in another text while the box has the focus.
+        if (txtCCDTemp_->text() != q(logic_->txtCCDTemp))
+            txtCCDTemp_->setText(q(logic_->txtCCDTemp));
     });
     installNumKeyFilter(txtCCDTemp_, false, false);
     return page;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "acquisition/campoll/cam_poll.h"
 #include "acquisition/camwindow/cam_window.h"
 #include "acquisition/camwindow/cam_window_state.h"
 #include "acquisition/camwindow/series_files.h"
@@ -293,8 +292,7 @@ void SeriesTab::runMultiSeries(const std::string& dir)
                 : -static_cast<int32_t>(row.Temp);
         const float target = static_cast<float>(setPoint);
         if (cam && cam->TempSoll != target) {
-            w_.txtCCDTemp = CStr(setPoint);
-            CamPoll::txtCCDTemp_Change(w_.txtCCDTemp);
+            w_.txtCCDTemp_Change(CStr(setPoint));
             w_.showCapMsg("Pause für Temperaturanassung!", false, false);
             clearStopChannel();
             WaitCountdown(s.WaitTime * 1000, false, "Pause für Temperaturanassung");

@@ -46,22 +46,12 @@ bool isExposer()
     return settings().GClientRole == "Exposer";
 }
 
-// The partner has gone (or refuses): it is dropped, the role cleared and the
-// caption refreshed; the exposure goes on without it. The user reads it in
-// the morning where he looks: the camera window's notes and the trace, with
-// the time, whatever the trace mode.
+// The partner has gone (or refuses): the exposure goes on without it.
 void dropPartner(const std::string& why)
 {
-    acquisitionState().objGuiderPartner.reset();
-    settings().GClientRole.clear();
-    SetMainCaption();
-    const std::string note = "Der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt; "
-                             "es wird ohne Nachführung weiter belichtet (" +
-                             why + ")";
-    if (const auto& show = acquisitionState().showCameraNote)
-        show(note);
-    else
-        writeTraceFile("KafAufnahme: " + note, true);
+    endGuiderLink("Der Nachführpartner ist nicht erreichbar, die Verbindung ist getrennt; "
+                  "es wird ohne Nachführung weiter belichtet (" +
+                  why + ")");
 }
 
 // One step of the exposer on its partner, only while it is the exposer.
@@ -131,6 +121,19 @@ private:
 };
 
 } // namespace
+
+void endGuiderLink(const std::string& note)
+{
+    acquisitionState().objGuiderPartner.reset();
+    settings().GClientRole.clear();
+    SetMainCaption();
+    // The user reads it in the morning where he looks: the camera window's
+    // notes and the trace, with the time, whatever the trace mode.
+    if (const auto& show = acquisitionState().showCameraNote)
+        show(note);
+    else
+        writeTraceFile(note, true);
+}
 
 double secondsSinceMidnight()
 {

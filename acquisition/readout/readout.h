@@ -37,6 +37,11 @@ void KafAufnahme(CCDFrame& frame, int16_t iX0, int16_t iY0, bool bFullClear);
 // of 0 counts as 1).
 CCDFrame ReadoutPicture(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, bool bFullClear, bool bNoPixKorr);
 
+// The exposer's link to its guider ends, at the guider's asking or because it
+// has gone: the partner is released, the role leaves the caption, and the
+// note goes to the camera window's notes and the trace at once.
+void endGuiderLink(const std::string& note);
+
 // Makes sure the camera library can be used. When it cannot, the reason is
 // shown once (module error box of the procedure) and demo mode is switched on;
 // returns whether the library is there.

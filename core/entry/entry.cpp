@@ -32,15 +32,26 @@ bool Main(const std::function<void()>& loadMainWindow)
     return true;
 }
 
-void ShowInNotepad(const std::string& file, bool inProgramDir)
+namespace {
+
+// Every file the program shows the user (help, readme, history, trace file)
+// opens here, so that each says the same when its opener cannot be started.
+void openForUser(const std::string& opener, const std::string& path)
 {
-    const std::string path = inProgramDir ? programDir() + "/" + file : file;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        openInTextEditor(path);
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        ui().msgBox({"Datei " + path + " nicht gefunden!", {}, MsgButtons::Ok, MsgIcon::None, 1});
         return;
     }
-    ui().msgBox({"Datei " + path + " nicht gefunden!", {}, MsgButtons::Ok, MsgIcon::None, 1});
+    if (!processLauncher().start(opener, {path}))
+        ui().msgBox({openerMissingText(opener, path), {}, MsgButtons::Ok, MsgIcon::Exclamation, 1});
+}
+
+} // namespace
+
+void ShowInNotepad(const std::string& file, bool inProgramDir)
+{
+    openForUser(textEditorProgram(), inProgramDir ? programDir() + "/" + file : file);
 }
 
 std::string helpPagePath(const std::string& topic)
@@ -63,22 +74,15 @@ std::string helpPagePath(const std::string& topic)
 
 void ShowHelp(const std::string& topic)
 {
-    const std::string path = helpPagePath(topic);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        ui().msgBox({"Datei " + path + " nicht gefunden!", {}, MsgButtons::Ok, MsgIcon::None, 1});
-        return;
-    }
-    if (!processLauncher().start(kHelpOpener, {path}))
-        ui().msgBox({helpOpenerMissingText(path), {}, MsgButtons::Ok, MsgIcon::Exclamation, 1});
+    openForUser(kHelpOpener, helpPagePath(topic));
 }
 
-std::string helpOpenerMissingText(const std::string& path)
+std::string openerMissingText(const std::string& opener, const std::string& path)
 {
-    return "Die Hilfe kann nicht angezeigt werden: das Programm '" + std::string(kHelpOpener) +
-           "', das Dateien mit dem passenden Programm des Desktops öffnet, wurde nicht gefunden.\r\n"
-           "Die Hilfe steht in " +
-           path + ".";
+    const std::string what =
+        opener == kHelpOpener ? "', das Dateien mit dem passenden Programm des Desktops öffnet," : "',";
+    return "Die Datei kann nicht angezeigt werden: das Programm '" + opener + what +
+           " wurde nicht gefunden.\r\nDie Datei steht in " + path + ".";
 }
 
 std::string GetLangString(int32_t /*number*/, const std::string& defaultText)

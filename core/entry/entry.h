@@ -19,9 +19,10 @@ std::string secondCopyQuestion();
 // load does the rest of the start-up, and returns true.
 bool Main(const std::function<void()>& loadMainWindow);
 
-// Opens a text file in the user's text editor (through the process launcher,
-// the path as one argument); inProgramDir puts the program's directory in
-// front. A missing file shows "Datei <path> nicht gefunden!".
+// Opens a text file in the user's text editor (textEditorProgram(), through
+// the process launcher, the path as one argument); inProgramDir puts the
+// program's directory in front. A missing file shows "Datei <path> nicht
+// gefunden!"; an editor that cannot be started, openerMissingText.
 void ShowInNotepad(const std::string& file, bool inProgramDir);
 
 // The help page for a topic: program directory + "/help/" + topic (an empty
@@ -33,9 +34,12 @@ std::string helpPagePath(const std::string& topic);
 inline constexpr const char* kHelpOpener = "xdg-open";
 // Opens helpPagePath(topic) with the desktop's opener (through the process
 // launcher, never a shell). A missing file shows "Datei <path> nicht
-// gefunden!"; an opener that cannot be started, helpOpenerMissingText.
+// gefunden!"; an opener that cannot be started, openerMissingText.
 void ShowHelp(const std::string& topic = {});
-std::string helpOpenerMissingText(const std::string& path);
+// What the help, the readme, the history and the trace file say when the
+// program that should open the file cannot be started: which program, and
+// where the file lies.
+std::string openerMissingText(const std::string& opener, const std::string& path);
 
 // Language hooks: the text for a text number is its default; the others do nothing.
 std::string GetLangString(int32_t number, const std::string& defaultText);

@@ -1,6 +1,7 @@
 #include "core/partner/partner.h"
 
 #include "platform/bus/bus_proxy.h"
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -14,8 +15,17 @@ constexpr int kPartnerTimeoutMs = 10000;
 // automation currency: a 64-bit count of 1/10000 s.
 class BusPartner : public GuidingPartner {
 public:
-    explicit BusPartner(const std::string& progId) : proxy_(progId, kPartnerTimeoutMs) {}
-    bool GClientConnect(bool on) override { return bus::asBool(proxy_.call("GClientConnect", {on}).at(0)); }
+    explicit BusPartner(const std::string& progId)
+        : proxy_(progId, kPartnerTimeoutMs), watch_(progId, proxy_.owner(), [this] { reportGone(); })
+    {
+    }
+    bool GClientConnect(bool on) override
+    {
+        const auto out = proxy_.call("GClientConnect", {on});
+        if (out.empty())
+            throw KovError(bus::client_error::TypeMismatch, "Typen unverträglich", "GClientConnect");
+        return bus::asBool(out.front());
+    }
     void setGClientGuideTime(PerfSeconds time) override
     {
         proxy_.set("GClientGuideTime", time.tenThousandths);
@@ -28,6 +38,7 @@ public:
 
 private:
     bus::Proxy proxy_;
+    bus::OwnerWatch watch_;
 };
 
 } // namespace

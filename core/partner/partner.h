@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/waits/perf_time.h"
 #include "platform/program.h"
@@ -25,6 +26,22 @@ public:
     // The moment on the performance clock from which the guider pauses.
     virtual void setGClientBreakTime(PerfSeconds time) = 0;
     virtual void setGClientBreak(bool on) = 0;
+
+    // The handler runs once when the partner program ends or dies, at the
+    // moment the bus says so (not at the next call); it may release the
+    // partner. A new handler replaces the old.
+    void whenGone(std::function<void()> handler) { gone_ = std::move(handler); }
+
+protected:
+    // The partner program has gone.
+    void reportGone()
+    {
+        if (auto handler = std::exchange(gone_, nullptr))
+            handler();
+    }
+
+private:
+    std::function<void()> gone_;
 };
 
 struct PartnerState {

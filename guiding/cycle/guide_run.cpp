@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/numtext/numtext.h"
+#include "platform/input_hold.h"
 #include "platform/services.h"
 
 namespace kov {
@@ -123,7 +124,12 @@ void GuideRun::tick()
         }
         return;
     }
-    guardedCycle();
+    {
+        // The user's clicks wait for the end of the cycle: a dialog they open
+        // then runs beside the guiding instead of stopping it from inside its waits.
+        HoldUserInput hold;
+        guardedCycle();
+    }
     afterCycle();
 }
 

@@ -27,6 +27,15 @@ void GuiderLink::cmdClient_Click()
     if (pressed_) {
         try {
             objExposerPartner_ = createPartner();
+            // An exposer that ends or dies would otherwise keep its break on this guider.
+            GuidingPartner* partner = objExposerPartner_.get();
+            partner->whenGone([this, partner] {
+                if (objExposerPartner_.get() != partner)
+                    return;
+                drop("er wurde beendet");
+                if (changed)
+                    changed();
+            });
             settings().GClientRole = "Guider";
             objExposerPartner_->GClientConnect(true);
         } catch (const KovError& e) {

@@ -11,6 +11,7 @@
 //   - partnerPause(lstProtokoll) first in each tick of Timer1 that finds no
 //     cycle running, and skips the cycle when it answers true;
 //   - Form_Unload() when it closes.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     bool partnerReadsOut() const;
     // The guide window closes: a link that is on goes off first.
     void Form_Unload();
+    // The link went off by itself (the exposer ended or died): the window
+    // shows the released button.
+    std::function<void()> changed;
 
 private:
     void drop(const std::string& why);

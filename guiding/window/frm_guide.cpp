@@ -255,8 +255,19 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
                           std::min(height, usableHeightBelow(outer)));
         }
     };
-    // The deferred close runs inside the timer's tick: the window closes once the tick is done.
-    logic.closeWindow = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    // The deferred close runs inside the timer's tick: the window closes once
+    // the tick is done, with its frame; when the program's end asked for it,
+    // the program ends now.
+    logic.closeWindow = [this] {
+        QTimer::singleShot(0, this, [this] {
+            QPointer<QWidget> main = endProgramAfterClose_ && window() != this ? window() : nullptr;
+            endProgramAfterClose_ = false;
+            auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+            const bool closed = frame ? frame->close() : close();
+            if (closed && main)
+                main->close();
+        });
+    };
     logic.focusControl = [this](const std::string& name) {
         if (auto* w = findChild<QWidget*>(q(name)))
             w->setFocus();
@@ -668,7 +679,12 @@ void FrmGuide::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool FrmGuide::mayClose()
 {
-    return !logic_->loaded() || logic_->Form_Unload();
+    if (!logic_->loaded() || logic_->Form_Unload())
+        return true;
+    // A running guide loop keeps the program open until its cycle is done;
+    // then the window closes and the program's end goes on.
+    endProgramAfterClose_ = logic_->run().closeRequested();
+    return false;
 }
 
 void FrmGuide::closeEvent(QCloseEvent* event)

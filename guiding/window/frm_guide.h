@@ -48,8 +48,8 @@ public:
     PicForm* picForm() override { return logic_.get(); }
     // Runs the load and shows the window.
     void load();
-    // The main window closes: a running guide loop closes the window after its
-    // cycle and keeps the main window open this time.
+    // The main window closes: a running guide loop refuses and closes the
+    // window after its cycle, then closes the main window again.
     bool mayClose() override;
 
     QTabWidget* tabs() { return tabs_; }
@@ -76,6 +76,7 @@ private:
     void place(QWidget* w, const TwipRect& r, double dx = 0, double dy = 0) const;
 
     double twipsPerPixel_ = 15;
+    bool endProgramAfterClose_ = false; // the deferred close came from the program's end
     QGroupBox* fraSteering_ = nullptr;
     QGridLayout* steeringGrid_ = nullptr;
     QGridLayout* aufnahmeGrid_ = nullptr;

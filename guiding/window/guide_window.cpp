@@ -96,7 +96,10 @@ const std::vector<std::string>& GuideWindow::fieldSizeList()
     return l;
 }
 
-GuideWindow::GuideWindow() : cycle_(cycleHooks()), run_(runHooks()) {}
+GuideWindow::GuideWindow() : cycle_(cycleHooks()), run_(runHooks())
+{
+    link_.changed = [this] { notify(); };
+}
 
 GuideWindow::~GuideWindow()
 {

@@ -1,12 +1,17 @@
 #include "platform/bus/bus_proxy.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QTimer>
+
+#include <utility>
 
 #include "platform/bus/bus_server.h"
 #include "platform/error.h"
@@ -109,9 +114,14 @@ std::vector<Value> Proxy::send(const std::string& iface, const std::string& memb
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // A wait that the program's end cut short has no answer.
+    if (!watcher.isFinished())
+        throw KovError(client_error::ServerUnavailable, "Der RPC-Server ist nicht verfügbar.", name_);
     const QDBusMessage reply = watcher.reply();
     if (reply.type() == QDBusMessage::ErrorMessage)
         throw clientError(reply, name_);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw KovError(client_error::ServerUnavailable, "Der RPC-Server ist nicht verfügbar.", name_);
     std::vector<Value> out;
     for (const QVariant& v : reply.arguments()) {
         auto value = fromVariant(v);
@@ -120,6 +130,45 @@ std::vector<Value> Proxy::send(const std::string& iface, const std::string& memb
         out.push_back(std::move(*value));
     }
     return out;
+}
+
+struct OwnerWatch::Watcher : QDBusServiceWatcher {
+    using QDBusServiceWatcher::QDBusServiceWatcher;
+    std::function<void()> gone;
+    void report()
+    {
+        // Once: the handler may end the watch, and a name taken again later is another program.
+        if (auto handler = std::exchange(gone, nullptr))
+            handler();
+    }
+};
+
+OwnerWatch::OwnerWatch(const std::string& busName, const std::string& owner, std::function<void()> gone)
+    : watcher_(new Watcher(QString::fromStdString(busName), session(),
+                           QDBusServiceWatcher::WatchForOwnerChange, QCoreApplication::instance()))
+{
+    watcher_->gone = std::move(gone);
+    const QString bound = QString::fromStdString(owner);
+    QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, watcher_,
+                     [w = watcher_, bound](const QString&, const QString& oldOwner, const QString&) {
+                         if (oldOwner == bound)
+                             w->report();
+                     });
+    // The owner may have left between binding and watching.
+    QString now;
+    if (session().isConnected()) {
+        const auto reply = session().interface()->serviceOwner(QString::fromStdString(busName));
+        if (reply.isValid())
+            now = reply.value();
+    }
+    if (now != bound)
+        QTimer::singleShot(0, watcher_, [w = watcher_] { w->report(); });
+}
+
+OwnerWatch::~OwnerWatch()
+{
+    watcher_->gone = nullptr;
+    watcher_->deleteLater();
 }
 
 } // namespace kov::bus

@@ -9,6 +9,7 @@
 // A call waits for its answer while the program's events are processed, as
 // an automation call did, so that the other program may call back meanwhile.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     explicit Proxy(std::string busName, int timeoutMs = 25000);
 
     const std::string& busName() const { return name_; }
+    // The program the proxy is bound to (its unique bus name).
+    const std::string& owner() const { return owner_; }
 
     // A method of the name's interface; the results in order. A member that
     // fails raises KovError with the number and description it raised.
@@ -47,6 +50,22 @@ private:
     std::string name_;
     std::string owner_;
     int timeoutMs_;
+};
+
+// Tells when the program that owns a bus name leaves it: it ended, died or
+// gave the name up (the bus's NameOwnerChanged). The handler runs once, from
+// the event loop, and may destroy the watch; a program that had left before
+// the watch began is reported at the next turn of the loop.
+class OwnerWatch {
+public:
+    OwnerWatch(const std::string& busName, const std::string& owner, std::function<void()> gone);
+    ~OwnerWatch();
+    OwnerWatch(const OwnerWatch&) = delete;
+    OwnerWatch& operator=(const OwnerWatch&) = delete;
+
+private:
+    struct Watcher;
+    Watcher* watcher_; // deleted later by the event loop: it may be the sender of the running handler
 };
 
 } // namespace kov::bus

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "platform/input_hold.h"
 #include "platform/qt/qt_text.h"
 #include "platform/services.h"
 
@@ -117,6 +118,7 @@ int indexOfFilter(const FileDialogRequest& r, const QString& selected)
 
 std::optional<FileDialogResult> runFileDialog(const FileDialogRequest& r, bool save)
 {
+    const ReleaseUserInput answerable;
     QFileDialog dialog(owner(), q(r.title), startPath(r), filterText(r));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save || !r.mustExist)
@@ -166,8 +168,11 @@ QString displayText(const std::string& text)
     return s;
 }
 
+// Every dialog here can be answered while work holds the user's input: the
+// work itself asks it.
 MsgResult QtUiPort::msgBox(const MsgBoxRequest& request)
 {
+    const ReleaseUserInput answerable;
     QMessageBox box(iconOf(request.icon), caption(request.caption), displayText(request.text),
                     QMessageBox::NoButton, owner());
     const ButtonSet set = buttonsOf(request.buttons);
@@ -181,6 +186,7 @@ MsgResult QtUiPort::msgBox(const MsgBoxRequest& request)
 
 std::optional<std::string> QtUiPort::inputBox(const InputBoxRequest& request)
 {
+    const ReleaseUserInput answerable;
     bool ok = false;
     const QString text = QInputDialog::getText(owner(), caption(request.caption), displayText(request.prompt),
                                                QLineEdit::Normal, q(request.defaultText), &ok);
@@ -201,6 +207,7 @@ std::optional<FileDialogResult> QtUiPort::saveFile(const FileDialogRequest& requ
 
 std::optional<std::string> QtUiPort::chooseDirectory(const std::string& title, const std::string& initialDir)
 {
+    const ReleaseUserInput answerable;
     const QString dir = QFileDialog::getExistingDirectory(owner(), q(title), q(initialDir));
     if (dir.isEmpty())
         return std::nullopt;
@@ -209,6 +216,7 @@ std::optional<std::string> QtUiPort::chooseDirectory(const std::string& title, c
 
 std::optional<uint32_t> QtUiPort::chooseColor(uint32_t initial)
 {
+    const ReleaseUserInput answerable;
     // Colours are 0x00BBGGRR.
     const QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
                        static_cast<int>((initial >> 16) & 0xFF));

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/input_hold.h"
 #include "platform/script/scripted_picture.h"
 #include "platform/script/user_input.h"
 
@@ -456,6 +457,22 @@ bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
     }
     if (phase_ > 0 && step.kind != Kind::Popup) // the second part of a hold or sleep: its time is up
         return std::chrono::steady_clock::now() >= phaseEnd_;
+    // While work holds the user's input, the scripted user's hand waits too
+    // (Escape passes, as the user's does).
+    switch (step.kind) {
+    case Kind::Dialog:
+    case Kind::Click:
+    case Kind::Hold:
+    case Kind::Type:
+    case Kind::Choose:
+    case Kind::Popup:
+    case Kind::Menu:
+        if (userInputHeld())
+            return false;
+        break;
+    default:
+        break;
+    }
     switch (step.kind) {
     case Kind::Message:
     case Kind::Input:

@@ -6,7 +6,8 @@
 # guider's saved protocol holds one pause row around the end of each of the
 # exposer's exposures and none elsewhere; the guider's process, ended during
 # the exposer's next picture, left a note with its time in the exposer's
-# camera window and in its trace file, and that picture was still read out.
+# camera window and in its trace file at once (not at the readout), the role
+# left the exposer's caption, and that picture was still read out.
 # Usage: guider_exposer.sh <folder of kovex and its libraries>
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin guider_exposer "$1"
@@ -49,10 +50,15 @@ journey_check "the guider's protocol does not pause once at each readout" \
   "$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/guide_protocol.py" pauses "$WORK/guider.txt" --expect 3 \
   --readouts "${series[@]}"
 
-# The partner's going: in the camera window's notes, with the time, and in the trace.
-note="Der Nachführpartner ist nicht erreichbar"
+# The partner's going: in the camera window's notes, with the time, and in the
+# trace, when it happened: the picture's readout never had to find it gone.
+note="Der Nachführpartner wurde beendet"
 grep -F "lblMsg shows" "$JOURNEY_OUT" | grep -Eq "\"[0-9]{2}:[0-9]{2}:[0-9]{2} : $note" ||
   journey_fail "the camera window's notes do not say with its time that the guider is gone"
 trace=$(ls "$JOURNEY_HOME"/Kovex_trace_*.txt 2>/dev/null | head -1)
 grep -qF "$note" "$trace" 2>/dev/null || journey_fail "the exposer's trace does not say that the guider is gone"
+grep -qF "Nachführpartner ist nicht erreichbar" "$trace" 2>/dev/null &&
+  journey_fail "the exposer learnt of the guider's end only at its next readout"
+grep -F "@title shows" "$JOURNEY_OUT" | tail -1 | grep -qF "[Exposer]" &&
+  journey_fail "the caption still names the role after the guider's end"
 journey_end

@@ -44,8 +44,8 @@ journey_begin() {
   trap journey_cleanup EXIT
   export WORK JOURNEY_HOME JOURNEY_SCRIPTS
   # The telescope the README's start command proposes to a new user: the journeys run on its default setup.
-  JOURNEY_TELESCOPE=$(sed -n 's/^export KOVALO_FIRST_TELESCOPE=\${KOVALO_FIRST_TELESCOPE-\(.*\)}$/\1/p' \
-    "$JOURNEY_SCRIPTS/../run.sh")
+  JOURNEY_TELESCOPE=$(sed -n 's/^ *export KOVALO_FIRST_TELESCOPE=\${KOVALO_FIRST_TELESCOPE-\(.*\)}$/\1/p' \
+    "$JOURNEY_SCRIPTS/../start_env.sh")
   [ -n "$JOURNEY_TELESCOPE" ] || journey_fail "scripts/run.sh proposes no telescope"
   JOURNEY_STARTED=$(date +%s)
 }

@@ -183,5 +183,48 @@ TEST_F(ExtControlTest, GClientConnectMakesThisProgramTheExposer)
     EXPECT_TRUE(GClientBreak());
 }
 
+// The guider unlinks, or goes without unlinking: either way the exposer says
+// so in the camera window's notes at that moment and leaves the role.
+TEST_F(ExtControlTest, TheExposerNotesAtOnceThatItsGuiderUnlinkedOrWent)
+{
+    struct Partner : GuidingPartner {
+        bool GClientConnect(bool) override { return true; }
+        void setGClientGuideTime(PerfSeconds) override {}
+        void setGClientBreakTime(PerfSeconds) override {}
+        void setGClientBreak(bool) override {}
+        using GuidingPartner::reportGone;
+    };
+    std::shared_ptr<Partner> partner;
+    partnerState().create = [&](const std::string&) -> std::shared_ptr<GuidingPartner> {
+        partner = std::make_shared<Partner>();
+        return partner;
+    };
+    std::vector<std::string> notes;
+    acquisitionState().showCameraNote = [&](const std::string& n) { notes.push_back(n); };
+
+    ASSERT_TRUE(GClientConnect(true));
+    EXPECT_FALSE(GClientConnect(false));
+    EXPECT_EQ(notes, std::vector<std::string>{kGuiderUnlinkedNote});
+
+    ASSERT_TRUE(GClientConnect(true));
+    auto first = partner;
+    first->reportGone();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes.back(), kGuiderGoneNote);
+    EXPECT_EQ(settings().GClientRole, "");
+    EXPECT_FALSE(acquisitionState().objGuiderPartner);
+    EXPECT_EQ(mainCaption().text.find("[Exposer]"), std::string::npos);
+
+    // A guider gone after a new one linked is not the exposer's partner any more.
+    ASSERT_TRUE(GClientConnect(true));
+    auto second = partner;
+    ASSERT_TRUE(GClientConnect(true));
+    notes.clear();
+    second->reportGone();
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(settings().GClientRole, "Exposer");
+    acquisitionState().showCameraNote = nullptr;
+}
+
 } // namespace
 } // namespace kov::test

@@ -7,11 +7,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "core/camtable/camtable.h"
 #include "core/settings/settings.h"
 #include "display/model/main_link.h"
 #include "frame/record/frame_globals.h"
@@ -69,6 +71,42 @@ TEST_F(FrmCamOptionTest, LoadsShowsAPreviewAndKeepsAnUnsavedOneOnCancel)
     QCloseEvent close2;
     QApplication::sendEvent(&w, &close2);
     EXPECT_TRUE(close2.isAccepted());
+}
+
+TEST_F(FrmCamOptionTest, TheSetPointBoxShowsTheSetPointTheCameraWasGiven)
+{
+    setDemo(true);
+    acquisitionState().IntTime = 1;
+    settings().Integrationszeit = 1;
+    settings().IntTimer = 1;
+    frameGlobals().objCCDDemoFrame.resizePicture(64, 48);
+    frameGlobals().objCCDDemoFrame.markValid();
+    FrmCamOption w;
+    w.load();
+    auto* box = w.findChild<QLineEdit*>("txtCCDTemp");
+    ASSERT_NE(box, nullptr);
+    const KameraInfo& cam = cameraTables().CamTable[0];
+    auto typeIn = [&](const char* text) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        box->clearFocus();
+    };
+
+    typeIn("-15");
+    EXPECT_FLOAT_EQ(cam.TempSoll, -15.f);
+    EXPECT_NE(w.logic().lstMsg.front().find("T-Soll : -15°C"), std::string::npos);
+    w.findChildren<QPushButton*>("cmdPicStart")[0]->click(); // a preview redraws the window
+    EXPECT_EQ(box->text(), "-15");
+    EXPECT_FLOAT_EQ(cam.TempSoll, -15.f);
+
+    // Outside the model's range the box falls back to the minimum, and so does the camera.
+    services.ui().expectMsgBoxContaining("Nur Werte von : -30 bis : 20 erlaubt!", MsgResult::Ok);
+    typeIn("-40");
+    EXPECT_EQ(box->text(), "-30");
+    EXPECT_FLOAT_EQ(cam.TempSoll, -30.f);
+    w.findChildren<QPushButton*>("cmdPicStart")[0]->click();
+    EXPECT_EQ(box->text(), "-30");
 }
 
 TEST_F(FrmCamOptionTest, OneOpenCameraWindowReachedThroughTheProgramState)

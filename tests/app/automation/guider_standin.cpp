@@ -62,6 +62,9 @@ int main(int argc, char** argv)
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         std::string line;
         if (!std::getline(std::cin, line) || line == "close") {
+            // The unlink's call waits with events running: the end of the
+            // input must not close a second time inside it.
+            input.setEnabled(false);
             timer1.stop();
             link.Form_Unload();
             std::cout << "closed" << std::endl;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/app/automation/kovex_copy.h"
@@ -143,6 +144,56 @@ TEST_F(PartnerLink, TheGuiderLinksPausesOnceAndUnlinksOnClose)
     ASSERT_TRUE(waitUntil([&] { return passive.outputSoFar().find("ready") != std::string::npos; }, 20000));
     EXPECT_EQ(startExp("5").out, "(0, 5.0, '')\n");
     EXPECT_EQ(passive.outputSoFar().find("B1"), std::string::npos) << passive.outputSoFar();
+}
+
+// The lines of the copy's trace files so far (the exposer writes its notes
+// there whatever the trace mode).
+std::string traceOf(const KovexCopy& copy)
+{
+    std::string all;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(copy.folder(), ec))
+        if (f.path().filename().string().find("_trace_") != std::string::npos)
+            all += readFile(f.path());
+    return all;
+}
+
+// Whichever way the guider goes, ended with its window or killed, the exposer
+// notes it when it happens and is the exposer no more: a later exposure sets
+// no break on a program that serves the guider's name next.
+TEST_F(PartnerLink, TheExposerNotesAtOnceThatItsGuiderEndedOrDied)
+{
+    KovexCopy kovex(bus, "Kovex");
+    ASSERT_TRUE(kovex.waitServing());
+    const struct {
+        bool kill;
+        const char* note;
+    } ways[] = {{false, "Der Nachführpartner hat die Verbindung getrennt."},
+                {true, "Der Nachführpartner wurde beendet, die Verbindung ist getrennt."}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.note);
+        Client standin((binDir() / "guider_standin").string(), {"1"}, bus.environment());
+        ASSERT_TRUE(
+            waitUntil([&] { return standin.outputSoFar().find("ready") != std::string::npos; }, 20000))
+            << standin.outputSoFar();
+        const size_t before = traceOf(kovex).size();
+        if (way.kill)
+            standin.process().kill();
+        else
+            standin.write("close\n");
+        standin.wait(20000);
+        EXPECT_TRUE(
+            waitUntil([&] { return traceOf(kovex).find(way.note, before) != std::string::npos; }, 20000))
+            << traceOf(kovex).substr(before);
+
+        Client passive((binDir() / "guider_standin").string(), {"passive"}, bus.environment());
+        ASSERT_TRUE(
+            waitUntil([&] { return passive.outputSoFar().find("ready") != std::string::npos; }, 20000));
+        const ClientResult exposure = startExp("5");
+        EXPECT_EQ(exposure.out, "(0, 5.0, '')\n") << exposure.err;
+        EXPECT_EQ(passive.outputSoFar().find("B1"), std::string::npos) << passive.outputSoFar();
+        EXPECT_EQ(traceOf(kovex).find("nicht erreichbar", before), std::string::npos);
+    }
 }
 
 } // namespace

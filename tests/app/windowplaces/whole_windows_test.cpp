@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -287,6 +288,37 @@ TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
     expectControlsWhole(w, false);
     w->parentWidget()->close();
     letEventsRun();
+}
+
+// "Beenden" while the guide loop runs: the loop ends its cycle, the window
+// asks about its protocol and closes with its frame, and the program ends
+// without a second "Beenden".
+TEST_F(WholeWindows, OneEndWhileGuidingClosesTheGuideWindowAndThenTheProgram)
+{
+    settings().GuideSize = 32;
+    cameraWindowLinks().openWindow = []() -> CamWindow* {
+        FrmCamOption* open = openCameraWindow();
+        return open && open->logic().loaded() ? &open->logic() : nullptr;
+    };
+    FrmMain main;
+    openMain(main);
+    mainLink().hooks.showCameraWindow();
+    letEventsRun();
+    showGuideWindow();
+    QPointer<FrmGuide> w = openGuideWindow();
+    ASSERT_NE(w, nullptr);
+    QPointer<QWidget> frame = w->parentWidget();
+    w->findChild<QPushButton*>("cmdStartStop")->click();
+    w->logic().lstProtokoll.push_back("00:00:01 row");
+
+    EXPECT_FALSE(main.close()); // the running cycle comes first
+    EXPECT_TRUE(main.isVisible());
+    services.ui().expectMsgBoxContaining("Nachführprotokoll speichern", MsgResult::No);
+    w->logic().run().tick();
+    letEventsRun();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(!frame || !frame->isVisible());
+    EXPECT_EQ(services.ui().pendingExpectations(), 0u);
 }
 
 } // namespace

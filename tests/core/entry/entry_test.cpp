@@ -133,7 +133,7 @@ TEST_F(Entry, ShowHelpSaysSoWhenTheDesktopHasNoOpener)
     services_.ui().expectMsgBox(MsgResult::Ok);
     ShowHelp();
     ASSERT_EQ(services_.ui().transcript().size(), 1u);
-    EXPECT_EQ(services_.ui().transcript()[0].text, helpOpenerMissingText(dir_.str() + "/readme.txt"));
+    EXPECT_EQ(services_.ui().transcript()[0].text, openerMissingText("xdg-open", dir_.str() + "/readme.txt"));
     EXPECT_NE(services_.ui().transcript()[0].text.find("xdg-open"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
+#include "core/entry/entry.h"
 #include "core/ini/ini_access.h"
 #include "core/numtext/numtext.h"
 #include "core/startscreen/frm_splash.h"
@@ -161,6 +162,19 @@ TEST_F(SplashTest, ReadmeOpensInTheEditorOrTellsItIsMissing)
     w.cmdHistory_Click();
     ASSERT_EQ(services_.launcher().launches().size(), 1u);
     EXPECT_EQ(services_.launcher().launches()[0].arguments.back(), (dir_ / "history.txt").string());
+
+    // Without an opener both buttons say so, as the help does.
+    unsetenv("KOVALO_EDITOR");
+    test::writeFile(dir_ / "readme.txt", "Kovalo");
+    services_.launcher().setResult(false);
+    services_.ui().expectMsgBox(MsgResult::Ok);
+    w.cmdReadme_Click();
+    services_.ui().expectMsgBox(MsgResult::Ok);
+    w.cmdHistory_Click();
+    const auto& shown = services_.ui().transcript();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].text, openerMissingText("xdg-open", (dir_ / "readme.txt").string()));
+    EXPECT_EQ(shown[2].text, openerMissingText("xdg-open", (dir_ / "history.txt").string()));
 }
 
 } // namespace

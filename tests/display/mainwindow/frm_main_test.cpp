@@ -7,6 +7,8 @@
 #include <QMenu>
 
 #include "core/camtable/camtable.h"
+#include "core/entry/entry.h"
+#include "core/entry/trace.h"
 #include "core/ini/ini_access.h"
 #include "core/paths/pic_windows.h"
 #include "core/place/form_position.h"
@@ -312,6 +314,31 @@ TEST_F(StartupFixture, SiderealTimeMenuOpensTheCalculatorInsideAndTicksWhileItIs
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
     calc->close();
     EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(StartupFixture, EveryFileTheHelpMenuOpensSaysWhenItsOpenerCannotStart)
+{
+    unsetenv("KOVALO_EDITOR");
+    FrmMain w;
+    test::writeFile(dir_ / "readme.txt", "Kovalo");
+    test::writeFile(dir_ / "history.txt", "0.1");
+    std::filesystem::create_directories(std::filesystem::path(currentTraceFilePath()).parent_path());
+    test::writeFile(currentTraceFilePath(), "trace");
+    services_.launcher().setResult(false);
+    const struct {
+        const char* item;
+        std::string path;
+    } cases[] = {{"mnuHelpFile", dir_.str() + "/readme.txt"},
+                 {"mnuOpenReadme", dir_.str() + "/readme.txt"},
+                 {"mnuOpenHistory", dir_.str() + "/history.txt"},
+                 {"mnuOpenTraceFile", currentTraceFilePath()}};
+    for (const auto& c : cases) {
+        services_.ui().expectMsgBox(MsgResult::Ok);
+        w.action(c.item)->trigger();
+        ASSERT_FALSE(services_.ui().transcript().empty()) << c.item;
+        EXPECT_EQ(services_.ui().transcript().back().text, openerMissingText("xdg-open", c.path)) << c.item;
+    }
+    EXPECT_EQ(services_.ui().transcript().size(), 4u);
 }
 
 TEST_F(StartupFixture, StatusReportFailureIsReported)

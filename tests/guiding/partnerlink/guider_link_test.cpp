@@ -35,6 +35,7 @@ struct RecordingExposer : GuidingPartner {
         if (gone)
             throw KovError(static_cast<int32_t>(0x800706BAu), "Der RPC-Server ist nicht verfügbar.");
     }
+    using GuidingPartner::reportGone;
     std::vector<std::string> calls;
     bool gone = false;
 };
@@ -153,6 +154,25 @@ TEST_F(GuiderLinkTest, APartnerThatIsMissingOrGoneLeavesTheLinkOffWithoutAMessag
     EXPECT_EQ(settings().GClientRole, "");
     EXPECT_EQ(mainCaption().text.find("["), std::string::npos);
     EXPECT_NE(readFile(currentTraceFilePath()).find("der Partner ist nicht erreichbar"), std::string::npos);
+}
+
+// An exposer that ends or dies while linked: the link goes off when the bus
+// says so, and a break it left on no longer pauses the guider.
+TEST_F(GuiderLinkTest, AnExposerThatWentSwitchesTheLinkOff)
+{
+    int changed = 0;
+    link.changed = [&] { ++changed; };
+    link.cmdClient_Click();
+    ASSERT_TRUE(link.cmdClientPressed());
+    exposerStarts(10, 4);
+    services.clock().advanceMs(7000);
+    EXPECT_FALSE(tick()); // paused for the exposer's readout
+    exposer->reportGone();
+    EXPECT_FALSE(link.cmdClientPressed());
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(settings().GClientRole, "");
+    EXPECT_EQ(mainCaption().text.find("["), std::string::npos);
+    EXPECT_TRUE(tick());
 }
 
 TEST_F(GuiderLinkTest, ClosingTheGuideWindowSwitchesTheLinkOff)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
@@ -44,6 +46,56 @@ protected:
     }
     CamWindow cam;
 };
+
+// A click that comes while a guide cycle waits for its picture (here on the
+// protocol's "Legende") is handled once the cycle is done: the dialog it
+// opens then runs beside the guiding, and the next cycle runs while it is
+// open. Opened inside the cycle's wait, it would hold that cycle until closed.
+TEST_F(GuideGraphicsWindowTest, GuidingGoesOnWhileADialogIsOpen)
+{
+    installGuideControls();
+    auto window = std::make_unique<FrmGuide>();
+    window->load();
+    window->show();
+    GuideRun& run = window->logic().run();
+    auto* legend = window->findChild<QPushButton*>("cmdLegProtokoll");
+    ASSERT_NE(legend, nullptr);
+    window->findChild<QPushButton*>("cmdStartStop")->click();
+    ASSERT_EQ(run.state(), GuideRunState::Running);
+
+    bool clicked = false;
+    services.pump().onProcessEvents([&] {
+        if (!clicked && run.busy()) {
+            clicked = true;
+            QTest::mouseClick(legend, Qt::LeftButton);
+        }
+    });
+    // When the dialog is up, a timer tick comes and the dialog is closed again.
+    bool dialogShown = false;
+    bool cycleInDialog = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialogShown)
+            return;
+        dialogShown = true;
+        const int waits = services.pump().waits();
+        run.tick();
+        cycleInDialog = services.pump().waits() > waits;
+        dialog->reject();
+    });
+    watch.start();
+
+    run.tick(); // the cycle during which the user clicks
+    ASSERT_TRUE(clicked);
+    for (int i = 0; i < 5 && !dialogShown; ++i)
+        QApplication::processEvents();
+    watch.stop();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(cycleInDialog);
+    services.pump().onProcessEvents(nullptr);
+}
 
 TEST_F(GuideGraphicsWindowTest, PagesBandAndAPictureOnTheChart)
 {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The guider's start as the start command makes it (scripts/start_env.sh,
+# role guider), without a display: a fresh user's folder, and
+# scripts/guider_start.answers as the user. Passes when the copy started is
+# KvGuide on the emulated guide camera (not in demo mode), takes one preview,
+# ends by "Beenden" with status 0, and keeps its settings in the program
+# folder the start command gives Kovex too.
+# Usage: guider_start_check.sh <folder of kovex and its libraries>
+set -uo pipefail
+BIN=$(cd "${1:?folder of kovex}" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+WORK=$(mktemp -d /tmp/kovalo-guider-start.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+
+status=0
+(
+  unset DISPLAY TALVO_EMU_MODEL TALVO_EMU_UNPLUGGED TALVO_FTD2XX KOVALO_HOME KOVALO_FIRST_TELESCOPE
+  export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=offscreen
+  source "$HERE/start_env.sh"
+  start_env "$BIN" guider
+  bash "$HERE/program_folder.sh" "$KOVALO_HOME"
+  KOVEX_ANSWER_SCRIPT="$HERE/guider_start.answers" timeout 300 dbus-run-session -- "$PROGRAM"
+) >"$WORK/out.txt" 2>&1 || status=$?
+grep -v "This plugin does not support" "$WORK/out.txt"
+
+failures=()
+[ "$status" -eq 0 ] || failures+=("kvguide ended with status $status")
+grep -q "wait frmCamOption @title \"TALVO402\"" "$WORK/out.txt" ||
+  failures+=("the camera window did not open on the guide camera TALVO402")
+grep -q "message \"Vorschaubild speichern\" no" "$WORK/out.txt" ||
+  failures+=("the script did not reach its end")
+grep -Eq "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: .*Sanitizer" "$WORK/out.txt" &&
+  failures+=("a sanitizer reported an error")
+[ -f "$WORK/.local/share/kovalo/KvGuide_setting.ini" ] ||
+  failures+=("the guider's settings are not in the start command's program folder")
+
+if [ ${#failures[@]} -eq 0 ]; then
+  echo "guider start check: passed"
+  exit 0
+fi
+printf 'guider start check: %s\n' "${failures[@]}"
+echo "guider start check: FAILED"
+exit 1
