@@ -429,8 +429,8 @@ void FrmFocus::closeEvent(QCloseEvent* event)
 
 bool FrmFocus::mayClose()
 {
-    // Closing while the loop runs is refused; the loop ends and then closes the window.
-    if (logic_->cmdStartStopBold) {
+    // Closing while the loop runs (or ends its pass) is refused; the loop ends and then closes the window.
+    if (logic_->cmdStartStopBold || logic_->looping()) {
         logic_->FocRunning = false;
         logic_->FocUnloadPending = true;
         return false;
