@@ -674,6 +674,14 @@ const Verb kVerbs[] = {
          return true;
      },
      existsReady, done},
+    {"gone", Kind::Gone, "gone <window>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 1)
+             return false;
+         s.window = f[0];
+         return true;
+     },
+     [](const ScriptStep& s, StepProgress&, QWidget*&) { return visibleWindow(s.window) == nullptr; }, done},
 };
 
 const Verb& verbOf(Kind kind)

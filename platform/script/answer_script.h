@@ -73,6 +73,8 @@
 //   sleep 4.5                        4.5 seconds, the program running meanwhile
 //   exists "${WORK}/pics/M42_*.fit"  until a file of that name exists ("*" and
 //                                    "?" match as in the shell)
+//   gone frmFocus                    until no window of that name is visible (one
+//                                    that closes itself once its work is done)
 //   timeout 120                      seconds for the whole script (default 120,
 //                                    at most a day; only in the script itself)
 // Other files:
@@ -119,7 +121,8 @@ struct ScriptStep {
         Escape,
         Wait,
         Sleep,
-        Exists
+        Exists,
+        Gone
     };
     // How a shown text is compared: it contains the text, or its number is
     // below or above a share of the number another control shows.

@@ -101,6 +101,7 @@ TEST(AnswerScript, ReadsTheVerbsOfANight)
         {"wait frmGuide cmdSingleStep", Kind::Wait, "frmGuide", "cmdSingleStep", "", 0, 0, 0},
         {"sleep 0.5", Kind::Sleep, "", "", "", 0.5, 0, 0},
         {"exists \"${WORK}/pics/M42_*.fit\"", Kind::Exists, "/tmp/run 1/pics/M42_*.fit", "", "", 0, 0, 0},
+        {"gone frmFocus", Kind::Gone, "frmFocus", "", "", 0, 0, 0},
     };
     for (const Case& c : cases) {
         const AnswerScript s = parseAnswerScript(c.line, testEnvironment);
@@ -151,6 +152,7 @@ TEST(AnswerScript, ReadsTheVerbsOfANight)
                               "hold frmFocus cmd until frmFocus lblFF below half lblFM",
                               "wait frmFocus lblFF above 0 lblFM",
                               "wait frmFocus lblFF near 0.5 lblFM",
+                              "gone",
                               "include",
                               "include a b",
                               "include first.answers"}) // a text of no file includes none
@@ -601,6 +603,21 @@ TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
         EXPECT_TRUE(runner.finished());
         EXPECT_TRUE(single->isEnabled());
         EXPECT_GE(waited.elapsed(), 150);
+    }
+    // A window that closes itself once its work is done: the wait ends when it has gone.
+    {
+        QWidget closing;
+        closing.setObjectName("frmFocus");
+        closing.show();
+        QTimer::singleShot(200, [&] { closing.hide(); });
+        AnswerScriptRunner runner(parseAnswerScript("gone frmFocus\n"));
+        std::string failure;
+        runner.onFailure([&](const std::string& reason) { failure = reason; });
+        runner.start();
+        runScript(runner, failure);
+        EXPECT_EQ(failure, "");
+        EXPECT_TRUE(runner.finished());
+        EXPECT_FALSE(closing.isVisible());
     }
     // A label takes no text, and a picture that is no picture has no pixel.
     for (const char* script :
