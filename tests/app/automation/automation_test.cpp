@@ -51,7 +51,7 @@ TEST_F(Automation, ACopyStartedForAClientThatNeverCallsEndsByItself)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(refuseAutomationStart(kWaitMs), 0);
-    EXPECT_LT(t.elapsed(), 10 * kWaitMs); // it waited for no call beyond its time
+    EXPECT_LT(t.elapsed(), 10 * kWaitMs);               // it waited for no call beyond its time
     EXPECT_FALSE(bus::hasOwner(title + ".ExtControl")); // the names are free again
 }
 
