@@ -9,7 +9,8 @@
 #     into their folder's test program (see kov_test_programs below)
 #   kov_test_library(NAME <target> SOURCES ... [DEPS ...]): helpers shared by tests
 #   kov_benchmark(NAME <target> SOURCES ... [DEPS ...])
-#   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>])
+#   kov_fuzzer(NAME <target> SOURCES ... [DEPS ...] [CORPUS <dir>]); under the
+#     fuzz preset the target fuzz_targets builds them all
 #
 # Include paths are relative to the project root: #include "platform/error.h".
 
@@ -314,6 +315,11 @@ function(kov_fuzzer)
   if(KOV_FUZZ)
     target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+    # Every fuzz target and nothing else, for a quick build of them (CI).
+    if(NOT TARGET fuzz_targets)
+      add_custom_target(fuzz_targets)
+    endif()
+    add_dependencies(fuzz_targets ${A_NAME})
   else()
     # The corpus replay, compiled once for every fuzz target.
     if(NOT TARGET kov_fuzz_replay)

@@ -30,6 +30,14 @@ if [[ " $PRESETS " == *" release "* ]]; then
   echo "=== start command: scripts/run.sh --check"
   bash scripts/run.sh --check || status=1
 fi
+# The fuzz targets under the README's fuzz preset (clang with libFuzzer), built
+# only, so that a change the other compiler refuses cannot hide in them.
+if [ -z "${KOV_TEST_PRESETS:-}" ]; then
+  echo "=== build: fuzz targets"
+  if ! { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$JOBS" --target fuzz_targets; }; then
+    status=1
+  fi
+fi
 for preset in $PRESETS; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null

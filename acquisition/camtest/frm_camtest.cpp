@@ -108,7 +108,7 @@ FrmCamtest::FrmCamtest(QWidget* parent) : QWidget(parent)
     top->addWidget(frame1);
     for (auto [b, handler] : {std::pair{cmdSetOpen, &CameraTest::cmdSetOpen_Click},
                               std::pair{cmdSetClose, &CameraTest::cmdSetClose_Click}}) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
+        connect(b, &QPushButton::clicked, this, [this, handler = handler] {
             // The box being typed into hands its text over first.
             rules_.txtShutterOpenVal = txtShutterOpenVal_->text().toStdString();
             rules_.txtShutterCloseVal = txtShutterCloseVal_->text().toStdString();

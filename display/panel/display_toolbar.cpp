@@ -135,7 +135,7 @@ DisplayToolbar::DisplayToolbar(QWidget* parent) : QToolBar(parent)
         installNumKeyFilter(box, true, false);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this,
-                [which](const QString& text) { displayPanel().setText(which, text.toStdString()); });
+                [which = which](const QString& text) { displayPanel().setText(which, text.toStdString()); });
         rgb->addWidget(box);
     }
 

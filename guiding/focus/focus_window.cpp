@@ -176,8 +176,9 @@ void FocusWindow::Form_Activate()
 
 bool FocusWindow::Form_Unload()
 {
-    if (cmdStartStopBold) {
-        // The loop is inside its pass; it ends there and the window closes then.
+    // A loop still inside its pass (also one already asked to stop, or a single
+    // picture): it ends there and the window closes then.
+    if (cmdStartStopBold || looping()) {
         FocRunning = false;
         FocUnloadPending = true;
         return false;
@@ -215,11 +216,7 @@ void FocusWindow::cmdStartStop_Click()
         GetFocus(continuous, 0);
         cmdStartStopBold = false;
         notify();
-        if (FocUnloadPending) {
-            FocUnloadPending = false;
-            if (closeWindow)
-                closeWindow();
-        }
+        closeIfAsked();
     } else {
         FocRunning = false;
     }
@@ -233,6 +230,16 @@ void FocusWindow::cmdSingleStep_Click()
         return;
     bool continuous = false;
     GetFocus(continuous, 0);
+    closeIfAsked();
+}
+
+void FocusWindow::closeIfAsked()
+{
+    if (!FocUnloadPending || looping())
+        return;
+    FocUnloadPending = false;
+    if (closeWindow)
+        closeWindow();
 }
 
 void FocusWindow::cmdBildDec_Click()
@@ -244,6 +251,7 @@ void FocusWindow::cmdBildDec_Click()
     notify();
     bool continuous = false;
     GetFocus(continuous, FocPicNum);
+    closeIfAsked();
 }
 
 void FocusWindow::cmdBildInc_Click()
@@ -255,6 +263,7 @@ void FocusWindow::cmdBildInc_Click()
     notify();
     bool continuous = false;
     GetFocus(continuous, FocPicNum);
+    closeIfAsked();
 }
 
 void FocusWindow::cmdReset_Click()

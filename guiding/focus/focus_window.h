@@ -115,6 +115,8 @@ public:
     // nPicNum 0: pictures from the camera; 1..32: that focus file once.
     void GetFocus(bool& bContinuous, int16_t nPicNum);
     bool looping() const { return inLoop_ > 0; }
+    // A close asked for while a picture was under way, carried out once it is done.
+    void closeIfAsked();
     void cmdStartStop_Click();
     void cmdSingleStep_Click();
     void cmdBildDec_Click();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "acquisition/camaccess/camera_access.h"
 #include "acquisition/camwindow/cam_window.h"
@@ -103,11 +104,16 @@ FrmFocus::FrmFocus(QWidget* parent) : QWidget(parent), logic_(std::make_unique<F
     FocusWindow& l = *logic_;
     l.surface = this;
     l.changed = [this] { refresh(); };
+    // The deferred close (the loop ended its picture): the window closes with
+    // its frame; when the program's end asked for it, the program ends now,
+    // once the loop's click has returned.
     l.closeWindow = [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
+        QPointer<QWidget> main = endProgramAfterClose_ && window() != this ? window() : nullptr;
+        endProgramAfterClose_ = false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        const bool closed = sub ? sub->close() : close();
+        if (closed && main)
+            QTimer::singleShot(0, main, [main] { main->close(); });
     };
     l.activateWindow = [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -425,10 +431,11 @@ void FrmFocus::closeEvent(QCloseEvent* event)
 
 bool FrmFocus::mayClose()
 {
-    // Closing while the loop runs is refused; the loop ends and then closes the window.
-    if (logic_->cmdStartStopBold) {
+    // Closing while the loop runs (or ends its pass) is refused; the loop ends and then closes the window.
+    if (logic_->cmdStartStopBold || logic_->looping()) {
         logic_->FocRunning = false;
         logic_->FocUnloadPending = true;
+        endProgramAfterClose_ = true; // asked by the program's end, which goes on after the close
         return false;
     }
     return true;

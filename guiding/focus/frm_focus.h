@@ -52,6 +52,7 @@ private:
     std::unique_ptr<FocusWindow> logic_;
     QImage picture_;
     bool refreshing_ = false;
+    bool endProgramAfterClose_ = false; // the deferred close came from the program's end
     QPushButton* cmdStartStop_ = nullptr;
     QComboBox* cboIntegration_ = nullptr;
     QComboBox* cboAusschnitt_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/script/answer_script.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <glob.h>
 #include <limits>
@@ -33,7 +35,7 @@ constexpr int kTickMs = 50;
 constexpr long kLongestTimeoutSeconds = 24 * 3600;
 constexpr const char* kTitleControl = "@title";
 
-std::vector<std::string> splitFields(const std::string& line, int number)
+std::vector<std::string> splitFields(const std::string& line)
 {
     std::vector<std::string> fields;
     size_t i = 0;
@@ -48,7 +50,7 @@ std::vector<std::string> splitFields(const std::string& line, int number)
         if (line[i] == '"') {
             const size_t end = line.find('"', i + 1);
             if (end == std::string::npos)
-                throw std::invalid_argument("line " + std::to_string(number) + ": quote not closed");
+                throw std::invalid_argument("quote not closed");
             field = line.substr(i + 1, end - i - 1);
             i = end + 1;
         } else {
@@ -60,7 +62,7 @@ std::vector<std::string> splitFields(const std::string& line, int number)
     return fields;
 }
 
-MsgResult answerNamed(const std::string& name, int number)
+MsgResult answerNamed(const std::string& name)
 {
     const std::pair<const char*, MsgResult> answers[] = {
         {"ok", MsgResult::Ok},        {"cancel", MsgResult::Cancel}, {"yes", MsgResult::Yes},
@@ -69,7 +71,7 @@ MsgResult answerNamed(const std::string& name, int number)
     for (const auto& [text, result] : answers)
         if (name == text)
             return result;
-    throw std::invalid_argument("line " + std::to_string(number) + ": no such answer: " + name);
+    throw std::invalid_argument("no such answer: " + name);
 }
 
 // "name(i)": the objectName "name(i)", or "name" with the property index = i.
@@ -143,6 +145,8 @@ QString shownText(QWidget* window, const std::string& control)
             return e->text();
         if (auto* c = qobject_cast<QComboBox*>(w))
             return c->currentText();
+        if (auto* v = qobject_cast<QAbstractItemView*>(w)) // a list: its top row
+            return v->model() ? v->model()->index(0, 0, v->rootIndex()).data().toString() : QString();
     }
     return {};
 }
@@ -199,7 +203,7 @@ bool fileExists(const std::string& pattern)
     return any;
 }
 
-std::string expandEnvironment(const std::string& field, int number, const EnvironmentLookup& environment)
+std::string expandEnvironment(const std::string& field, const EnvironmentLookup& environment)
 {
     std::string out;
     for (size_t i = 0; i < field.size();) {
@@ -210,11 +214,11 @@ std::string expandEnvironment(const std::string& field, int number, const Enviro
         }
         const size_t close = field.find('}', open + 2);
         if (close == std::string::npos)
-            throw std::invalid_argument("line " + std::to_string(number) + ": \"${\" not closed");
+            throw std::invalid_argument("\"${\" not closed");
         const std::string name = field.substr(open + 2, close - open - 2);
         const std::optional<std::string> value = environment(name);
         if (!value)
-            throw std::invalid_argument("line " + std::to_string(number) + ": ${" + name + "} is not set");
+            throw std::invalid_argument("${" + name + "} is not set");
         out += field.substr(i, open - i) + *value;
         i = close + 1;
     }
@@ -222,7 +226,7 @@ std::string expandEnvironment(const std::string& field, int number, const Enviro
 }
 
 // A number of the script: finite, and positive where a time is meant.
-double numberField(const std::string& field, bool positive, int number)
+double numberField(const std::string& field, bool positive)
 {
     char* end = nullptr;
     const double value = std::strtod(field.c_str(), &end);
@@ -230,7 +234,7 @@ double numberField(const std::string& field, bool positive, int number)
     constexpr double kLargest = 1e6;
     if (field.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || (positive && value <= 0) ||
         value > kLargest)
-        throw std::invalid_argument("line " + std::to_string(number) + ": not a number here: " + field);
+        throw std::invalid_argument("not a number here: " + field);
     return value;
 }
 
@@ -260,6 +264,558 @@ void log(std::string text)
     std::fflush(stderr);
 }
 
+using Clock = std::chrono::steady_clock;
+using Kind = ScriptStep::Kind;
+using Compare = ScriptStep::Compare;
+using Fields = std::vector<std::string>; // the fields of a line after its verb
+
+Clock::duration secondsOf(double seconds)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::string where(const ScriptStep& step)
+{
+    return "line " + std::to_string(step.line) + (step.file.empty() ? "" : " of " + step.file);
+}
+
+// ---- what a control shows ------------------------------------------------------------------
+
+// The number a control shows (blanks around it, a decimal comma or point).
+std::optional<double> shownNumber(QString text)
+{
+    bool ok = false;
+    const double value = text.trimmed().replace(',', '.').toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// "control text" or "control below|above share reference" from f[at] on.
+bool readShown(ScriptStep& step, const Fields& f, size_t at, std::string& control)
+{
+    const size_t n = f.size() - std::min(at, f.size());
+    if (n == 2) {
+        control = f[at];
+        step.text = f[at + 1];
+        return true;
+    }
+    if (n == 4 && (f[at + 1] == "below" || f[at + 1] == "above")) {
+        control = f[at];
+        step.compare = f[at + 1] == "below" ? Compare::Below : Compare::Above;
+        step.share = numberField(f[at + 2], true);
+        step.reference = f[at + 3];
+        return true;
+    }
+    return false;
+}
+
+// The control of the window shows what the step waits for. What it shows
+// while the user waits goes to the log, so that a run can be checked
+// afterwards for what was on the screen on the way.
+bool showsWanted(QWidget* window, const std::string& control, const ScriptStep& step, QString& lastShown)
+{
+    const QString shown = shownText(window, control);
+    if (shown != lastShown) {
+        lastShown = shown;
+        log("  " + control + " shows \"" + shown.toStdString() + "\"");
+    }
+    if (step.compare == Compare::Contains)
+        return shown.contains(QString::fromStdString(step.text));
+    const std::optional<double> value = shownNumber(shown);
+    const std::optional<double> of = shownNumber(shownText(window, step.reference));
+    if (!value || !of)
+        return false;
+    return step.compare == Compare::Below ? *value < step.share * *of : *value > step.share * *of;
+}
+
+// ---- the verbs -----------------------------------------------------------------------------
+
+void later(QObject* context, std::function<void()> what)
+{
+    QTimer::singleShot(0, context, std::move(what));
+}
+
+bool never(const ScriptStep&, StepProgress&, QWidget*&)
+{
+    return false; // a dialog's answer: given when the dialog comes
+}
+
+bool done(const ScriptStep&, StepProgress&, QWidget*)
+{
+    return true;
+}
+
+bool buttonReady(const ScriptStep& step, StepProgress&, QWidget*& window)
+{
+    window = visibleWindow(step.window);
+    return window && enabledButton(window, step.control);
+}
+
+bool clickButtonNow(const ScriptStep& step, StepProgress&, QWidget* window)
+{
+    QPointer<QAbstractButton> button = enabledButton(window, step.control);
+    later(button, [button] { script::clickButton(button); });
+    return true;
+}
+
+bool holdReady(const ScriptStep& step, StepProgress& p, QWidget*& window)
+{
+    if (p.phase == 0)
+        return buttonReady(step, p, window);
+    // The time held counts from the first look after the press reached the
+    // button, not from when it was queued: a loaded machine may deliver the
+    // press late, and the button's own handler (which may open a box whose
+    // loop runs this tick) has begun by then.
+    if (!p.pressDelivered)
+        return false;
+    const Clock::time_point now = Clock::now();
+    if (step.untilControl.empty()) {
+        if (p.phaseEnd == Clock::time_point::max()) {
+            p.phaseEnd = now + secondsOf(step.seconds);
+            return false;
+        }
+        return now >= p.phaseEnd;
+    }
+    if (now - p.heldSince > p.holdUntilBound) {
+        p.failure = step.control + " held " +
+                    QString::number(p.holdUntilBound.count() / 1000.0).toStdString() + " s, but " +
+                    step.untilControl + " never showed what it waits for (last \"" +
+                    p.lastShown.toStdString() + "\")";
+        return false;
+    }
+    QWidget* watched = visibleWindow(step.untilWindow);
+    return watched && showsWanted(watched, step.untilControl, step, p.lastShown);
+}
+
+bool holdButton(const ScriptStep& step, StepProgress& p, QWidget* window)
+{
+    if (p.phase == 0) {
+        p.held = enabledButton(window, step.control);
+        QPointer<QAbstractButton> button = p.held;
+        p.phase = 1;
+        p.pressDelivered = false;
+        p.phaseEnd = Clock::time_point::max(); // set once the press has arrived
+        StepProgress* progress = &p;
+        later(button, [progress, button] {
+            progress->pressDelivered = true;
+            progress->heldSince = Clock::now();
+            script::pressButton(button);
+        });
+        return false;
+    }
+    QPointer<QAbstractButton> button = p.held;
+    if (button)
+        later(button, [button] { script::releaseButton(button); });
+    p.held = nullptr;
+    return true;
+}
+
+bool typeReady(const ScriptStep& step, StepProgress&, QWidget*& window)
+{
+    window = visibleWindow(step.window);
+    QWidget* control = window ? enabledControl(window, step.control) : nullptr;
+    return control && script::takesText(control);
+}
+
+bool typeNow(const ScriptStep& step, StepProgress&, QWidget* window)
+{
+    QPointer<QWidget> control = enabledControl(window, step.control);
+    const QString text = QString::fromStdString(step.text);
+    later(control, [control, text] { script::typeText(control, text); });
+    return true;
+}
+
+bool chooseReady(const ScriptStep& step, StepProgress&, QWidget*& window)
+{
+    window = visibleWindow(step.window);
+    QWidget* control = window ? enabledControl(window, step.control) : nullptr;
+    return control && script::entryOf(control, QString::fromStdString(step.text)) >= 0;
+}
+
+bool chooseNow(const ScriptStep& step, StepProgress&, QWidget* window)
+{
+    QPointer<QWidget> control = enabledControl(window, step.control);
+    const int entry = script::entryOf(control, QString::fromStdString(step.text));
+    later(control, [control, entry] { script::chooseEntry(control, entry); });
+    return true;
+}
+
+bool popupReady(const ScriptStep& step, StepProgress& p, QWidget*& window)
+{
+    if (p.phase > 0)
+        return openPopupWith(step.text) != nullptr;
+    window = visibleWindow(step.window);
+    QWidget* control = window ? enabledControl(window, step.control) : nullptr;
+    return control && pictureClickPoint(control, step).has_value();
+}
+
+bool popupNow(const ScriptStep& step, StepProgress& p, QWidget* window)
+{
+    if (p.phase == 0) {
+        QPointer<QWidget> picture = enabledControl(window, step.control);
+        const QPointF at = *pictureClickPoint(picture, step);
+        later(picture, [picture, at] { script::rightPress(picture, at); });
+        p.phase = 1;
+        return false;
+    }
+    QPointer<QMenu> menu = openPopupWith(step.text);
+    const QString item = QString::fromStdString(step.text);
+    later(menu, [menu, item] { script::chooseMenuItem(menu, item); });
+    return true;
+}
+
+bool menuReady(const ScriptStep& step, StepProgress&, QWidget*&)
+{
+    return enabledMenuItem(step.control) != nullptr;
+}
+
+bool menuNow(const ScriptStep& step, StepProgress&, QWidget*)
+{
+    QPointer<QAction> item = enabledMenuItem(step.control);
+    later(item, [item] { item->trigger(); });
+    return true;
+}
+
+bool escapeReady(const ScriptStep& step, StepProgress&, QWidget*& window)
+{
+    if (step.window.empty())
+        return escapeTarget() != nullptr;
+    window = visibleWindow(step.window);
+    return window != nullptr;
+}
+
+bool escapeNow(const ScriptStep& step, StepProgress&, QWidget* window)
+{
+    QPointer<QWidget> target = step.window.empty() ? escapeTarget() : window;
+    if (!step.window.empty() && window->focusWidget())
+        target = window->focusWidget();
+    later(target, [target] { script::pressEscape(target); });
+    return true;
+}
+
+bool waitReady(const ScriptStep& step, StepProgress& p, QWidget*& window)
+{
+    window = visibleWindow(step.window);
+    if (!window || step.control.empty())
+        return window != nullptr;
+    if (step.text.empty() && step.compare == Compare::Contains) // a button greyed while its work runs
+        return enabledControl(window, step.control) != nullptr;
+    return showsWanted(window, step.control, step, p.lastShown);
+}
+
+bool sleepReady(const ScriptStep&, StepProgress& p, QWidget*&)
+{
+    return p.phase == 0 || Clock::now() >= p.phaseEnd;
+}
+
+bool sleepNow(const ScriptStep& step, StepProgress& p, QWidget*)
+{
+    if (p.phase > 0)
+        return true;
+    p.phase = 1;
+    p.phaseEnd = Clock::now() + secondsOf(step.seconds);
+    return false;
+}
+
+bool existsReady(const ScriptStep& step, StepProgress&, QWidget*&)
+{
+    return fileExists(step.window);
+}
+
+// Every verb of a script: its word, the forms of its line (for the message on
+// a wrong one), how its fields are read into a step (false: none of its
+// forms), when the step can be carried out (and in which window), and what
+// the hand does then (false: it goes on at a later tick).
+struct Verb {
+    const char* word;
+    Kind kind;
+    const char* forms;
+    bool (*read)(ScriptStep& step, const Fields& f);
+    bool (*ready)(const ScriptStep& step, StepProgress& p, QWidget*& window);
+    bool (*act)(const ScriptStep& step, StepProgress& p, QWidget* window);
+};
+
+const Verb kVerbs[] = {
+    {"message", Kind::Message, "message <fragment> ok|cancel|yes|no|retry|abort|ignore",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 2)
+             return false;
+         s.window = f[0];
+         s.answer = answerNamed(f[1]);
+         return true;
+     },
+     never, done},
+    {"input", Kind::Input, "input <fragment> <text>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 2)
+             return false;
+         s.window = f[0];
+         s.text = f[1];
+         return true;
+     },
+     never, done},
+    {"file", Kind::File, "file <fragment> <path>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 2)
+             return false;
+         s.window = f[0];
+         s.text = f[1];
+         return true;
+     },
+     never, done},
+    {"dialog", Kind::Dialog, "dialog <dialog> <button>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 2)
+             return false;
+         s.window = f[0];
+         s.control = f[1];
+         return true;
+     },
+     [](const ScriptStep& s, StepProgress&, QWidget*& window) {
+         window = modalDialog(s.window);
+         return window && enabledButton(window, s.control);
+     },
+     clickButtonNow},
+    {"click", Kind::Click, "click <window> <button>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 2)
+             return false;
+         s.window = f[0];
+         s.control = f[1];
+         return true;
+     },
+     buttonReady, clickButtonNow},
+    {"hold", Kind::Hold, "hold <window> <button> <seconds> | hold <window> <button> until <window> <shown>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() < 3)
+             return false;
+         s.window = f[0];
+         s.control = f[1];
+         if (f.size() == 3) {
+             s.seconds = numberField(f[2], true);
+             return true;
+         }
+         if (f[2] != "until")
+             return false;
+         s.untilWindow = f.size() > 3 ? f[3] : "";
+         return readShown(s, f, 4, s.untilControl);
+     },
+     holdReady, holdButton},
+    {"type", Kind::Type, "type <window> <control> <text>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 3)
+             return false;
+         s.window = f[0];
+         s.control = f[1];
+         s.text = f[2];
+         return true;
+     },
+     typeReady, typeNow},
+    {"choose", Kind::Choose, "choose <window> <list> <entry>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 3)
+             return false;
+         s.window = f[0];
+         s.control = f[1];
+         s.text = f[2];
+         return true;
+     },
+     chooseReady, chooseNow},
+    {"popup", Kind::Popup, "popup <window> <picture> <column> <row> <menu item>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 5)
+             return false;
+         s.window = f[0];
+         s.control = f[1];
+         s.x = numberField(f[2], false);
+         s.y = numberField(f[3], false);
+         s.text = f[4];
+         return true;
+     },
+     popupReady, popupNow},
+    {"menu", Kind::Menu, "menu <menu item>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 1)
+             return false;
+         s.control = f[0];
+         return true;
+     },
+     menuReady, menuNow},
+    {"escape", Kind::Escape, "escape [<window>]",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() > 1)
+             return false;
+         s.window = f.empty() ? "" : f[0];
+         return true;
+     },
+     escapeReady, escapeNow},
+    {"wait", Kind::Wait,
+     "wait <window> [<control> | <control> <text> | <control> below|above <share> <control>]",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.empty())
+             return false;
+         s.window = f[0];
+         if (f.size() <= 2) {
+             s.control = f.size() == 2 ? f[1] : "";
+             return true;
+         }
+         return readShown(s, f, 1, s.control);
+     },
+     waitReady, done},
+    {"sleep", Kind::Sleep, "sleep <seconds>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 1)
+             return false;
+         s.seconds = numberField(f[0], true);
+         return true;
+     },
+     sleepReady, sleepNow},
+    {"exists", Kind::Exists, "exists <path pattern>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 1 || f[0].empty())
+             return false;
+         s.window = f[0];
+         return true;
+     },
+     existsReady, done},
+    {"gone", Kind::Gone, "gone <window>",
+     [](ScriptStep& s, const Fields& f) {
+         if (f.size() != 1)
+             return false;
+         s.window = f[0];
+         return true;
+     },
+     [](const ScriptStep& s, StepProgress&, QWidget*&) { return visibleWindow(s.window) == nullptr; }, done},
+};
+
+// The steps a hand carries out on the program's controls.
+bool handStep(Kind kind)
+{
+    switch (kind) {
+    case Kind::Dialog:
+    case Kind::Click:
+    case Kind::Hold:
+    case Kind::Type:
+    case Kind::Choose:
+    case Kind::Popup:
+    case Kind::Menu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const Verb& verbOf(Kind kind)
+{
+    for (const Verb& v : kVerbs)
+        if (v.kind == kind)
+            return v;
+    throw std::logic_error("a step of no verb");
+}
+
+// ---- reading a script ----------------------------------------------------------------------
+
+struct Reading {
+    const EnvironmentLookup& environment;
+    AnswerScript script;
+    std::vector<std::filesystem::path> open; // the files being read, the script's own first
+};
+
+std::filesystem::path samePathAs(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path c = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : c;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::invalid_argument("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines of one file (`file`: as the including line names it; empty for
+// the script itself), included files in their place.
+void readLines(Reading& r, const std::string& text, const std::optional<std::filesystem::path>& folder,
+               const std::string& file)
+{
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string at = (file.empty() ? "" : file + " ") + "line " + std::to_string(number) + ": ";
+        Fields f;
+        try {
+            f = splitFields(line);
+            for (std::string& field : f)
+                field = expandEnvironment(field, r.environment);
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(at + e.what());
+        }
+        if (f.empty())
+            continue;
+        const std::string verb = f[0];
+        f.erase(f.begin());
+        // Two lines direct the reading and are no steps of the hand.
+        if (verb == "timeout") {
+            char* end = nullptr;
+            const long seconds = f.size() == 1 ? std::strtol(f[0].c_str(), &end, 10) : 0;
+            // Beyond a day no start is unattended; the limit also keeps the deadline on the clock.
+            if (f.size() != 1 || *end != '\0' || seconds <= 0 || seconds > kLongestTimeoutSeconds)
+                throw std::invalid_argument(at + line + " (timeout <seconds>, at most a day)");
+            if (!file.empty())
+                throw std::invalid_argument(at + "the time of the whole script belongs to the script itself");
+            r.script.timeout = std::chrono::seconds(seconds);
+            continue;
+        }
+        if (verb == "include") {
+            if (f.size() != 1 || f[0].empty())
+                throw std::invalid_argument(at + line + " (include <file>)");
+            if (!folder)
+                throw std::invalid_argument(at + "a script of no file includes none");
+            const std::filesystem::path path = *folder / f[0];
+            const std::filesystem::path real = samePathAs(path);
+            for (const std::filesystem::path& o : r.open)
+                if (o == real)
+                    throw std::invalid_argument(at + f[0] + " includes itself (directly or through others)");
+            try {
+                const std::string included = readFile(path);
+                r.open.push_back(real);
+                readLines(r, included, path.parent_path(), f[0]);
+                r.open.pop_back();
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(at + e.what()); // the including line first
+            }
+            continue;
+        }
+        const Verb* v = nullptr;
+        for (const Verb& candidate : kVerbs)
+            if (verb == candidate.word)
+                v = &candidate;
+        ScriptStep step;
+        step.line = number;
+        step.file = file;
+        step.source = line;
+        bool read = false;
+        try {
+            read = v && v->read(step, f);
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(at + e.what());
+        }
+        if (!read)
+            throw std::invalid_argument(at + line +
+                                        (v ? std::string(" (") + v->forms + ")" : " (no such verb)"));
+        step.kind = v->kind;
+        r.script.steps.push_back(step);
+    }
+}
+
 } // namespace
 
 std::optional<std::string> processEnvironment(const std::string& name)
@@ -268,91 +824,19 @@ std::optional<std::string> processEnvironment(const std::string& name)
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-AnswerScript parseAnswerScript(const std::string& text, const EnvironmentLookup& environment)
+AnswerScript parseAnswerScript(const std::string& text, const EnvironmentLookup& environment,
+                               const std::optional<std::string>& folder)
 {
-    using Kind = ScriptStep::Kind;
-    AnswerScript script;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> f = splitFields(line, number);
-        if (f.empty())
-            continue;
-        for (std::string& field : f)
-            field = expandEnvironment(field, number, environment);
-        auto wrong = [&] { return std::invalid_argument("line " + std::to_string(number) + ": " + line); };
-        ScriptStep step;
-        step.line = number;
-        step.source = line;
-        const std::string& verb = f[0];
-        const size_t n = f.size();
-        if (verb == "timeout" && n == 2) {
-            char* end = nullptr;
-            const long seconds = std::strtol(f[1].c_str(), &end, 10);
-            // Beyond a day no start is unattended; the limit also keeps the deadline on the clock.
-            if (*end != '\0' || seconds <= 0 || seconds > kLongestTimeoutSeconds)
-                throw wrong();
-            script.timeout = std::chrono::seconds(seconds);
-            continue;
-        }
-        if (verb == "message" && n == 3) {
-            step.kind = Kind::Message;
-            step.window = f[1];
-            step.answer = answerNamed(f[2], number);
-        } else if ((verb == "input" || verb == "file") && n == 3) {
-            step.kind = verb == "input" ? Kind::Input : Kind::File;
-            step.window = f[1];
-            step.text = f[2];
-        } else if ((verb == "dialog" || verb == "click") && n == 3) {
-            step.kind = verb == "dialog" ? Kind::Dialog : Kind::Click;
-            step.window = f[1];
-            step.control = f[2];
-        } else if (verb == "hold" && n == 4) {
-            step.kind = Kind::Hold;
-            step.window = f[1];
-            step.control = f[2];
-            step.seconds = numberField(f[3], true, number);
-        } else if ((verb == "type" || verb == "choose") && n == 4) {
-            step.kind = verb == "type" ? Kind::Type : Kind::Choose;
-            step.window = f[1];
-            step.control = f[2];
-            step.text = f[3];
-        } else if (verb == "popup" && n == 6) {
-            step.kind = Kind::Popup;
-            step.window = f[1];
-            step.control = f[2];
-            step.x = numberField(f[3], false, number);
-            step.y = numberField(f[4], false, number);
-            step.text = f[5];
-        } else if (verb == "menu" && n == 2) {
-            step.kind = Kind::Menu;
-            step.control = f[1];
-        } else if (verb == "escape" && n <= 2) {
-            step.kind = Kind::Escape;
-            step.window = n == 2 ? f[1] : "";
-        } else if (verb == "wait" && n >= 2 && n <= 4) {
-            step.kind = Kind::Wait;
-            step.window = f[1];
-            if (n >= 3)
-                step.control = f[2];
-            if (n == 4)
-                step.text = f[3];
-        } else if (verb == "sleep" && n == 2) {
-            step.kind = Kind::Sleep;
-            step.seconds = numberField(f[1], true, number);
-        } else if (verb == "exists" && n == 2 && !f[1].empty()) {
-            step.kind = Kind::Exists;
-            step.window = f[1];
-        } else {
-            throw wrong();
-        }
-        script.steps.push_back(step);
-    }
-    return script;
+    Reading r{environment, {}, {}};
+    readLines(r, text, folder ? std::optional<std::filesystem::path>(*folder) : std::nullopt, "");
+    return std::move(r.script);
+}
+
+AnswerScript readAnswerScript(const std::string& path, const EnvironmentLookup& environment)
+{
+    Reading r{environment, {}, {samePathAs(path)}};
+    readLines(r, readFile(path), std::filesystem::path(path).parent_path(), "");
+    return std::move(r.script);
 }
 
 class AnswerScriptRunner::Ui : public UiPort {
@@ -422,6 +906,7 @@ std::shared_ptr<UiPort> AnswerScriptRunner::answeringUi()
 void AnswerScriptRunner::start()
 {
     deadline_ = std::chrono::steady_clock::now() + script_.timeout;
+    progress_.holdUntilBound = script_.holdUntilBound;
     timer_->start(kTickMs);
 }
 
@@ -431,193 +916,18 @@ void AnswerScriptRunner::fail(const std::string& reason)
         return;
     failed_ = true;
     timer_->stop();
+    // A button still down is let go first, as a hand leaves the mouse.
+    if (QPointer<QAbstractButton> button = progress_.held)
+        script::releaseButton(button);
+    progress_.held = nullptr;
     fail_(reason);
 }
 
 void AnswerScriptRunner::advance()
 {
     ++next_;
-    phase_ = 0;
-    lastShown_.clear();
-}
-
-bool AnswerScriptRunner::ready(const ScriptStep& step, QWidget*& window)
-{
-    using Kind = ScriptStep::Kind;
-    if (phase_ > 0 && step.kind == Kind::Hold && phaseEnd_ == std::chrono::steady_clock::time_point::max()) {
-        // The time held counts from the first look after the press reached the button, not
-        // from when it was queued: a loaded machine may deliver the press late, and the
-        // button's own handler (which may open a box whose loop runs this tick) has begun
-        // by then, so the button stays down at least the whole time it sees.
-        if (pressDelivered_)
-            phaseEnd_ =
-                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       std::chrono::duration<double>(step.seconds));
-        return false;
-    }
-    if (phase_ > 0 && step.kind != Kind::Popup) // the second part of a hold or sleep: its time is up
-        return std::chrono::steady_clock::now() >= phaseEnd_;
-    // While work holds the user's input, the scripted user's hand waits too
-    // (Escape passes, as the user's does).
-    switch (step.kind) {
-    case Kind::Dialog:
-    case Kind::Click:
-    case Kind::Hold:
-    case Kind::Type:
-    case Kind::Choose:
-    case Kind::Popup:
-    case Kind::Menu:
-        if (userInputHeld())
-            return false;
-        break;
-    default:
-        break;
-    }
-    switch (step.kind) {
-    case Kind::Message:
-    case Kind::Input:
-    case Kind::File:
-        return false; // answered when the dialog comes
-    case Kind::Dialog:
-        window = modalDialog(step.window);
-        return window && enabledButton(window, step.control);
-    case Kind::Click:
-    case Kind::Hold:
-        window = visibleWindow(step.window);
-        return window && enabledButton(window, step.control);
-    case Kind::Type:
-        window = visibleWindow(step.window);
-        if (QWidget* control = window ? enabledControl(window, step.control) : nullptr)
-            return script::takesText(control);
-        return false;
-    case Kind::Choose:
-        window = visibleWindow(step.window);
-        if (QWidget* control = window ? enabledControl(window, step.control) : nullptr)
-            return script::entryOf(control, QString::fromStdString(step.text)) >= 0;
-        return false;
-    case Kind::Popup:
-        if (phase_ > 0)
-            return openPopupWith(step.text) != nullptr;
-        window = visibleWindow(step.window);
-        if (QWidget* control = window ? enabledControl(window, step.control) : nullptr)
-            return pictureClickPoint(control, step).has_value();
-        return false;
-    case Kind::Menu:
-        return enabledMenuItem(step.control) != nullptr;
-    case Kind::Escape:
-        if (step.window.empty())
-            return escapeTarget() != nullptr;
-        window = visibleWindow(step.window);
-        return window != nullptr;
-    case Kind::Wait: {
-        window = visibleWindow(step.window);
-        if (!window || step.control.empty())
-            return window != nullptr;
-        if (step.text.empty()) // a button greyed while its work runs: until that work is done
-            return enabledControl(window, step.control) != nullptr;
-        // What the control shows while the user waits goes to the log, so that a
-        // run can be checked afterwards for what was on the screen on the way.
-        const QString shown = shownText(window, step.control);
-        if (shown != lastShown_) {
-            lastShown_ = shown;
-            log("  " + step.control + " shows \"" + shown.toStdString() + "\"");
-        }
-        return shown.contains(QString::fromStdString(step.text));
-    }
-    case Kind::Sleep:
-        return true;
-    case Kind::Exists:
-        return fileExists(step.window);
-    }
-    return false;
-}
-
-// What the hand does comes from a timer of its own: a click may open a modal
-// dialog or run an exposure, and the next steps must go on inside it (the
-// toolkit never runs this tick again while it is busy).
-bool AnswerScriptRunner::act(const ScriptStep& step, QWidget* window)
-{
-    using Kind = ScriptStep::Kind;
-    const auto later = [](QObject* context, auto what) { QTimer::singleShot(0, context, what); };
-    const QString text = QString::fromStdString(step.text);
-    switch (step.kind) {
-    case Kind::Dialog:
-    case Kind::Click: {
-        QPointer<QAbstractButton> button = enabledButton(window, step.control);
-        later(button, [button] { script::clickButton(button); });
-        return true;
-    }
-    case Kind::Hold:
-        if (phase_ == 0) {
-            held_ = enabledButton(window, step.control);
-            QPointer<QAbstractButton> button = held_;
-            phase_ = 1;
-            pressDelivered_ = false;
-            phaseEnd_ = std::chrono::steady_clock::time_point::max(); // set once the press has arrived
-            later(button, [this, button] {
-                pressDelivered_ = true;
-                script::pressButton(button);
-            });
-            return false;
-        } else {
-            QPointer<QAbstractButton> button = held_;
-            if (button)
-                later(button, [button] { script::releaseButton(button); });
-            held_ = nullptr;
-            return true;
-        }
-    case Kind::Type: {
-        QPointer<QWidget> control = enabledControl(window, step.control);
-        later(control, [control, text] { script::typeText(control, text); });
-        return true;
-    }
-    case Kind::Choose: {
-        QPointer<QWidget> control = enabledControl(window, step.control);
-        const int entry = script::entryOf(control, text);
-        later(control, [control, entry] { script::chooseEntry(control, entry); });
-        return true;
-    }
-    case Kind::Popup:
-        if (phase_ == 0) {
-            QPointer<QWidget> picture = enabledControl(window, step.control);
-            const QPointF at = *pictureClickPoint(picture, step);
-            later(picture, [picture, at] { script::rightPress(picture, at); });
-            phase_ = 1;
-            return false;
-        } else {
-            QPointer<QMenu> menu = openPopupWith(step.text);
-            later(menu, [menu, text] { script::chooseMenuItem(menu, text); });
-            return true;
-        }
-    case Kind::Menu: {
-        QPointer<QAction> item = enabledMenuItem(step.control);
-        later(item, [item] { item->trigger(); });
-        return true;
-    }
-    case Kind::Escape: {
-        QPointer<QWidget> target = step.window.empty() ? escapeTarget() : window;
-        if (!step.window.empty() && window->focusWidget())
-            target = window->focusWidget();
-        later(target, [target] { script::pressEscape(target); });
-        return true;
-    }
-    case Kind::Sleep:
-        if (phase_ == 0) {
-            phase_ = 1;
-            phaseEnd_ =
-                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       std::chrono::duration<double>(step.seconds));
-            return false;
-        }
-        return true;
-    case Kind::Message:
-    case Kind::Input:
-    case Kind::File:
-    case Kind::Wait:
-    case Kind::Exists:
-        return true;
-    }
-    return true;
+    progress_ = StepProgress{};
+    progress_.holdUntilBound = script_.holdUntilBound;
 }
 
 void AnswerScriptRunner::tick()
@@ -625,20 +935,35 @@ void AnswerScriptRunner::tick()
     if (failed_)
         return;
     if (std::chrono::steady_clock::now() > deadline_) {
-        fail(finished() ? "the program did not end after the last step"
-                        : "line " + std::to_string(script_.steps[next_].line) +
-                              " not carried out in time: " + script_.steps[next_].source);
+        if (finished()) {
+            fail("the program did not end after the last step");
+            return;
+        }
+        const ScriptStep& step = script_.steps[next_];
+        const std::string seen = progress_.lastShown.isEmpty()
+                                     ? ""
+                                     : " (last shown \"" + progress_.lastShown.toStdString() + "\")";
+        fail(where(step) + " not carried out in time: " + step.source + seen);
         return;
     }
     if (finished())
         return;
     const ScriptStep& step = script_.steps[next_];
-    QWidget* window = nullptr;
-    if (!ready(step, window))
+    // While work holds the user's input, the scripted user's hand waits too
+    // (Escape passes, as the user's does).
+    if ((progress_.phase == 0 || step.kind == ScriptStep::Kind::Popup) && handStep(step.kind) &&
+        userInputHeld())
         return;
-    if (phase_ == 0)
-        log("line " + std::to_string(step.line) + ": " + step.source);
-    if (act(step, window))
+    const Verb& verb = verbOf(step.kind);
+    QWidget* window = nullptr;
+    if (!verb.ready(step, progress_, window)) {
+        if (!progress_.failure.empty())
+            fail(where(step) + ": " + progress_.failure + ": " + step.source);
+        return;
+    }
+    if (progress_.phase == 0)
+        log(where(step) + ": " + step.source);
+    if (verb.act(step, progress_, window))
         advance();
     rearm();
 }
@@ -652,8 +977,8 @@ void AnswerScriptRunner::rearm()
     std::chrono::steady_clock::time_point until;
     if (finished())
         until = deadline_;
-    else if (script_.steps[next_].kind == ScriptStep::Kind::Sleep && phase_ > 0)
-        until = phaseEnd_;
+    else if (script_.steps[next_].kind == ScriptStep::Kind::Sleep && progress_.phase > 0)
+        until = progress_.phaseEnd;
     else {
         if (timer_->interval() != kTickMs)
             timer_->start(kTickMs);
@@ -669,7 +994,7 @@ int AnswerScriptRunner::endStatus(int status) const
 {
     if (finished() || failed_)
         return status;
-    log("FAILED: the program ended before line " + std::to_string(script_.steps[next_].line) + ": " +
+    log("FAILED: the program ended before " + where(script_.steps[next_]) + ": " +
         script_.steps[next_].source);
     return 3;
 }
@@ -679,7 +1004,7 @@ std::optional<ScriptStep> AnswerScriptRunner::takeDialogStep(ScriptStep::Kind ki
     // A dialog that comes while a button is held or a sleep runs belongs to the
     // step after it: the user answers it with the button still down.
     size_t at = next_;
-    if (!finished() && phase_ > 0 &&
+    if (!finished() && progress_.phase > 0 &&
         (script_.steps[next_].kind == ScriptStep::Kind::Hold ||
          script_.steps[next_].kind == ScriptStep::Kind::Sleep))
         ++at;
@@ -691,7 +1016,7 @@ std::optional<ScriptStep> AnswerScriptRunner::takeDialogStep(ScriptStep::Kind ki
         advance();
     else
         script_.steps.erase(script_.steps.begin() + static_cast<std::ptrdiff_t>(at));
-    log("line " + std::to_string(step.line) + ": " + step.source);
+    log(where(step) + ": " + step.source);
     return step;
 }
 
@@ -723,15 +1048,8 @@ std::unique_ptr<AnswerScriptRunner> answerScriptFromEnvironment()
     const char* path = std::getenv(kAnswerScriptVariable);
     if (!path || !*path)
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log(std::string("cannot read ") + path);
-        std::exit(2);
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     try {
-        return std::make_unique<AnswerScriptRunner>(parseAnswerScript(text.str()));
+        return std::make_unique<AnswerScriptRunner>(readAnswerScript(path));
     } catch (const std::invalid_argument& e) {
         log(std::string(path) + ": " + e.what());
         std::exit(2);

@@ -33,6 +33,12 @@
 //                                    left mouse button
 //   hold frmFocus cmdFocuser(1) 2.5  press the button with the left mouse button,
 //                                    keep it down 2.5 seconds, let go
+//   hold frmTeleskopMini cmdAlphaMinus until frmTeleskopMini txtRA "23:"
+//                                    press the button and keep it down until the
+//                                    control shows what is written after "until"
+//                                    (as "wait" below has it), then let go; held
+//                                    two minutes without that, the script fails
+//                                    (naming what the control showed last)
 //   type frmCamOption txtSerieName "M42"  type the text into the line edit,
 //                                    editable combo box or spin box: it takes the
 //                                    focus, its text is selected and replaced key
@@ -57,17 +63,27 @@
 //                                    named control shows a text containing
 //                                    "text"; control @title: the window's title;
 //                                    a check box shows "[x] " or "[ ] " before its
-//                                    caption);
+//                                    caption; a list box its top row);
 //                                    each text the control shows meanwhile is
 //                                    written to the log
+//   wait frmFocus lblFF below 0.5 lblFM  until the number the control shows is
+//                                    below (or "above") that share of the number
+//                                    the other control of the window shows
 //   wait frmGuide cmdSingleStep      until the control is visible and enabled
 //                                    (a button greyed while its work runs: until
 //                                    that work is done)
 //   sleep 4.5                        4.5 seconds, the program running meanwhile
 //   exists "${WORK}/pics/M42_*.fit"  until a file of that name exists ("*" and
 //                                    "?" match as in the shell)
+//   gone frmFocus                    until no window of that name is visible (one
+//                                    that closes itself once its work is done)
 //   timeout 120                      seconds for the whole script (default 120,
-//                                    at most a day)
+//                                    at most a day; only in the script itself)
+// Other files:
+//   include ../first_start_steps.answers  the steps of that file (its name
+//                                    relative to the file that includes it), here;
+//                                    a file that includes itself, directly or
+//                                    not, is refused
 //
 // A control name "name(i)" matches an objectName "name(i)", or the objectName
 // "name" with the dynamic property index = i (a control array).
@@ -107,35 +123,69 @@ struct ScriptStep {
         Escape,
         Wait,
         Sleep,
-        Exists
+        Exists,
+        Gone
     };
+    // How a shown text is compared: it contains the text, or its number is
+    // below or above a share of the number another control shows.
+    enum class Compare { Contains, Below, Above };
     Kind kind = Kind::Wait;
     // Message, Input, File: the text fragment; Exists: the path; other kinds: the window's objectName
     std::string window;
     // the button, line edit, list, picture, menu item; Wait: optional control
     std::string control;
-    // Input, File, Type, Choose: what is answered, typed or chosen; Wait: the text
-    // the control must show; Popup: the item of the popup menu
+    // Input, File, Type, Choose: what is answered, typed or chosen; Wait and
+    // Hold until: the text the control must show; Popup: the item of the popup menu
     std::string text;
     MsgResult answer = MsgResult::Ok;
-    double seconds = 0;  // Hold, Sleep
+    double seconds = 0;  // Hold (when not until a text), Sleep
     double x = 0, y = 0; // Popup: the picture's pixel
+    // Hold until: the window and control watched while the button is down
+    std::string untilWindow, untilControl;
+    // Wait and Hold until: the comparison, its share and the other control
+    Compare compare = Compare::Contains;
+    double share = 0;
+    std::string reference;
     int line = 0;
+    std::string file;   // the included file the step comes from; empty: the script itself
     std::string source; // the line as written, for the log
 };
 
 struct AnswerScript {
     std::vector<ScriptStep> steps;
     std::chrono::seconds timeout{120};
+    // How long a button is held at most until a control shows what the step
+    // waits for: no user holds a hand-box button for minutes, and a script
+    // that waits longer waits for what will not come.
+    std::chrono::milliseconds holdUntilBound{std::chrono::minutes(2)};
 };
 
 // The value of an environment variable, or nullopt when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<std::string> processEnvironment(const std::string& name);
 
-// Parses a script; std::invalid_argument names the line that is wrong.
+// Parses a script; std::invalid_argument names the line that is wrong. Files
+// it includes are read relative to `folder`; a text of no folder includes none.
 AnswerScript parseAnswerScript(const std::string& text,
-                               const EnvironmentLookup& environment = processEnvironment);
+                               const EnvironmentLookup& environment = processEnvironment,
+                               const std::optional<std::string>& folder = std::nullopt);
+// Reads and parses the script in the file; std::invalid_argument also when it
+// (or a file it includes) cannot be read.
+AnswerScript readAnswerScript(const std::string& path,
+                              const EnvironmentLookup& environment = processEnvironment);
+
+// How far the runner has come with the step under way: a step in parts (a
+// held button, a popup menu, a sleep), what it saw, and why it cannot go on.
+struct StepProgress {
+    int phase = 0;
+    std::chrono::steady_clock::time_point phaseEnd; // Hold, Sleep: when the next part may come
+    std::chrono::steady_clock::time_point heldSince;
+    std::chrono::milliseconds holdUntilBound{0}; // the script's
+    bool pressDelivered = false;                 // a hold's press has been sent to its button
+    QPointer<QAbstractButton> held;              // Hold: the button that is down
+    QString lastShown;                           // Wait, Hold until: what the control showed at the last look
+    std::string failure;                         // set when the step can never be carried out
+};
 
 // Runs a script against the running application: answers the dialogs that
 // reach it through answeringUi() and carries out the other steps from a
@@ -170,9 +220,6 @@ public:
 private:
     class Ui;
     void fail(const std::string& reason);
-    bool ready(const ScriptStep& step, QWidget*& window);
-    // Carries out the step; false: it goes on at a later tick (a held button, a popup menu).
-    bool act(const ScriptStep& step, QWidget* window);
     void advance();
     // The timer's next look: each tick while a step waits on the program; at the
     // end of a sleep, or at the deadline once the script is done.
@@ -182,12 +229,7 @@ private:
 
     AnswerScript script_;
     size_t next_ = 0;
-    // A step in parts: which part is done, and when the next may come.
-    int phase_ = 0;
-    std::chrono::steady_clock::time_point phaseEnd_;
-    bool pressDelivered_ = false;    // a hold's press has been sent to its button
-    QPointer<QAbstractButton> held_; // Hold: the button that is down
-    QString lastShown_;              // Wait: what the control showed at the last look
+    StepProgress progress_;
     std::chrono::steady_clock::time_point deadline_;
     std::unique_ptr<QTimer> timer_;
     std::function<void(const std::string&)> fail_;

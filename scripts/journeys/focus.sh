@@ -1,24 +1,14 @@
 #!/usr/bin/env bash
-# Journey 3, focusing on the default setup (focus_field.answers, focus.answers):
+# Journey 3, focusing on the default setup (field.answers, focus.answers):
 # a first night finds a star in a picture of the field (astropy), a second night
 # sets the focus centre on it by the preview's popup and focuses in continuous
 # mode with the focuser buttons. Afterwards the focus pictures, in the order
 # they were taken, show the peak falling while ">>" was held, rising to its best
-# and falling again while "<<" was held past it; every one is whole.
+# and falling again while "<" was held back past it; every one is whole.
 # Usage: focus.sh <folder of kovex and its libraries>
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin focus "$1"
-journey_run focus_field.answers
-journey_ran_through $?
-journey_fits --size 3072x2048 --exposure 1 "$WORK/field.fit"
-# The brightest star well inside the chip, as the pixel the program shows for it.
-read -r STAR_X STAR_Y < <("$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/fits_star.py" --margin 150 "$WORK/field.fit")
-if [ -z "${STAR_X:-}" ]; then
-  journey_fail "no star in the picture of the field"
-  journey_end
-fi
-echo "journey focus: star at x=$STAR_X y=$STAR_Y"
-export STAR_X STAR_Y
+journey_field_star
 # The focusing window keeps its pictures in a ring that it removes when it closes.
 journey_collect focus
 journey_run focus.answers

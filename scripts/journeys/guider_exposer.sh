@@ -12,22 +12,25 @@
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin guider_exposer "$1"
 
-# A bright star of the default sky (the guiding journey's), for the guider.
-export STAR_X=1788 STAR_Y=611
+# A bright star of the default sky for the guider, from a first night's
+# picture; the pair then starts as new users on a program folder and sky of
+# its own (a fresh sky shows the same field).
+journey_field_star
+journey_fresh_home pair
 
-# Ends the guider a few seconds into the exposer's picture after the series:
-# once the exposer's scripted user has clicked it, well before its 12 s are out.
+# Ends the guider during the exposer's picture after the series: once the
+# exposer's scripted user has seen that picture's countdown run (its log
+# names the step when it is carried out), well before its 12 s are out.
 end_guider_during_picture() {
-  local out="$WORK/out.1.kovex.txt" i
-  for i in $(seq 1200); do
-    if grep -q "cmdPicStart(1)" "$out" 2>/dev/null; then
-      sleep 3
+  local out="$WORK/out.2.kovex.txt"
+  while [ ! -f "$WORK/status.kovex" ]; do
+    if grep -qF 'wait frmMsg lblMsg "Integration"' "$out" 2>/dev/null; then
       if [ -f "$WORK/pid.kvguide" ]; then
         kill -KILL "$(cat "$WORK/pid.kvguide")" && echo "journey: guider ended at $(date +%T)"
       fi
       return
     fi
-    sleep 0.25
+    sleep 0.2
   done
 }
 end_guider_during_picture &
@@ -37,10 +40,10 @@ journey_run_pair "kovex guider_exposer_exposer.answers KOVALO_FIRST_TELESCOPE=" 
   "kvguide guider_exposer_guider.answers"
 wait $ender
 
-JOURNEY_OUT="$WORK/out.1.kovex.txt"
+JOURNEY_OUT="$WORK/out.2.kovex.txt"
 journey_ran_through "$(cat "$WORK/status.kovex" 2>/dev/null || echo 1)"
 [ "$(cat "$WORK/status.kvguide" 2>/dev/null)" = 137 ] || journey_fail "the guider was not ended by the journey"
-grep -Eq "answer script: +[0-9.]+ FAILED" "$WORK/out.1.kvguide.txt" &&
+grep -Eq "answer script: +[0-9.]+ FAILED" "$WORK/out.2.kvguide.txt" &&
   journey_fail "the guider's scripted user could not go on (see above)"
 
 series=("$JOURNEY_HOME"/paar/0000000[1-3].*)

@@ -16,9 +16,11 @@
 source "$(dirname "$0")/lib/journey.sh"
 journey_begin guiding "$1"
 
-# A bright star of the default sky with no brighter one within the
-# calibration's travel, as the preview shows it.
-export STAR_X=1788 STAR_Y=611 GUIDE_SECONDS=240
+# The brightest star of the default sky well inside the chip (no brighter one
+# within the calibration's travel), from a first night's picture, as the
+# preview shows it.
+journey_field_star
+export GUIDE_SECONDS=240
 # The sky's play of 5 arcseconds at its guide rate of 7.5205 arcseconds a second.
 PLAY_MS=665
 # The guide harness of the same build on the same sky with the window's

@@ -30,7 +30,9 @@ void check(bool ok)
 bool sameStep(const kov::ScriptStep& a, const kov::ScriptStep& b)
 {
     return a.kind == b.kind && a.window == b.window && a.control == b.control && a.text == b.text &&
-           a.answer == b.answer && a.source == b.source && a.seconds == b.seconds && a.x == b.x && a.y == b.y;
+           a.answer == b.answer && a.source == b.source && a.seconds == b.seconds && a.x == b.x &&
+           a.y == b.y && a.untilWindow == b.untilWindow && a.untilControl == b.untilControl &&
+           a.compare == b.compare && a.share == b.share && a.reference == b.reference;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #   journey_end                         # prints the verdict; the status of the test
 #
 # Also: journey_fresh_home NAME (a new user's first start again),
+# journey_field_star [MARGIN] (a first night that finds the star STAR_X, STAR_Y),
 # journey_collect FOLDER (copies of the files the program writes into a folder
 # of its program folder, e.g. the focus pictures it removes at the end),
 # journey_never_shown TEXT (no waited-on control showed it), journey_fail TEXT,
@@ -141,6 +142,26 @@ journey_run_pair() {
 
 journey_answers_path() {
   case "$1" in /*) echo "$1" ;; *) echo "$JOURNEY_SCRIPTS/$1" ;; esac
+}
+
+# A first night that finds a star to work on: field.answers takes one picture
+# of the field the telescope points at, and lib/fits_star.py finds the
+# brightest star at least MARGIN pixels (default 150) inside it. STAR_X and
+# STAR_Y, exported: the pixel the program shows for it. Later runs go on in the
+# same program folder (or a fresh one and a fresh sky, which has the same field).
+journey_field_star() {
+  journey_run field.answers
+  journey_ran_through $?
+  journey_fits --size 3072x2048 --exposure 1 "$WORK/field.fit"
+  STAR_X= STAR_Y=
+  read -r STAR_X STAR_Y < <("$JOURNEY_PYTHON" "$JOURNEY_SCRIPTS/lib/fits_star.py" --margin "${1:-150}" \
+    "$WORK/field.fit")
+  if [ -z "$STAR_X" ]; then
+    journey_fail "no star in the picture of the field"
+    journey_end
+  fi
+  echo "journey $JOURNEY_NAME: star at x=$STAR_X y=$STAR_Y"
+  export STAR_X STAR_Y
 }
 
 # Keeps a copy of each file the program writes into a folder of its program

@@ -4,7 +4,6 @@
 // the program's telescope class, and the copy a bus activation starts.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -69,30 +68,45 @@ TEST_F(ProgramOnTheBus, StartExpExposesSavesAndAnswersTheWrittenBackValues)
     EXPECT_EQ(r.out, "(<false>,)\n") << r.err;
 }
 
+// A scripted user in the copy that watches each exposure's countdown come up
+// (its log names each step when it is carried out), between them the
+// picture's values: the test stops or cancels an exposure that runs.
+const char* const kWatchesTheCountdown = "timeout 3600\n"
+                                         "wait frmMsg lblMsg \"Integration\"\n"
+                                         "wait frmCamOption lblMsg \"BildWerte\"\n"
+                                         "wait frmMsg lblMsg \"Integration\"\n";
+
 TEST_F(ProgramOnTheBus, ASecondClientStopsOrCancelsARunningExposure)
 {
-    KovexCopy kovex(bus, "Kovex");
+    KovexCopy kovex(bus, "Kovex", "ScopeEnable=0\n", nullptr, kWatchesTheCountdown);
     ASSERT_TRUE(kovex.waitServing());
-    QElapsedTimer t;
-    t.start();
-    Client running("gdbus", busCallArgs(kExt, kExt + ".StartExp", {"10", pic("stopped")}), bus.environment());
-    waitUntil([] { return false; }, 3000);
+    const auto counting = [&](int line) {
+        return waitUntil(
+            [&] {
+                return kovex.errorSoFar().find("line " + std::to_string(line) + ": wait frmMsg") !=
+                       std::string::npos;
+            },
+            120000);
+    };
+    // Exposures far longer than any client's way there: the stop ends one early.
+    Client running("gdbus", busCallArgs(kExt, kExt + ".StartExp", {"600", pic("stopped")}),
+                   bus.environment());
+    ASSERT_TRUE(counting(2)) << kovex.errorSoFar();
     EXPECT_EQ(ext("StopExp").out, "(0,)\n");
     auto r = running.wait();
-    EXPECT_LT(t.elapsed(), 9000); // read out early
-    EXPECT_EQ(r.out, "(0, 10.0, '" + pic("stopped.fit") + "')\n") << r.err;
+    EXPECT_EQ(r.out, "(0, 600.0, '" + pic("stopped.fit") + "')\n") << r.err;
     if (!astropyInterpreter().empty()) {
         const std::string view = astropyView(pic("stopped.fit"));
         EXPECT_EQ(view.rfind("512 768 ", 0), 0u);
-        EXPECT_LT(std::stod(view.substr(8)), 9.0) << view;
+        EXPECT_LT(std::stod(view.substr(8)), 600.0) << view; // read out early
     }
 
-    Client cancelled("gdbus", busCallArgs(kExt, kExt + ".StartExp", {"10", pic("cancelled")}),
+    Client cancelled("gdbus", busCallArgs(kExt, kExt + ".StartExp", {"600", pic("cancelled")}),
                      bus.environment());
-    waitUntil([] { return false; }, 3000);
+    ASSERT_TRUE(counting(4)) << kovex.errorSoFar();
     EXPECT_EQ(ext("CancelExp").out, "(0,)\n");
     r = cancelled.wait();
-    EXPECT_EQ(r.out, "(-1, 10.0, '" + pic("cancelled") + "')\n") << r.err;
+    EXPECT_EQ(r.out, "(-1, 600.0, '" + pic("cancelled") + "')\n") << r.err;
     EXPECT_FALSE(fs::exists(pic("cancelled.fit")));
     EXPECT_FALSE(fs::exists(pic("cancelled")));
 }

@@ -47,10 +47,11 @@ TEST_F(Automation, ANameAnotherCopyHoldsIsTracedAndTheCopyRunsOnWithoutIt)
 
 TEST_F(Automation, ACopyStartedForAClientThatNeverCallsEndsByItself)
 {
+    constexpr int kWaitMs = 300;
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(refuseAutomationStart(300), 0);
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(refuseAutomationStart(kWaitMs), 0);
+    EXPECT_LT(t.elapsed(), 10 * kWaitMs);               // it waited for no call beyond its time
     EXPECT_FALSE(bus::hasOwner(title + ".ExtControl")); // the names are free again
 }
 

@@ -31,6 +31,8 @@ public:
     // Waits for the copy's end (processing events); one still running then is killed.
     ClientResult end(int timeoutMs = 120000);
     const TempDir& home() const { return home_; }
+    // What the copy has written to its standard error so far (its scripted user's log).
+    std::string errorSoFar() { return process_->errorSoFar(); }
     // The program folder (KOVALO_HOME) the copy runs from.
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& title() const { return title_; }

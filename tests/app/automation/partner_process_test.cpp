@@ -4,6 +4,7 @@
 // logic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -118,15 +119,22 @@ TEST_F(PartnerLink, TheGuiderLinksPausesOnceAndUnlinksOnClose)
 
     const size_t before = lines(standin->outputSoFar()).size();
     EXPECT_EQ(startExp("7").out, "(0, 7.0, '')\n");
-    waitUntil([] { return false; }, 1500); // the guider's next ticks
-    std::vector<std::string> ticks = lines(standin->outputSoFar());
-    ticks.erase(ticks.begin(), ticks.begin() + static_cast<long>(before));
-    // Guiding, then one pause with one row, then guiding again.
+    // The guider's ticks since the start, each kind once in a row: "GPG" is
+    // guiding, one pause, guiding again.
+    std::vector<std::string> ticks;
     std::string pattern;
-    for (const auto& t : ticks)
-        if (pattern.empty() || pattern.back() != t[0])
-            pattern += t[0];
-    EXPECT_EQ(pattern, "GPG") << standin->outputSoFar();
+    const auto since = [&] {
+        ticks = lines(standin->outputSoFar());
+        ticks.erase(ticks.begin(), ticks.begin() + static_cast<long>(std::min(before, ticks.size())));
+        pattern.clear();
+        for (const auto& t : ticks)
+            if (pattern.empty() || pattern.back() != t[0])
+                pattern += t[0];
+        return pattern;
+    };
+    // The guider's next tick after the pause: it guides again.
+    EXPECT_TRUE(waitUntil([&] { return since().find("PG") != std::string::npos; }, 60000));
+    EXPECT_EQ(since(), "GPG") << standin->outputSoFar();
     for (const auto& t : ticks) {
         if (t[0] == 'P') {
             EXPECT_EQ(t, "P1");

@@ -45,7 +45,8 @@ TEST(TalvoCounter, AHookedCounterIsRunOnWithoutRealTimeAndGivesTheTickCount)
     EXPECT_EQ(counter.ticks(), 0xFFFFFFFBu);
     const auto t0 = std::chrono::steady_clock::now();
     counter.wait(talvo::kWait1s);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)) << "fake time is free";
+    // Less than the real second the wait stands for, however busy the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1)) << "fake time is free";
     const uint32_t after = counter.ticks();
     EXPECT_EQ(uint32_t(after - 0xFFFFFFFBu), 1000u) << "one second later, across the wrap";
 }

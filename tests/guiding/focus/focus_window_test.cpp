@@ -253,6 +253,26 @@ TEST_F(FocusDemo, CloseWhileRunningIsRefusedThenTheWindowClosesItself)
     EXPECT_FALSE(ringFile(2));
     EXPECT_FALSE(checks["mnuFocus"]);
     EXPECT_EQ(openFocusWindow(), nullptr);
+
+    // Asked to close after the stop click, while the loop ends its pass, or
+    // during a single picture: refused, then closed once the picture is done.
+    for (const bool single : {false, true}) {
+        open();
+        closed = 0;
+        refused = false;
+        afterPictures(1, [&] {
+            if (!single)
+                w.cmdStartStop_Click();
+            refused = !w.Form_Unload();
+        });
+        if (single)
+            w.cmdSingleStep_Click();
+        else
+            w.cmdStartStop_Click();
+        EXPECT_TRUE(refused) << single;
+        EXPECT_EQ(closed, 1) << single;
+        EXPECT_FALSE(w.FocUnloadPending) << single;
+    }
 }
 
 TEST_F(FocusDemo, AutoOffsetShowsTheMinimumAndTheShownMinimumBecomesZero)

@@ -57,6 +57,12 @@ std::string Client::outputSoFar()
     return out_;
 }
 
+std::string Client::errorSoFar()
+{
+    err_ += process_->readAllStandardError().toStdString();
+    return err_;
+}
+
 void Client::write(const std::string& text)
 {
     process_->write(text.data(), static_cast<qint64>(text.size()));
@@ -72,7 +78,7 @@ ClientResult Client::wait(int timeoutMs)
     ClientResult r;
     r.exitCode = process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
     r.out = outputSoFar();
-    r.err = process_->readAllStandardError().toStdString();
+    r.err = errorSoFar();
     return r;
 }
 

@@ -40,12 +40,15 @@ public:
     ClientResult wait(int timeoutMs = 60000);
     // Text written so far on standard output (read without waiting).
     std::string outputSoFar();
+    // The same of the standard error.
+    std::string errorSoFar();
     void write(const std::string& text);
     QProcess& process() { return *process_; }
 
 private:
     std::unique_ptr<QProcess> process_;
     std::string out_;
+    std::string err_;
 };
 
 // Runs a client to its end.

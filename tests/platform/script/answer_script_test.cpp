@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -101,6 +102,7 @@ TEST(AnswerScript, ReadsTheVerbsOfANight)
         {"wait frmGuide cmdSingleStep", Kind::Wait, "frmGuide", "cmdSingleStep", "", 0, 0, 0},
         {"sleep 0.5", Kind::Sleep, "", "", "", 0.5, 0, 0},
         {"exists \"${WORK}/pics/M42_*.fit\"", Kind::Exists, "/tmp/run 1/pics/M42_*.fit", "", "", 0, 0, 0},
+        {"gone frmFocus", Kind::Gone, "frmFocus", "", "", 0, 0, 0},
     };
     for (const Case& c : cases) {
         const AnswerScript s = parseAnswerScript(c.line, testEnvironment);
@@ -143,8 +145,82 @@ TEST(AnswerScript, ReadsTheVerbsOfANight)
                               "exists \"\"",
                               "file Speichern \"${NOT_SET}/a\"",
                               "file x \"${WORK\"",
-                              "press frmFocus cmd"})
+                              "press frmFocus cmd",
+                              "hold frmFocus cmd until",
+                              "hold frmFocus cmd until frmFocus lblFF",
+                              "hold frmFocus cmd while frmFocus lblFF x",
+                              "hold frmFocus cmd until frmFocus lblFF below 0.5",
+                              "hold frmFocus cmd until frmFocus lblFF below half lblFM",
+                              "wait frmFocus lblFF above 0 lblFM",
+                              "wait frmFocus lblFF near 0.5 lblFM",
+                              "gone",
+                              "include",
+                              "include a b",
+                              "include first.answers"}) // a text of no file includes none
         EXPECT_THROW(parseAnswerScript(wrong, testEnvironment), std::invalid_argument) << wrong;
+}
+
+TEST(AnswerScript, ReadsWhatAControlMustShow)
+{
+    const AnswerScript s =
+        parseAnswerScript("hold frmTeleskopMini cmdAlphaMinus until frmTeleskopMini txtRA \"23:\"\n"
+                          "hold frmFocus cmdFokusPP until frmFocus lblFF below 0.5 lblFM\n"
+                          "wait frmFocus lblFF above 0.7 lblFM\n");
+    ASSERT_EQ(s.steps.size(), 3u);
+    const ScriptStep& across = s.steps[0];
+    EXPECT_EQ(across.kind, Kind::Hold);
+    EXPECT_EQ(across.control, "cmdAlphaMinus");
+    EXPECT_EQ(across.untilWindow, "frmTeleskopMini");
+    EXPECT_EQ(across.untilControl, "txtRA");
+    EXPECT_EQ(across.text, "23:");
+    EXPECT_EQ(across.compare, ScriptStep::Compare::Contains);
+    EXPECT_EQ(s.steps[1].untilControl, "lblFF");
+    EXPECT_EQ(s.steps[1].compare, ScriptStep::Compare::Below);
+    EXPECT_EQ(s.steps[1].share, 0.5);
+    EXPECT_EQ(s.steps[1].reference, "lblFM");
+    EXPECT_EQ(s.steps[2].kind, Kind::Wait);
+    EXPECT_EQ(s.steps[2].control, "lblFF");
+    EXPECT_EQ(s.steps[2].compare, ScriptStep::Compare::Above);
+}
+
+TEST(AnswerScript, IncludesTheStepsOfOtherFilesOnce)
+{
+    test::TempDir dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.str() + "/" + name) << text;
+    };
+    std::filesystem::create_directories(dir.str() + "/journeys");
+    write("first.answers", "dialog frmSplash cmdOK\nmessage \"Standard\" ok\n");
+    write("journeys/night.answers", "timeout 200\ninclude ../first.answers\nmenu mnuFileExit\n");
+    const AnswerScript night = readAnswerScript(dir.str() + "/journeys/night.answers");
+    EXPECT_EQ(night.timeout, std::chrono::seconds(200));
+    ASSERT_EQ(night.steps.size(), 3u);
+    EXPECT_EQ(night.steps[0].kind, Kind::Dialog);
+    EXPECT_EQ(night.steps[0].file, "../first.answers"); // its own line, of its own file, in the log
+    EXPECT_EQ(night.steps[1].line, 2);
+    EXPECT_EQ(night.steps[2].file, "");
+    EXPECT_EQ(night.steps[2].line, 3);
+    // Relative to the including file, not to where the program runs.
+    EXPECT_EQ(parseAnswerScript("include first.answers\n", processEnvironment, dir.str()).steps.size(), 2u);
+
+    // A loop, a time in an included file, a wrong line in one, a file that is not there.
+    write("a.answers", "include b.answers\n");
+    write("b.answers", "menu mnuX\ninclude ./a.answers\n");
+    write("timed.answers", "timeout 5\n");
+    write("wrong.answers", "menu\n");
+    const std::pair<const char*, const char*> cases[] = {{"a.answers", "includes itself"},
+                                                         {"timed.answers", "belongs to the script itself"},
+                                                         {"wrong.answers", "line 1: wrong.answers line 1"},
+                                                         {"missing.answers", "cannot read"}};
+    for (const auto& [name, why] : cases) {
+        write("main.answers", std::string("include ") + name + "\n");
+        try {
+            readAnswerScript(dir.str() + "/main.answers");
+            ADD_FAILURE() << name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(AnswerScript, AnswersDialogsPressesButtonsAndMenuItemsInOrder)
@@ -270,6 +346,77 @@ TEST(AnswerScript, FailsOnADialogItDoesNotExpect)
         EXPECT_FALSE(failure.empty()) << c.script;
         EXPECT_FALSE(runner.finished()) << c.script;
     }
+}
+
+// A hand-box button: while it is down the box counts up, as a telescope moves.
+struct HandBox {
+    QWidget window;
+    QPushButton* west = new QPushButton("W", &window);
+    QLabel* ra = new QLabel("0", &window);
+    QLabel* best = new QLabel("100", &window);
+    QListWidget* protocol = new QListWidget(&window);
+    QTimer moving;
+    int presses = 0, releases = 0;
+    HandBox()
+    {
+        window.setObjectName("frmHand");
+        west->setObjectName("cmdWest");
+        ra->setObjectName("txtRA");
+        best->setObjectName("lblBest");
+        protocol->setObjectName("lstProtokoll");
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{west, ra, best, protocol})
+            layout->addWidget(w);
+        QObject::connect(&moving, &QTimer::timeout,
+                         [this] { ra->setText(QString::number(ra->text().toInt() + 1)); });
+        QObject::connect(west, &QPushButton::pressed, [this] {
+            ++presses;
+            moving.start(10);
+        });
+        QObject::connect(west, &QPushButton::released, [this] {
+            ++releases;
+            moving.stop();
+        });
+        window.show();
+    }
+};
+
+TEST(AnswerScript, HoldsAButtonUntilAControlShowsWhatItWaitsFor)
+{
+    HandBox box;
+    QTimer::singleShot(100, [&] { box.protocol->insertItem(0, "Pause"); });
+    QTimer::singleShot(300, [&] { box.protocol->insertItem(0, "12 | 22:01:03 | 1.5"); });
+    AnswerScriptRunner runner(parseAnswerScript("hold frmHand cmdWest until frmHand txtRA \"12\"\n"
+                                                "hold frmHand cmdWest until frmHand txtRA above 0.3 lblBest\n"
+                                                "wait frmHand lstProtokoll \"|\"\n"));
+    std::string failure;
+    runner.onFailure([&](const std::string& reason) { failure = reason; });
+    runner.start();
+    runScript(runner, failure);
+    EXPECT_EQ(failure, "");
+    ASSERT_TRUE(runner.finished());
+    QApplication::processEvents();
+    // Let go once it showed 12, then once past 30 (a third of 100): never held on beyond.
+    EXPECT_EQ(box.presses, 2);
+    EXPECT_EQ(box.releases, 2);
+    EXPECT_GT(box.ra->text().toInt(), 30);
+    EXPECT_EQ(box.protocol->item(0)->text().left(2), "12");
+
+    // A text that never comes: the button is let go and the script fails,
+    // naming the control and what it showed last.
+    HandBox stuck;
+    stuck.window.setObjectName("frmStuck");
+    stuck.moving.disconnect();
+    AnswerScript script = parseAnswerScript("hold frmStuck cmdWest until frmStuck txtRA \"23:\"\n");
+    script.holdUntilBound = std::chrono::milliseconds(200);
+    AnswerScriptRunner bounded(std::move(script));
+    std::string why;
+    bounded.onFailure([&](const std::string& reason) { why = reason; });
+    bounded.start();
+    runScript(bounded, why);
+    QApplication::processEvents();
+    EXPECT_NE(why.find("txtRA never showed what it waits for (last \"0\")"), std::string::npos) << why;
+    EXPECT_EQ(stuck.releases, 1);
 }
 
 // Refuses letters as the program's number boxes do.
@@ -489,6 +636,21 @@ TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
         EXPECT_TRUE(runner.finished());
         EXPECT_TRUE(single->isEnabled());
         EXPECT_GE(waited.elapsed(), 150);
+    }
+    // A window that closes itself once its work is done: the wait ends when it has gone.
+    {
+        QWidget closing;
+        closing.setObjectName("frmFocus");
+        closing.show();
+        QTimer::singleShot(200, [&] { closing.hide(); });
+        AnswerScriptRunner runner(parseAnswerScript("gone frmFocus\n"));
+        std::string failure;
+        runner.onFailure([&](const std::string& reason) { failure = reason; });
+        runner.start();
+        runScript(runner, failure);
+        EXPECT_EQ(failure, "");
+        EXPECT_TRUE(runner.finished());
+        EXPECT_FALSE(closing.isVisible());
     }
     // A label takes no text, and a picture that is no picture has no pixel.
     for (const char* script :

@@ -175,7 +175,7 @@ TEST_F(OwnDriver, ARefusedSlewLeavesTheTargetAsItWas)
     for (const auto& [ra, de] : refused) {
         SCOPED_TRACE(std::to_string(ra) + " " + std::to_string(de));
         for (const bool async : {false, true}) {
-            const auto r = raised([&] {
+            const auto r = raised([&, ra = ra, de = de] {
                 if (async)
                     d.SlewToCoordinatesAsync(ra, de);
                 else
