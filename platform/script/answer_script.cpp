@@ -893,6 +893,9 @@ AnswerScriptRunner::AnswerScriptRunner(AnswerScript script)
         // Inside a modal dialog there is no orderly way back: end here.
         std::_Exit(3);
     };
+    // A coarse timer may fire a long sleep's look up to 5 % early; the look
+    // then finds the sleep not over and sets the timer again for what is left.
+    timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
 }
 
@@ -946,8 +949,10 @@ void AnswerScriptRunner::tick()
         fail(where(step) + " not carried out in time: " + step.source + seen);
         return;
     }
-    if (finished())
+    if (finished()) {
+        rearm();
         return;
+    }
     const ScriptStep& step = script_.steps[next_];
     // While work holds the user's input, the scripted user's hand waits too
     // (Escape passes, as the user's does).
@@ -959,6 +964,8 @@ void AnswerScriptRunner::tick()
     if (!verb.ready(step, progress_, window)) {
         if (!progress_.failure.empty())
             fail(where(step) + ": " + progress_.failure + ": " + step.source);
+        else
+            rearm(); // the next look: at once for a step that waits on the program, or what a sleep has left
         return;
     }
     if (progress_.phase == 0)
