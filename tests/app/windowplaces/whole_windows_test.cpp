@@ -309,7 +309,7 @@ TEST_F(WholeWindows, OneEndWhileGuidingClosesTheGuideWindowAndThenTheProgram)
     ASSERT_NE(w, nullptr);
     QPointer<QWidget> frame = w->parentWidget();
     w->findChild<QPushButton*>("cmdStartStop")->click();
-    w->logic().lstProtokoll.push_back("00:00:01 row");
+    w->logic().lstProtokoll.insertTop("00:00:01 row");
 
     EXPECT_FALSE(main.close()); // the running cycle comes first
     EXPECT_TRUE(main.isVisible());
