@@ -29,13 +29,8 @@ env -u DISPLAY -u TALVO_EMU_MODEL -u TALVO_EMU_UNPLUGGED \
 grep -v "This plugin does not support" "$WORK/out.txt"
 
 failures=()
-[ "$status" -eq 0 ] || failures+=("kovex ended with status $status")
-grep -q "wait frmCamOption @title \"TALVO6303\"" "$WORK/out.txt" ||
-  failures+=("the camera window did not open on TALVO6303")
-grep -q "message \"Vorschaubild speichern\" no" "$WORK/out.txt" ||
-  failures+=("the script did not reach its end")
-grep -Eq "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: .*Sanitizer" "$WORK/out.txt" &&
-  failures+=("a sanitizer reported an error")
+source "$HERE/start_check_lib.sh"
+start_check_output "$WORK/out.txt" kovex "$status" TALVO6303
 # The chosen model (TALVO6303 is model 25) was saved by the unload.
 awk 'BEGIN{IGNORECASE=1} /^\[/{s=$0} s=="[Kamera]" && /^Num=25/{found=1} END{exit !found}' \
   "$WORK/home/Kovex_setting.ini" 2>/dev/null || failures+=("the settings do not hold the camera TALVO6303")
@@ -48,10 +43,4 @@ done
 grep -q "^Kerbhausen .*Y" "$WORK/home/Kovex_location.txt" 2>/dev/null ||
   failures+=("the program's site list does not hold the default site Kerbhausen")
 
-if [ ${#failures[@]} -eq 0 ]; then
-  echo "first start check: passed"
-  exit 0
-fi
-printf 'first start check: %s\n' "${failures[@]}"
-echo "first start check: FAILED"
-exit 1
+start_check_report "first start"

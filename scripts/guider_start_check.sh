@@ -27,20 +27,9 @@ status=0
 grep -v "This plugin does not support" "$WORK/out.txt"
 
 failures=()
-[ "$status" -eq 0 ] || failures+=("kvguide ended with status $status")
-grep -q "wait frmCamOption @title \"TALVO402\"" "$WORK/out.txt" ||
-  failures+=("the camera window did not open on the guide camera TALVO402")
-grep -q "message \"Vorschaubild speichern\" no" "$WORK/out.txt" ||
-  failures+=("the script did not reach its end")
-grep -Eq "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: .*Sanitizer" "$WORK/out.txt" &&
-  failures+=("a sanitizer reported an error")
+source "$HERE/start_check_lib.sh"
+start_check_output "$WORK/out.txt" kvguide "$status" TALVO402
 [ -f "$WORK/.local/share/kovalo/KvGuide_setting.ini" ] ||
   failures+=("the guider's settings are not in the start command's program folder")
 
-if [ ${#failures[@]} -eq 0 ]; then
-  echo "guider start check: passed"
-  exit 0
-fi
-printf 'guider start check: %s\n' "${failures[@]}"
-echo "guider start check: FAILED"
-exit 1
+start_check_report "guider start"

@@ -521,6 +521,16 @@ bool existsReady(const ScriptStep& step, StepProgress&, QWidget*&)
     return fileExists(step.window);
 }
 
+// A verb whose fields are all texts, read in order into these members.
+template <std::string ScriptStep::*... Members> bool texts(ScriptStep& s, const Fields& f)
+{
+    if (f.size() != sizeof...(Members))
+        return false;
+    std::size_t i = 0;
+    ((s.*Members = f[i++]), ...);
+    return true;
+}
+
 // Every verb of a script: its word, the forms of its line (for the message on
 // a wrong one), how its fields are read into a step (false: none of its
 // forms), when the step can be carried out (and in which window), and what
@@ -532,6 +542,7 @@ struct Verb {
     bool (*read)(ScriptStep& step, const Fields& f);
     bool (*ready)(const ScriptStep& step, StepProgress& p, QWidget*& window);
     bool (*act)(const ScriptStep& step, StepProgress& p, QWidget* window);
+    bool hand = false; // carried out on the program's controls: waits while work holds the user's input
 };
 
 const Verb kVerbs[] = {
@@ -544,46 +555,18 @@ const Verb kVerbs[] = {
          return true;
      },
      never, done},
-    {"input", Kind::Input, "input <fragment> <text>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 2)
-             return false;
-         s.window = f[0];
-         s.text = f[1];
-         return true;
-     },
-     never, done},
-    {"file", Kind::File, "file <fragment> <path>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 2)
-             return false;
-         s.window = f[0];
-         s.text = f[1];
-         return true;
-     },
-     never, done},
-    {"dialog", Kind::Dialog, "dialog <dialog> <button>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 2)
-             return false;
-         s.window = f[0];
-         s.control = f[1];
-         return true;
-     },
+    {"input", Kind::Input, "input <fragment> <text>", texts<&ScriptStep::window, &ScriptStep::text>, never,
+     done},
+    {"file", Kind::File, "file <fragment> <path>", texts<&ScriptStep::window, &ScriptStep::text>, never,
+     done},
+    {"dialog", Kind::Dialog, "dialog <dialog> <button>", texts<&ScriptStep::window, &ScriptStep::control>,
      [](const ScriptStep& s, StepProgress&, QWidget*& window) {
          window = modalDialog(s.window);
          return window && enabledButton(window, s.control);
      },
-     clickButtonNow},
-    {"click", Kind::Click, "click <window> <button>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 2)
-             return false;
-         s.window = f[0];
-         s.control = f[1];
-         return true;
-     },
-     buttonReady, clickButtonNow},
+     clickButtonNow, true},
+    {"click", Kind::Click, "click <window> <button>", texts<&ScriptStep::window, &ScriptStep::control>,
+     buttonReady, clickButtonNow, true},
     {"hold", Kind::Hold, "hold <window> <button> <seconds> | hold <window> <button> until <window> <shown>",
      [](ScriptStep& s, const Fields& f) {
          if (f.size() < 3)
@@ -599,27 +582,11 @@ const Verb kVerbs[] = {
          s.untilWindow = f.size() > 3 ? f[3] : "";
          return readShown(s, f, 4, s.untilControl);
      },
-     holdReady, holdButton},
+     holdReady, holdButton, true},
     {"type", Kind::Type, "type <window> <control> <text>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 3)
-             return false;
-         s.window = f[0];
-         s.control = f[1];
-         s.text = f[2];
-         return true;
-     },
-     typeReady, typeNow},
+     texts<&ScriptStep::window, &ScriptStep::control, &ScriptStep::text>, typeReady, typeNow, true},
     {"choose", Kind::Choose, "choose <window> <list> <entry>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 3)
-             return false;
-         s.window = f[0];
-         s.control = f[1];
-         s.text = f[2];
-         return true;
-     },
-     chooseReady, chooseNow},
+     texts<&ScriptStep::window, &ScriptStep::control, &ScriptStep::text>, chooseReady, chooseNow, true},
     {"popup", Kind::Popup, "popup <window> <picture> <column> <row> <menu item>",
      [](ScriptStep& s, const Fields& f) {
          if (f.size() != 5)
@@ -631,15 +598,8 @@ const Verb kVerbs[] = {
          s.text = f[4];
          return true;
      },
-     popupReady, popupNow},
-    {"menu", Kind::Menu, "menu <menu item>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 1)
-             return false;
-         s.control = f[0];
-         return true;
-     },
-     menuReady, menuNow},
+     popupReady, popupNow, true},
+    {"menu", Kind::Menu, "menu <menu item>", texts<&ScriptStep::control>, menuReady, menuNow, true},
     {"escape", Kind::Escape, "escape [<window>]",
      [](ScriptStep& s, const Fields& f) {
          if (f.size() > 1)
@@ -677,32 +637,9 @@ const Verb kVerbs[] = {
          return true;
      },
      existsReady, done},
-    {"gone", Kind::Gone, "gone <window>",
-     [](ScriptStep& s, const Fields& f) {
-         if (f.size() != 1)
-             return false;
-         s.window = f[0];
-         return true;
-     },
+    {"gone", Kind::Gone, "gone <window>", texts<&ScriptStep::window>,
      [](const ScriptStep& s, StepProgress&, QWidget*&) { return visibleWindow(s.window) == nullptr; }, done},
 };
-
-// The steps a hand carries out on the program's controls.
-bool handStep(Kind kind)
-{
-    switch (kind) {
-    case Kind::Dialog:
-    case Kind::Click:
-    case Kind::Hold:
-    case Kind::Type:
-    case Kind::Choose:
-    case Kind::Popup:
-    case Kind::Menu:
-        return true;
-    default:
-        return false;
-    }
-}
 
 const Verb& verbOf(Kind kind)
 {
@@ -954,12 +891,11 @@ void AnswerScriptRunner::tick()
         return;
     }
     const ScriptStep& step = script_.steps[next_];
+    const Verb& verb = verbOf(step.kind);
     // While work holds the user's input, the scripted user's hand waits too
     // (Escape passes, as the user's does).
-    if ((progress_.phase == 0 || step.kind == ScriptStep::Kind::Popup) && handStep(step.kind) &&
-        userInputHeld())
+    if ((progress_.phase == 0 || step.kind == ScriptStep::Kind::Popup) && verb.hand && userInputHeld())
         return;
-    const Verb& verb = verbOf(step.kind);
     QWidget* window = nullptr;
     if (!verb.ready(step, progress_, window)) {
         if (!progress_.failure.empty())
