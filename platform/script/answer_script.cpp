@@ -641,6 +641,12 @@ const Verb kVerbs[] = {
      [](const ScriptStep& s, StepProgress&, QWidget*&) { return visibleWindow(s.window) == nullptr; }, done},
 };
 
+// The steps that only look: they wait until the program shows something.
+bool passiveWait(Kind kind)
+{
+    return kind == Kind::Wait || kind == Kind::Gone || kind == Kind::Exists;
+}
+
 const Verb& verbOf(Kind kind)
 {
     for (const Verb& v : kVerbs)
@@ -944,6 +950,17 @@ int AnswerScriptRunner::endStatus(int status) const
 
 std::optional<ScriptStep> AnswerScriptRunner::takeDialogStep(ScriptStep::Kind kind, const std::string& text)
 {
+    // A wait already met when the dialog comes (the window the user waited to
+    // go has gone, the file is there) is done: the user saw it and answers
+    // the dialog that follows it, however soon after it came.
+    while (!finished() && progress_.phase == 0 && passiveWait(script_.steps[next_].kind)) {
+        const ScriptStep& wait = script_.steps[next_];
+        QWidget* window = nullptr;
+        if (!verbOf(wait.kind).ready(wait, progress_, window))
+            break;
+        log(where(wait) + ": " + wait.source);
+        advance();
+    }
     // A dialog that comes while a button is held or a sleep runs belongs to the
     // step after it: the user answers it with the button still down.
     size_t at = next_;

@@ -275,6 +275,35 @@ TEST(AnswerScript, AnswersDialogsPressesButtonsAndMenuItemsInOrder)
     EXPECT_NE(failure.find("Wirklich?"), std::string::npos) << failure;
 }
 
+// A dialog that comes right after what the user waits for (the window gone,
+// before the hand's timer has looked again) is the next step's to answer; a
+// wait that is not yet met keeps it from being answered.
+TEST(AnswerScript, AnswersADialogThatFollowsAWaitAlreadyMet)
+{
+    for (const bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "window gone" : "window still open");
+        QWidget focus;
+        focus.setObjectName("frmFocus");
+        focus.show();
+        AnswerScriptRunner runner(parseAnswerScript("gone frmFocus\n"
+                                                    "message \"Vorschaubild\" no\n"));
+        std::string failure;
+        runner.onFailure([&](const std::string& reason) { failure = reason; });
+        std::shared_ptr<UiPort> ui = runner.answeringUi();
+        runner.start();
+        if (gone)
+            focus.hide();
+        const MsgResult answer = ui->msgBox({"Wollen sie das Vorschaubild speichern ?", "", MsgButtons::YesNo});
+        if (gone) {
+            EXPECT_EQ(answer, MsgResult::No);
+            EXPECT_TRUE(runner.finished());
+            EXPECT_EQ(failure, "");
+        } else {
+            EXPECT_NE(failure.find("Vorschaubild"), std::string::npos) << failure;
+        }
+    }
+}
+
 TEST(AnswerScript, AnswersInputBoxesAndFileDialogsAsTyped)
 {
     AnswerScriptRunner runner(parseAnswerScript("input \"Name der Einstellung\" \"Nacht 1\"\n"
