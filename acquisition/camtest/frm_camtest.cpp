@@ -154,7 +154,10 @@ FrmCamtest::FrmCamtest(QWidget* parent) : QWidget(parent)
     busyTimer_->setInterval(kBusyPollMs);
 }
 
-FrmCamtest::~FrmCamtest() = default;
+FrmCamtest::~FrmCamtest()
+{
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
+}
 
 QLineEdit* FrmCamtest::valueBox(const char* name, bool open)
 {

@@ -56,6 +56,11 @@ template <class F> void MosaicPage::act(F&& handler)
     refresh();
 }
 
+MosaicPage::~MosaicPage()
+{
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
+}
+
 MosaicPage::MosaicPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
 {
     setObjectName("fraCam_4");

@@ -15,6 +15,7 @@ class MosaicTab;
 class MosaicPage : public QWidget {
 public:
     MosaicPage(CamWindow& w, QWidget* parent = nullptr);
+    ~MosaicPage() override;
     // Shows the window's current values.
     void refresh();
 

@@ -184,6 +184,7 @@ SeriesPage::SeriesPage(CamWindow& w, QWidget* parent) : QWidget(parent), w_(w)
 
 SeriesPage::~SeriesPage()
 {
+    dropLostFocusHooks(this); // its boxes lose the focus while the page is destroyed
     w_.series.showDarkSerie = nullptr;
     w_.series.hidePicWindow = nullptr;
     w_.series.placeOverPreview = nullptr;

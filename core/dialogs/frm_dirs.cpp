@@ -16,6 +16,11 @@
 
 namespace kov {
 
+FrmDirs::~FrmDirs()
+{
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
+}
+
 FrmDirs::FrmDirs(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmDirs");

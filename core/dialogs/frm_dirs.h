@@ -13,6 +13,7 @@ namespace kov {
 class FrmDirs : public QDialog {
 public:
     explicit FrmDirs(QWidget* parent = nullptr);
+    ~FrmDirs() override;
 
     void cmdEnd_Click();
     void cmdCancel_Click();

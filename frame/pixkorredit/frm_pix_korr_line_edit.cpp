@@ -16,6 +16,11 @@
 namespace kov {
 using namespace pixkorr_widgets;
 
+FrmPixKorrLineEdit::~FrmPixKorrLineEdit()
+{
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
+}
+
 FrmPixKorrLineEdit::FrmPixKorrLineEdit(const std::string& line, const std::string& header, QWidget* parent)
     : QDialog(parent), rules_(line, header)
 {

@@ -19,6 +19,7 @@ namespace kov {
 class FrmPixKorrLineEdit : public QDialog {
 public:
     FrmPixKorrLineEdit(const std::string& line, const std::string& header, QWidget* parent = nullptr);
+    ~FrmPixKorrLineEdit() override;
 
     PixKorrLineEditor& rules() { return rules_; }
     // The line OK gave, or nothing when the window was cancelled.

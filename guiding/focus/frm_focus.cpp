@@ -138,6 +138,7 @@ FrmFocus::FrmFocus(QWidget* parent) : QWidget(parent), logic_(std::make_unique<F
 
 FrmFocus::~FrmFocus()
 {
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
     logic_->changed = nullptr;
     logic_->surface = nullptr;
     logic_->closeWindow = nullptr;

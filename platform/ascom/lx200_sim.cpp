@@ -312,17 +312,15 @@ std::string Lx200Sim::selectObject(const std::string& args)
         objectInfo_ = "NO OBJECT";
         return "";
     }
-    double ra = 0, de = 0;
     // The Messier objects, also by their NGC numbers, stand where the sky has
-    // them; every other number points into a fixed made-up sky.
+    // them. The simulated mount knows no other object: rather than send the
+    // telescope to a place that is not the object's, it has none.
     const auto known = cat == 'M' ? messierObject(n) : cat == 'C' ? ngcObject(n) : std::nullopt;
-    if (known) {
-        ra = known->raHours;
-        de = known->decDegrees;
-    } else {
-        ra = std::fmod(n * 7.3890561 + (cat == 'C' ? 3.1 : cat == 'S' ? 11.7 : 0.0), 24.0);
-        de = std::fmod(n * 37.0 + (cat == 'S' ? 13.0 : 0.0), 150.0) - 75.0;
+    if (!known) {
+        objectInfo_ = "NO OBJECT";
+        return "";
     }
+    const double ra = known->raHours, de = known->decDegrees;
     setTargetRightAscension(ra);
     setTargetDeclination(de);
     const char* name = cat == 'M' ? "M" : cat == 'C' ? "NGC" : "STAR";

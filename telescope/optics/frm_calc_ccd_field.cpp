@@ -61,6 +61,11 @@ QLineEdit* FrmCalcCCDField::box(const char* name, bool readOnly)
     return b;
 }
 
+FrmCalcCCDField::~FrmCalcCCDField()
+{
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
+}
+
 FrmCalcCCDField::FrmCalcCCDField(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmCalcCCDField");

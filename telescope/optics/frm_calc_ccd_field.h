@@ -15,6 +15,7 @@ namespace kov {
 class FrmCalcCCDField : public QDialog {
 public:
     explicit FrmCalcCCDField(QWidget* parent = nullptr);
+    ~FrmCalcCCDField() override;
 
     CalcCCDField& logic() { return logic_; }
     // Shows the logic's controls (after every step of the logic).

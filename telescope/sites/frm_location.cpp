@@ -25,6 +25,11 @@ QString s(const std::string& text)
 
 } // namespace
 
+FrmLocation::~FrmLocation()
+{
+    dropLostFocusHooks(this); // its boxes lose the focus while the window is destroyed
+}
+
 FrmLocation::FrmLocation(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmLocation");

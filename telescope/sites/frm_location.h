@@ -16,6 +16,7 @@ namespace kov {
 class FrmLocation : public QDialog {
 public:
     explicit FrmLocation(QWidget* parent = nullptr);
+    ~FrmLocation() override;
 
     SiteList& logic() { return logic_; }
     void refresh();

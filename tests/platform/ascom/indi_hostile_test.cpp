@@ -32,6 +32,11 @@ constexpr int kTimeoutMs = 2000;
 // busy the machine; one that waits on past it (for ever) does not.
 constexpr int kTimeoutsAtMost = 3;
 constexpr long kMemoryBudgetKb = 100 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 class HostilePeer {
 public:
@@ -105,7 +110,9 @@ protected:
     }
     void TearDown() override
     {
-        if (startKb_ > 0) {
+        // AddressSanitizer keeps freed memory in quarantine, so its peak grows
+        // with the time a test runs, not with what the link holds.
+        if (startKb_ > 0 && !kAddressSanitizer) {
             EXPECT_LT(peakKb() - startKb_, kMemoryBudgetKb)
                 << "peak " << peakKb() << " kB, start " << startKb_;
         }

@@ -64,6 +64,14 @@ TEST_F(Lx200SimTest, SelectsObjectsAndSlewsToThemWithDistanceBars)
     EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
     mount.CommandBlind("LC7841#");
     EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT");
+    // Numbers the simulated mount does not know leave the target where it was,
+    // instead of pointing at a made-up place.
+    mount.CommandBlind("LM0031#");
+    for (const char* unknown : {"LC7000#", "LS0021#"}) {
+        mount.CommandBlind(unknown);
+        EXPECT_EQ(mount.CommandString("LI"), "NO OBJECT") << unknown;
+        EXPECT_NEAR(mount.TargetDeclination(), kM31De, 1e-9) << unknown;
+    }
 }
 
 // Objects picked by number stand where the published catalogue has them
