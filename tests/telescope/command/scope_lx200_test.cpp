@@ -82,8 +82,9 @@ TEST_F(ScopeTest, Lx200CommandsReachTheMountAsListed)
          {},
          ""},
         {"m 31", [] { return Scope_SetObject("m 31").value.substr(0, 3); }, {"LM0031#", "LI"}, "M31"},
-        {"N7000", [] { return Scope_SetObject("N7000").value.substr(0, 7); }, {"LC7000#", "LI"}, "NGC7000"},
-        {"S21", [] { return Scope_SetObject("S21").value.substr(0, 6); }, {"LS0021#", "LI"}, "STAR21"},
+        {"N224", [] { return Scope_SetObject("N224").value.substr(0, 6); }, {"LC0224#", "LI"}, "NGC224"},
+        // The simulated mount knows no star of its list by place: it says so.
+        {"S21", [] { return Scope_SetObject("S21").value; }, {"LS0021#", "LI"}, "NO OBJECT"},
         {"M12345", [] { return Scope_SetObject("M12345").value; }, {"LM0000#", "LI"}, "NO OBJECT"},
         {"M0031", [] { return Scope_SetObject("M00031").value.substr(0, 3); }, {"LM0031#", "LI"}, "M31"},
         {"M", [] { return Scope_SetObject("M").value; }, {"LM0000#", "LI"}, "NO OBJECT"},

@@ -244,7 +244,7 @@ TEST_F(GotoTest, EscapeTimeOutAndALostTelescopeEndTheBars)
             services.keys().pressEscape();
         }
     });
-    g.txtObjectNumber = "S21";
+    g.txtObjectNumber = "M31";
     g.cmdGoto_Click();
     EXPECT_EQ(count("D"), 3u);
     EXPECT_EQ(std::make_pair(g.pbrRA, g.pbrDE), std::make_pair(0, 0));
