@@ -106,6 +106,15 @@ class WholeWindows : public PictureSession {
 protected:
     ScopedIniFile ini_{home.str() + "/Kovex_setting.ini"};
 
+    // The program's way from the guide window to the open camera window.
+    static void linkGuideWindowToCameraWindow()
+    {
+        cameraWindowLinks().openWindow = []() -> CamWindow* {
+            FrmCamOption* open = openCameraWindow();
+            return open && open->logic().loaded() ? &open->logic() : nullptr;
+        };
+    }
+
     // The main window as large as the screen's usable area may make it.
     void openMain(FrmMain& w)
     {
@@ -192,10 +201,7 @@ void expectTabsWhole(QTabWidget* tabs)
 TEST_F(WholeWindows, GuideWindowComesBackWholeAfterARestartAndMaximises)
 {
     settings().GuideSize = 32;
-    cameraWindowLinks().openWindow = []() -> CamWindow* {
-        FrmCamOption* open = openCameraWindow();
-        return open && open->logic().loaded() ? &open->logic() : nullptr;
-    };
+    linkGuideWindowToCameraWindow();
     for (const auto& [field, value] : {std::pair{"Top", "0"}, std::pair{"Left", "0"},
                                        std::pair{"Height", "5600"}, std::pair{"Width", "9360"}})
         WriteIni("WindowSize", windowSizeKey("frmGuide", field), value);
@@ -264,11 +270,7 @@ TEST_F(WholeWindows, MenuMarksFollowTheirWindowsAndCloseClosesThePicture)
 TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
 {
     settings().GuideSize = 32;
-    // The program's way from the guide window to the open camera window.
-    cameraWindowLinks().openWindow = []() -> CamWindow* {
-        FrmCamOption* open = openCameraWindow();
-        return open && open->logic().loaded() ? &open->logic() : nullptr;
-    };
+    linkGuideWindowToCameraWindow();
     // A main window lower than the guide window was drawn for (a screen of
     // 1000 pixels less panels, or a main window the user made lower).
     FrmMain main;
@@ -296,10 +298,7 @@ TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
 TEST_F(WholeWindows, OneEndWhileGuidingClosesTheGuideWindowAndThenTheProgram)
 {
     settings().GuideSize = 32;
-    cameraWindowLinks().openWindow = []() -> CamWindow* {
-        FrmCamOption* open = openCameraWindow();
-        return open && open->logic().loaded() ? &open->logic() : nullptr;
-    };
+    linkGuideWindowToCameraWindow();
     FrmMain main;
     openMain(main);
     mainLink().hooks.showCameraWindow();
