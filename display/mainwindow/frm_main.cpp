@@ -688,6 +688,12 @@ void FrmMain::mnuHelpAbout_Click()
 
 void FrmMain::closeEvent(QCloseEvent* event)
 {
+    // The tool windows open now open again at the next start; read before the
+    // windows are asked, since a window that agrees unloads (and unmarks) itself.
+    Settings& kept = settings();
+    std::vector<std::pair<bool*, bool>> reopen;
+    for (auto [name, open] : reopenedWindows(kept))
+        reopen.emplace_back(open, action(name)->isChecked());
     // Every inner window is asked before any closes; one refusal keeps them all open.
     std::vector<std::function<bool()>> queries;
     for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder))
@@ -698,10 +704,8 @@ void FrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The tool windows open now open again at the next start.
-    Settings& kept = settings();
-    for (auto [name, open] : reopenedWindows(kept))
-        *open = action(name)->isChecked();
+    for (auto [open, checked] : reopen)
+        *open = checked;
     for (QMdiSubWindow* s : mdi_->subWindowList(QMdiArea::CreationOrder)) {
         s->setAttribute(Qt::WA_DeleteOnClose);
         s->close();

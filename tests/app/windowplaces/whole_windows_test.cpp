@@ -292,6 +292,26 @@ TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
     letEventsRun();
 }
 
+// The tool windows open at "Beenden" are kept to open again at the next start,
+// also the guide window, which unloads (and unmarks its menu item) when the
+// program's end asks it.
+TEST_F(WholeWindows, TheToolWindowsOpenAtTheEndAreKeptToOpenAgain)
+{
+    settings().GuideSize = 32;
+    linkGuideWindowToCameraWindow();
+    FrmMain main;
+    openMain(main);
+    mainLink().hooks.showCameraWindow();
+    letEventsRun();
+    showGuideWindow();
+    ASSERT_NE(openGuideWindow(), nullptr);
+    settings().OpenGuide = false;
+    settings().OpenFocus = true;
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(settings().OpenGuide);
+    EXPECT_FALSE(settings().OpenFocus);
+}
+
 // "Beenden" while the guide loop runs: the loop ends its cycle, the window
 // asks about its protocol and closes with its frame, and the program ends
 // without a second "Beenden".
