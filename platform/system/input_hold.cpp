@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <memory>
 #include <utility>
@@ -22,6 +23,8 @@ bool isHeldKind(const QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Escape;
+    case QEvent::Shortcut: // a menu item's or a button's key: its dialog must not run inside the work either
+        return static_cast<const QShortcutEvent*>(event)->key() != QKeySequence(Qt::Key_Escape);
     default:
         return false;
     }
@@ -47,7 +50,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!held() || !watched->isWidgetType() || !isHeldKind(event))
+        // A shortcut goes to its action or shortcut object, the rest to widgets.
+        const bool forHand = watched->isWidgetType() || event->type() == QEvent::Shortcut;
+        if (!held() || !forHand || !isHeldKind(event))
             return QObject::eventFilter(watched, event);
         held_.emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
         return true;
