@@ -22,22 +22,21 @@ journey_fresh_home pair
 # exposer's scripted user has seen that picture's countdown run (its log
 # names the step when it is carried out), well before its 12 s are out.
 end_guider_during_picture() {
-  local out="$WORK/out.2.kovex.txt"
-  while [ ! -f "$WORK/status.kovex" ]; do
-    if grep -qF 'wait frmMsg lblMsg "Integration"' "$out" 2>/dev/null; then
-      if [ -f "$WORK/pid.kvguide" ]; then
-        kill -KILL "$(cat "$WORK/pid.kvguide")" && echo "journey: guider ended at $(date +%T)"
-      fi
-      return
-    fi
-    sleep 0.2
-  done
+  # tail follows the exposer's log as it is written; grep ends at the step's line.
+  grep -m1 -qF 'wait frmMsg lblMsg "Integration"' < <(tail -n +1 -F "$WORK/out.2.kovex.txt" 2>/dev/null)
+  local seen=$?
+  pkill -P $BASHPID -x tail 2>/dev/null # the follower, done once the line came
+  [ $seen -eq 0 ] && [ -f "$WORK/pid.kvguide" ] || return 0
+  kill -KILL "$(cat "$WORK/pid.kvguide")" && echo "journey: guider ended at $(date +%T)"
 }
 end_guider_during_picture &
 ender=$!
 
 journey_run_pair "kovex guider_exposer_exposer.answers KOVALO_FIRST_TELESCOPE=" \
   "kvguide guider_exposer_guider.answers"
+# A night that never showed the countdown: its follower ends with it (the
+# status check below then says the guider was not ended).
+pkill -P "$ender" 2>/dev/null
 wait $ender
 
 JOURNEY_OUT="$WORK/out.2.kovex.txt"

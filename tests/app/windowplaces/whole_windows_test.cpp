@@ -115,6 +115,17 @@ protected:
         };
     }
 
+    // The camera window, then the guide window from the menu, which finds
+    // the open camera window the way the program does.
+    FrmGuide* openGuideBesideCameraWindow()
+    {
+        linkGuideWindowToCameraWindow();
+        mainLink().hooks.showCameraWindow();
+        letEventsRun();
+        showGuideWindow();
+        return openGuideWindow();
+    }
+
     // The main window as large as the screen's usable area may make it.
     void openMain(FrmMain& w)
     {
@@ -201,16 +212,12 @@ void expectTabsWhole(QTabWidget* tabs)
 TEST_F(WholeWindows, GuideWindowComesBackWholeAfterARestartAndMaximises)
 {
     settings().GuideSize = 32;
-    linkGuideWindowToCameraWindow();
     for (const auto& [field, value] : {std::pair{"Top", "0"}, std::pair{"Left", "0"},
                                        std::pair{"Height", "5600"}, std::pair{"Width", "9360"}})
         WriteIni("WindowSize", windowSizeKey("frmGuide", field), value);
     FrmMain main;
     openMain(main);
-    mainLink().hooks.showCameraWindow();
-    letEventsRun();
-    showGuideWindow();
-    FrmGuide* w = openGuideWindow();
+    FrmGuide* w = openGuideBesideCameraWindow();
     ASSERT_NE(w, nullptr);
     letEventsRun();
     expectInsideArea(main, w);
@@ -270,17 +277,13 @@ TEST_F(WholeWindows, MenuMarksFollowTheirWindowsAndCloseClosesThePicture)
 TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
 {
     settings().GuideSize = 32;
-    linkGuideWindowToCameraWindow();
     // A main window lower than the guide window was drawn for (a screen of
     // 1000 pixels less panels, or a main window the user made lower).
     FrmMain main;
     openMain(main);
     main.resize(kScreen.width(), 560);
     letEventsRun();
-    mainLink().hooks.showCameraWindow();
-    letEventsRun();
-    showGuideWindow();
-    FrmGuide* w = openGuideWindow();
+    FrmGuide* w = openGuideBesideCameraWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_LT(main.mdiArea()->viewport()->height(), 7020 / 8);
     // It opens inside the area by itself, before the main window fits it.
@@ -298,13 +301,9 @@ TEST_F(WholeWindows, GuideWindowFitsTheScreenAtItsFirstOpening)
 TEST_F(WholeWindows, TheToolWindowsOpenAtTheEndAreKeptToOpenAgain)
 {
     settings().GuideSize = 32;
-    linkGuideWindowToCameraWindow();
     FrmMain main;
     openMain(main);
-    mainLink().hooks.showCameraWindow();
-    letEventsRun();
-    showGuideWindow();
-    ASSERT_NE(openGuideWindow(), nullptr);
+    ASSERT_NE(openGuideBesideCameraWindow(), nullptr);
     settings().OpenGuide = false;
     settings().OpenFocus = true;
     EXPECT_TRUE(main.close());
@@ -318,13 +317,9 @@ TEST_F(WholeWindows, TheToolWindowsOpenAtTheEndAreKeptToOpenAgain)
 TEST_F(WholeWindows, OneEndWhileGuidingClosesTheGuideWindowAndThenTheProgram)
 {
     settings().GuideSize = 32;
-    linkGuideWindowToCameraWindow();
     FrmMain main;
     openMain(main);
-    mainLink().hooks.showCameraWindow();
-    letEventsRun();
-    showGuideWindow();
-    QPointer<FrmGuide> w = openGuideWindow();
+    QPointer<FrmGuide> w = openGuideBesideCameraWindow();
     ASSERT_NE(w, nullptr);
     QPointer<QWidget> frame = w->parentWidget();
     w->findChild<QPushButton*>("cmdStartStop")->click();

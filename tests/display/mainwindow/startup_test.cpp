@@ -93,6 +93,20 @@ TEST_F(StartupFixture, NoCameraChosenOnAFirstRunEndsTheProgramWithoutSettingsFil
 
 // A first start that fails (here: the model registry is not installed) must not
 // leave the settings file behind, or the next start would skip the guidance.
+// A new start of the program on the same folder, every box acknowledged.
+struct NewStart {
+    explicit NewStart(const std::string& dir)
+    {
+        s.setProgramDir(dir);
+        s.ui().autoAcknowledge(true);
+        end = runMainStartup(parseCommandLine({}), w);
+    }
+    ScopedProgram p;
+    ScopedServices s;
+    test::RecordingWindows w;
+    StartEnd end{};
+};
+
 TEST_F(StartupFixture, AFirstStartThatFailsLeavesNoSettingsFileAndTheNextOneGuidesAgain)
 {
     talvoregBinding().libraryPath = (dir_ / "missing" / "libtalvoreg.so").string();
@@ -100,12 +114,10 @@ TEST_F(StartupFixture, AFirstStartThatFailsLeavesNoSettingsFileAndTheNextOneGuid
     EXPECT_EQ(start(), StartEnd::Failed);
     EXPECT_FALSE(iniExists());
 
-    ScopedProgram p;
-    ScopedServices s;
-    s.setProgramDir(dir_.str());
-    s.ui().autoAcknowledge(true);
-    test::RecordingWindows w;
-    EXPECT_EQ(runMainStartup(parseCommandLine({}), w), StartEnd::Done);
+    NewStart again(dir_.str());
+    EXPECT_EQ(again.end, StartEnd::Done);
+    auto& s = again.s;
+    auto& w = again.w;
     EXPECT_EQ(s.ui().messages().front(), kFirstRunText);
     EXPECT_NE(std::find(w.calls.begin(), w.calls.end(), "portSetting"), w.calls.end());
     EXPECT_TRUE(std::filesystem::exists(iniPath()));
@@ -123,12 +135,10 @@ TEST_F(StartupFixture, AnUnreadableSettingsFileStartsAsAFirstStartAndIsKept)
         SCOPED_TRACE(i);
         std::filesystem::remove(iniPath());
         test::writeFile(iniPath(), damaged[i]);
-        ScopedProgram p;
-        ScopedServices s;
-        s.setProgramDir(dir_.str());
-        s.ui().autoAcknowledge(true);
-        test::RecordingWindows w;
-        EXPECT_EQ(runMainStartup(parseCommandLine({}), w), StartEnd::Done);
+        NewStart again(dir_.str());
+        EXPECT_EQ(again.end, StartEnd::Done);
+        auto& s = again.s;
+        auto& w = again.w;
         ASSERT_FALSE(s.ui().messages().empty());
         EXPECT_EQ(s.ui().messages().front(), unreadableSettingsText(iniPath(), kept[i]) + kFirstRunText);
         EXPECT_NE(std::find(w.calls.begin(), w.calls.end(), "portSetting"), w.calls.end());

@@ -156,7 +156,8 @@ TEST_F(ZeitCalcTest, LiveModeFollowsTheUtcClockAndLocksTheBoxes)
     EXPECT_EQ(timer()->interval(), kZeitCalcTickMs);
     EXPECT_EQ(c.txtLGrad, "-10,7833333333333"); // the site's longitude
 
-    // 0:00:00 UTC is computed from the clock: the boxes hold the site's 05:00.
+    // The fake clock at 0:00:00 UTC, one tick of the window's timer: the boxes
+    // show the site's local time of day, 05:00 (UTC plus its five hours).
     frameGlobals().objCCDDefaultFrame.TimeZone = "5";
     services.clock().setUtcTime({2024, 1, 1, 0, 0, 0});
     static_cast<FakeTimer*>(timer())->fire();
