@@ -2,7 +2,7 @@
 # Journey 4, guiding on the default sky (seed 1, every mount error on): two
 # nights at once, each a new user's first start on a program folder, sky and
 # runtime folder of its own. guiding.answers calibrates under the name "Reise",
-# accepts the setting, narrows the tolerance to 2 pixels and guides four
+# accepts the setting, narrows the tolerance to 1 pixel and guides four
 # minutes with corrections;
 # guiding_unguided.answers watches the same star four minutes without them.
 # Afterwards, from the saved protocols and guide settings: the root mean
@@ -27,7 +27,7 @@ PLAY_MS=665
 # settings and the guided night's tolerance, calibrated and guiding as long as
 # the nights, beside them: its root mean square from the guide centre
 # (tests/guiding/harness).
-KOVALO_SKY="$WORK/harness.sky" "$JOURNEY_BIN/guide_harness_run" --tolerance 2 \
+KOVALO_SKY="$WORK/harness.sky" "$JOURNEY_BIN/guide_harness_run" --tolerance 1 \
   --minutes "$(awk "BEGIN { print $GUIDE_SECONDS / 60 }")" >"$WORK/harness.txt" 2>&1 &
 JOURNEY_TIMEOUT=540
 
