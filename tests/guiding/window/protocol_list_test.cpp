@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -110,9 +111,10 @@ TEST(ProtocolListView, ShowsTheNewestRowsThroughTheCapAndAfterAClearing)
     EXPECT_EQ(shown(p.view, 0), "row 1");
 }
 
-// A row the user chose stays chosen while rows come on top, until the full
-// protocol drops it; the rows in view stay where the scroll bar puts them,
-// as in a list box: the newest row shows at once when the view is at the top.
+// As in a list box: a row the user chose stays chosen while rows come on top,
+// and when the full protocol drops it the oldest row left is chosen; the rows
+// in view stay where the scroll bar puts them, so the newest row shows at once
+// when the view is at the top.
 TEST(ProtocolListView, AChosenRowAndTheScrollBarKeepTheirPlaceAsRowsComeOnTop)
 {
     ProtocolView p;
@@ -184,6 +186,45 @@ TEST(ProtocolListView, TheScreenShowsWhatAFullPaintShows)
         ASSERT_GT(p.view.horizontalScrollBar()->maximum(), 30);
         ASSERT_TRUE(alike(onScreen(), painted())) << s.what;
     }
+}
+
+// The view looks as the list box it stands for: the same rows in the same
+// fixed-pitch font, plain, with a row chosen and scrolled down and right.
+TEST(ProtocolListView, LooksAsAListBoxOfTheSameRows)
+{
+    ProtocolView p;
+    // Rows of one width, as the protocol's columns are, and a shorter one.
+    for (int i = 1; i <= 150; ++i) {
+        const std::string count = std::to_string(10000 + i).substr(1);
+        p.rows.insertTop("0" + count + "|12:00:00|  1.5| -0.5|x|x|N|0000|0000|0150|0|384|284|");
+        if (i == 148)
+            p.rows.insertTop("Kamera meldet TimoOut!");
+    }
+    p.model.sync();
+    QListWidget box;
+    box.setUniformItemSizes(true);
+    QFont mono("Courier New");
+    mono.setStyleHint(QFont::Monospace);
+    for (QWidget* w : {static_cast<QWidget*>(&p.view), static_cast<QWidget*>(&box)}) {
+        w->setFont(mono);
+        w->resize(300, 160);
+    }
+    for (const std::string& row : p.rows)
+        box.addItem(QString::fromStdString(row));
+    box.show();
+    const auto looks = [](QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QApplication::processEvents();
+    EXPECT_TRUE(alike(looks(p.view), looks(box))) << "plain";
+    p.view.setCurrentIndex(p.model.index(1));
+    box.setCurrentRow(1);
+    EXPECT_TRUE(alike(looks(p.view), looks(box))) << "a row chosen";
+    for (QAbstractItemView* v :
+         {static_cast<QAbstractItemView*>(&p.view), static_cast<QAbstractItemView*>(&box)}) {
+        v->verticalScrollBar()->setValue(40);
+        v->horizontalScrollBar()->setValue(20);
+    }
+    ASSERT_EQ(p.view.horizontalScrollBar()->value(), 20);
+    EXPECT_TRUE(alike(looks(p.view), looks(box))) << "scrolled";
 }
 
 // The mouse and the keys reach every row, and the view follows the cursor.
