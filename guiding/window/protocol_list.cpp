@@ -17,11 +17,16 @@ int ProtocolListModel::rowCount(const QModelIndex& parent) const
 
 QVariant ProtocolListModel::data(const QModelIndex& index, int role) const
 {
-    // Between announcing the new rows on top and the dropped ones at the
-    // bottom the model counts more rows than the protocol holds.
-    if (role != Qt::DisplayRole || !index.isValid() || static_cast<std::size_t>(index.row()) >= rows_.size())
+    // The rows as last announced: rows written since then sit above them in
+    // the protocol, rows dropped or cleared since then are gone. A view that
+    // paints before the next look so shows what it was told of, and shifts
+    // the right rows when told of the new ones.
+    if (role != Qt::DisplayRole || !index.isValid() || clears_ != rows_.clears())
         return {};
-    return q(rows_[static_cast<std::size_t>(index.row())]);
+    const uint64_t at = static_cast<uint64_t>(index.row()) + (rows_.added() - added_);
+    if (at >= rows_.size())
+        return {};
+    return q(rows_[static_cast<std::size_t>(at)]);
 }
 
 void ProtocolListModel::sync()

@@ -186,6 +186,16 @@ TEST(ProtocolListView, TheScreenShowsWhatAFullPaintShows)
         ASSERT_GT(p.view.horizontalScrollBar()->maximum(), 30);
         ASSERT_TRUE(alike(onScreen(), painted())) << s.what;
     }
+    // Painted between the protocol's new rows and the look at them (a guide
+    // cycle lets events run), the view shows the rows it was told of, so that
+    // shifting them at the look is right.
+    for (int i = 0; i < 2; ++i)
+        p.rows.insertTop("row " + std::to_string(p.next++) + p.tail);
+    p.view.viewport()->update();
+    QApplication::processEvents();
+    p.model.sync();
+    QApplication::processEvents();
+    EXPECT_TRUE(alike(onScreen(), painted()));
 }
 
 // The view looks as the list box it stands for: the same rows in the same
