@@ -44,11 +44,13 @@ int RowListView::rowHeight() const
     if (rowHeight_ > 0)
         return rowHeight_;
     if (rows() == 0)
-        return std::max(1, fontMetrics().height()); // nothing to place yet: not kept
+        return fontMetrics().height(); // nothing to place yet: not kept
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QModelIndex first = model()->index(0, 0, rootIndex());
-    rowHeight_ = std::max(1, itemDelegateForIndex(first)->sizeHint(option, first).height());
+    // At least a line of the font, should the first row be empty.
+    rowHeight_ =
+        std::max(fontMetrics().height(), itemDelegateForIndex(first)->sizeHint(option, first).height());
     return rowHeight_;
 }
 

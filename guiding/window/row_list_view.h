@@ -23,7 +23,7 @@ public:
     QModelIndex indexAt(const QPoint& point) const override;
     void reset() override;
 
-    // The height of every row, in pixels (that of the first row's size hint).
+    // The height of every row, in pixels: that of the first row's size hint.
     int rowHeight() const;
     // The first row in view.
     int topRow() const;
