@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -192,11 +191,12 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     fraProtokoll_ = named(new QGroupBox("Nachführprotokoll:", this), "fraProtokoll");
     cmdProtMinMax_ = named(new QPushButton(">>", fraProtokoll_), "cmdProtMinMax");
     lblLegende_ = named(new QLabel(kGuideProtocolHeader, fraProtokoll_), "lblLegende");
-    lstProtokoll_ = named(new QListWidget(fraProtokoll_), "lstProtokoll");
+    lstProtokoll_ = named(new RowListView(fraProtokoll_), "lstProtokoll");
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     lstProtokoll_->setFont(mono);
-    protocolList_ = std::make_unique<ProtocolListView>(lstProtokoll_);
+    protocolList_ = std::make_unique<ProtocolListModel>(logic.lstProtokoll);
+    lstProtokoll_->setModel(protocolList_.get());
     lblLegende_->setFont(mono);
     // Parts put their protocol buttons here; the window gives them their places in the frame.
     protocolHolder_ = new QWidget(fraProtokoll_);
@@ -666,7 +666,7 @@ void FrmGuide::refresh()
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
-    protocolList_->show(w.lstProtokoll);
+    protocolList_->sync();
     refreshing_ = false;
 }
 

@@ -22,6 +22,7 @@
 #include "guiding/graphics/guide_layout.h"
 #include "guiding/window/guide_window.h"
 #include "guiding/window/protocol_list.h"
+#include "guiding/window/row_list_view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
@@ -95,8 +95,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     QGroupBox* fraProtokoll_ = nullptr;
     QVBoxLayout* protocolButtons_ = nullptr;
-    QListWidget* lstProtokoll_ = nullptr;
-    std::unique_ptr<ProtocolListView> protocolList_;
+    RowListView* lstProtokoll_ = nullptr;
+    std::unique_ptr<ProtocolListModel> protocolList_; // goes before the rows it reads (logic_)
     QPushButton* cmdStartStop_ = nullptr;
     QPushButton* cmdSingleStep_ = nullptr;
     QPushButton* cmdStop_ = nullptr;

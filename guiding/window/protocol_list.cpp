@@ -1,40 +1,64 @@
 #include "guiding/window/protocol_list.h"
 
-#include <QListWidget>
-
 #include "platform/qt/qt_text.h"
 
 namespace kov {
 
-ProtocolListView::ProtocolListView(QListWidget* list) : list_(list)
+ProtocolListModel::ProtocolListModel(const ProtocolRows& rows, QObject* parent)
+    : QAbstractListModel(parent), rows_(rows), shown_(static_cast<int>(rows.size())), added_(rows.added()),
+      clears_(rows.clears())
 {
-    // Rows of one line in one font: the view places them without measuring each.
-    list_->setUniformItemSizes(true);
 }
 
-void ProtocolListView::show(const ProtocolRows& rows)
+int ProtocolListModel::rowCount(const QModelIndex& parent) const
 {
-    const uint64_t fresh = rows.added() - added_;
-    if (clears_ != rows.clears() || fresh > rows.size() ||
-        static_cast<uint64_t>(list_->count()) + fresh < rows.size()) {
-        showAll(rows);
+    return parent.isValid() ? 0 : shown_;
+}
+
+QVariant ProtocolListModel::data(const QModelIndex& index, int role) const
+{
+    // The rows as last announced: rows written since then sit above them in
+    // the protocol, rows dropped or cleared since then are gone. A view that
+    // paints before the next look so shows what it was told of, and shifts
+    // the right rows when told of the new ones.
+    if (role != Qt::DisplayRole || !index.isValid() || clears_ != rows_.clears())
+        return {};
+    const uint64_t at = static_cast<uint64_t>(index.row()) + (rows_.added() - added_);
+    if (at >= rows_.size())
+        return {};
+    return q(rows_[static_cast<std::size_t>(at)]);
+}
+
+void ProtocolListModel::sync()
+{
+    const uint64_t fresh = rows_.added() - added_;
+    const auto size = static_cast<uint64_t>(rows_.size());
+    // After a clearing, or when none of the rows shown is left, the rows are
+    // shown anew.
+    if (clears_ != rows_.clears() || fresh > size || static_cast<uint64_t>(shown_) + fresh < size) {
+        resetToRows();
         return;
     }
-    // The oldest new row first, so that the newest ends on top.
-    for (auto i = static_cast<std::size_t>(fresh); i-- > 0;)
-        list_->insertItem(0, q(rows[i]));
-    while (static_cast<std::size_t>(list_->count()) > rows.size())
-        delete list_->takeItem(list_->count() - 1);
-    added_ = rows.added();
+    if (fresh > 0) {
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(fresh) - 1);
+        shown_ += static_cast<int>(fresh);
+        added_ = rows_.added();
+        endInsertRows();
+    }
+    if (static_cast<uint64_t>(shown_) > size) {
+        beginRemoveRows(QModelIndex(), static_cast<int>(size), shown_ - 1);
+        shown_ = static_cast<int>(size);
+        endRemoveRows();
+    }
 }
 
-void ProtocolListView::showAll(const ProtocolRows& rows)
+void ProtocolListModel::resetToRows()
 {
-    list_->clear();
-    for (const std::string& row : rows)
-        list_->addItem(q(row));
-    added_ = rows.added();
-    clears_ = rows.clears();
+    beginResetModel();
+    shown_ = static_cast<int>(rows_.size());
+    added_ = rows_.added();
+    clears_ = rows_.clears();
+    endResetModel();
 }
 
 } // namespace kov

@@ -4,11 +4,11 @@
 // texts and tolerance labels as they stand on the screen.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -164,9 +164,10 @@ TEST_F(SkyGuideQtWindow, ThePartnersPauseRowShowsAtOnce)
     partnerState().GClientBreakTime = PerfSeconds{GetPerfTime().tenThousandths - 10000};
     child<QPushButton>("cmdStartStop")->click();
     ASSERT_TRUE(fire());
-    auto* list = child<QListWidget>("lstProtokoll");
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text().toStdString(), "Pause wegen Bildauslesen am Master!");
+    auto* list = child<QAbstractItemView>("lstProtokoll");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString().toStdString(),
+              "Pause wegen Bildauslesen am Master!");
     settings().GClientRole.clear();
 }
 
