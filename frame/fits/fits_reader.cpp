@@ -1,5 +1,6 @@
 #include "frame/fits/fits_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -147,6 +148,12 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
     std::optional<StarPeakSearch> search;
     if (peaks)
         search.emplace(out, frame.Width, frame.Height);
+    // 16-bit samples with BSCALE 1 and a whole BZERO (every camera picture)
+    // are measured from the samples themselves, row by row.
+    const bool wholeWords = sample == 2 && frame.BSCALE == 1 && frame.BZERO == std::floor(frame.BZERO) &&
+                            std::fabs(frame.BZERO) <= 65536;
+    const int32_t shift = wholeWords ? static_cast<int32_t>(frame.BZERO) : 0;
+    bool rowsMeasured = false;
     // Pixels that were not all read are not kept (their memory was not cleared).
     try {
         for (int32_t y = 0; y < frame.Height;) {
@@ -170,9 +177,12 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
                     fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
                 if (columnsReversed)
                     std::reverse(dst, dst + w);
+                if (wholeWords)
+                    rowsMeasured = stats.addBigEndianWords(src, w, shift, static_cast<size_t>(target) * w);
             }
-            stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
-                      static_cast<size_t>(firstRow) * w);
+            if (!rowsMeasured)
+                stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
+                          static_cast<size_t>(firstRow) * w);
             if (search)
                 search->add(static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w);
             y += rows;

@@ -59,6 +59,13 @@ public:
     // the histogram's grid, so their bins and extremes come straight from the
     // integers, without the checks a float needs.
     void addWords(const uint8_t* samples, std::size_t n, std::size_t index);
+    // The same for n big-endian signed 16-bit samples of a FITS file whose
+    // pixels are the samples plus a whole `shift` (BSCALE 1, BZERO = shift):
+    // from 0 to 32768 every pixel is a whole number on the grid, and the bins
+    // come from the integers. The samples may lie in any order inside the
+    // piece (a row stored right to left). False, with nothing added, for
+    // another shift: add the pixels then.
+    bool addBigEndianWords(const uint8_t* samples, std::size_t n, int32_t shift, std::size_t index);
     // The extremes with their first positions; `pixels` is the whole picture
     // (where the first position is looked up in the piece that holds it).
     PicMaxMin extremes(const float* pixels, int32_t width) const;
