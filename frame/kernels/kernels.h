@@ -133,6 +133,7 @@ private:
     std::vector<int32_t> filled_; // pixels in place, per row
     std::vector<uint8_t> done_;   // box rows searched
     std::vector<float> colSum_, colMax_;
+    std::vector<uint8_t> searched_; // pieces of the last box row whose columns were formed
     BoxPeaks peaks_;
 };
 // The centre with the box search already done (over this same picture).

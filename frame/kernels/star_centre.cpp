@@ -40,62 +40,152 @@ Background borderBackground(const float* p, int32_t w, int32_t h)
     return b;
 }
 
+// The box rows go in pieces of this many boxes.
+constexpr int32_t kPiece = 256;
+
+// The largest of three, as the vector lanes form it (everywhere the same, so
+// that the lanes and the scalar look-up agree also where a pixel is NaN).
+inline float top3(float a, float b, float c)
+{
+    const float t = a > b ? a : b;
+    return c > t ? c : t;
+}
+
+// Largest and smallest pixel of three rows in columns [x0, x1); NaN is skipped.
+[[gnu::target_clones("avx2", "default")]] void rowsRange(const float* a, const float* b, const float* c,
+                                                         int32_t x0, int32_t x1, float& largest,
+                                                         float& smallest)
+{
+    using lanes::F8;
+    constexpr int32_t n = lanes::kCount;
+    // Two sets of lanes, each taking the three rows' column at once: short
+    // chains from one step to the next.
+    F8 mx0, mx1, mn0, mn1;
+    lanes::fill(mx0, -std::numeric_limits<float>::infinity());
+    lanes::fill(mn0, std::numeric_limits<float>::infinity());
+    mx1 = mx0;
+    mn1 = mn0;
+    const auto step = [&](int32_t at, F8& mx, F8& mn) {
+        F8 va, vb, vc;
+        lanes::load(va, a + at);
+        lanes::load(vb, b + at);
+        lanes::load(vc, c + at);
+        F8 hi3 = va > vb ? va : vb;
+        F8 lo3 = va < vb ? va : vb;
+        hi3 = vc > hi3 ? vc : hi3;
+        lo3 = vc < lo3 ? vc : lo3;
+        mx = hi3 > mx ? hi3 : mx;
+        mn = lo3 < mn ? lo3 : mn;
+    };
+    int32_t x = x0;
+    for (; x + 2 * n <= x1; x += 2 * n) {
+        step(x, mx0, mn0);
+        step(x + n, mx1, mn1);
+    }
+    mx0 = mx1 > mx0 ? mx1 : mx0;
+    mn0 = mn1 < mn0 ? mn1 : mn0;
+    float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
+    for (int l = 0; l < n; ++l) {
+        hi = mx0[l] > hi ? mx0[l] : hi;
+        lo = mn0[l] < lo ? mn0[l] : lo;
+    }
+    for (; x < x1; ++x)
+        for (const float* r : {a, b, c}) {
+            hi = r[x] > hi ? r[x] : hi;
+            lo = r[x] < lo ? r[x] : lo;
+        }
+    largest = hi;
+    smallest = lo;
+}
+
 // One row of boxes: the column sums and maxima of three rows, then each box
 // from three neighbouring columns. Vector lanes give the row's largest values;
 // a row that beats the best so far is looked through again for the first x.
 // The sums are formed in the same order everywhere, so the lanes and the
-// scalar look-up agree to the last bit.
+// scalar look-up agree to the last bit. A piece of boxes none of which can
+// reach the best so far (`best`, `bestWhole`) is left out: no box sum exceeds
+// nine times the largest pixel of its rows added up as the boxes are, and no
+// sum less its brightest pixel exceeds that less the smallest pixel, as
+// rounding never reverses an order. `searched` marks the pieces whose column
+// values were formed.
 [[gnu::target_clones("avx2", "default")]] void boxRow(const float* a, const float* b, const float* c,
-                                                      int32_t w, float* colSum, float* colMax, float& rowBest,
+                                                      int32_t w, float best, float bestWhole, float* colSum,
+                                                      float* colMax, uint8_t* searched, float& rowBest,
                                                       float& rowWhole)
 {
     using lanes::F8;
     constexpr int32_t n = lanes::kCount;
-    int32_t x = 0;
-    for (; x + n <= w; x += n) {
-        F8 va, vb, vc;
-        lanes::load(va, a + x);
-        lanes::load(vb, b + x);
-        lanes::load(vc, c + x);
-        const F8 sum = va + vb + vc;
-        F8 top = va > vb ? va : vb;
-        top = vc > top ? vc : top;
-        std::memcpy(colSum + x, &sum, sizeof sum);
-        std::memcpy(colMax + x, &top, sizeof top);
-    }
-    for (; x < w; ++x) {
-        colSum[x] = a[x] + b[x] + c[x];
-        colMax[x] = std::max(a[x], std::max(b[x], c[x]));
-    }
-    F8 best, whole;
-    lanes::fill(best, -std::numeric_limits<float>::infinity());
-    lanes::fill(whole, -std::numeric_limits<float>::infinity());
-    x = 1;
-    for (; x + n <= w - 1; x += n) {
-        F8 sl, sm, sr, ml, mm, mr;
-        lanes::load(sl, colSum + x - 1);
-        lanes::load(sm, colSum + x);
-        lanes::load(sr, colSum + x + 1);
-        lanes::load(ml, colMax + x - 1);
-        lanes::load(mm, colMax + x);
-        lanes::load(mr, colMax + x + 1);
-        F8 top = mm > mr ? mm : mr;
-        top = ml > top ? ml : top;
-        const F8 box = sl + sm + sr;
-        const F8 rest = box - top;
-        best = rest > best ? rest : best;
-        whole = box > whole ? box : whole;
-    }
+    F8 laneBest, laneWhole;
+    lanes::fill(laneBest, -std::numeric_limits<float>::infinity());
+    lanes::fill(laneWhole, -std::numeric_limits<float>::infinity());
     float rb = -std::numeric_limits<float>::infinity(), rw = rb;
-    for (int l = 0; l < n; ++l) {
-        rb = best[l] > rb ? best[l] : rb;
-        rw = whole[l] > rw ? whole[l] : rw;
+    for (int32_t p0 = 1, piece = 0; p0 < w - 1; p0 += kPiece, ++piece) {
+        const int32_t p1 = std::min(w - 1, p0 + kPiece); // boxes [p0, p1): columns [p0 - 1, p1 + 1)
+        float largest = 0, smallest = 0;
+        rowsRange(a, b, c, p0 - 1, p1 + 1, largest, smallest);
+        const float col = (largest + largest) + largest;
+        const float box = (col + col) + col;
+        searched[piece] = !(box - smallest < best && box < bestWhole);
+        if (!searched[piece])
+            continue;
+        // A last vector that would run past the end starts earlier instead
+        // and forms some values again, the same values.
+        const auto column = [&](int32_t x) {
+            F8 va, vb, vc;
+            lanes::load(va, a + x);
+            lanes::load(vb, b + x);
+            lanes::load(vc, c + x);
+            const F8 sum = va + vb + vc;
+            F8 top = va > vb ? va : vb;
+            top = vc > top ? vc : top;
+            std::memcpy(colSum + x, &sum, sizeof sum);
+            std::memcpy(colMax + x, &top, sizeof top);
+        };
+        if (p1 + 1 - (p0 - 1) >= n) {
+            int32_t x = p0 - 1;
+            for (; x + n <= p1 + 1; x += n)
+                column(x);
+            if (x < p1 + 1)
+                column(p1 + 1 - n);
+        } else {
+            for (int32_t x = p0 - 1; x < p1 + 1; ++x) {
+                colSum[x] = a[x] + b[x] + c[x];
+                colMax[x] = top3(a[x], b[x], c[x]);
+            }
+        }
+        const auto boxes = [&](int32_t x) {
+            F8 sl, sm, sr, ml, mm, mr;
+            lanes::load(sl, colSum + x - 1);
+            lanes::load(sm, colSum + x);
+            lanes::load(sr, colSum + x + 1);
+            lanes::load(ml, colMax + x - 1);
+            lanes::load(mm, colMax + x);
+            lanes::load(mr, colMax + x + 1);
+            F8 top = mm > mr ? mm : mr;
+            top = ml > top ? ml : top;
+            const F8 sums = sl + sm + sr;
+            const F8 rest = sums - top;
+            laneBest = rest > laneBest ? rest : laneBest;
+            laneWhole = sums > laneWhole ? sums : laneWhole;
+        };
+        if (p1 - p0 >= n) {
+            int32_t x = p0;
+            for (; x + n <= p1; x += n)
+                boxes(x);
+            if (x < p1)
+                boxes(p1 - n);
+        } else {
+            for (int32_t x = p0; x < p1; ++x) {
+                const float top = top3(colMax[x], colMax[x + 1], colMax[x - 1]);
+                const float sums = colSum[x - 1] + colSum[x] + colSum[x + 1];
+                rb = sums - top > rb ? sums - top : rb;
+                rw = sums > rw ? sums : rw;
+            }
+        }
     }
-    for (; x < w - 1; ++x) {
-        const float top = std::max(colMax[x - 1], std::max(colMax[x], colMax[x + 1]));
-        const float box = colSum[x - 1] + colSum[x] + colSum[x + 1];
-        rb = box - top > rb ? box - top : rb;
-        rw = box > rw ? box : rw;
+    for (int l = 0; l < n; ++l) {
+        rb = laneBest[l] > rb ? laneBest[l] : rb;
+        rw = laneWhole[l] > rw ? laneWhole[l] : rw;
     }
     rowBest = rb;
     rowWhole = rw;
@@ -145,7 +235,8 @@ bool beats(float value, int32_t x, int32_t y, float best, int32_t bestX, int32_t
 StarPeakSearch::StarPeakSearch(const float* picture, int32_t width, int32_t height)
     : p_(picture), w_(width), h_(height),
       filled_(p_ && width >= 3 && height >= 3 ? static_cast<std::size_t>(height) : 0), done_(filled_.size()),
-      colSum_(filled_.empty() ? 0 : static_cast<std::size_t>(width)), colMax_(colSum_.size())
+      colSum_(filled_.empty() ? 0 : static_cast<std::size_t>(width)), colMax_(colSum_.size()),
+      searched_(filled_.empty() ? 0 : static_cast<std::size_t>((width - 2 + kPiece - 1) / kPiece))
 {
 }
 
@@ -185,15 +276,19 @@ void StarPeakSearch::searchRow(int32_t y)
 {
     done_[static_cast<std::size_t>(y)] = 1;
     const float* a = p_ + static_cast<std::size_t>(y - 1) * w_;
-    float rowBest = 0, rowWhole = 0;
-    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, colSum_.data(), colMax_.data(), rowBest,
-           rowWhole);
     BoxPeaks& r = peaks_;
+    float rowBest = 0, rowWhole = 0;
+    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, r.best, r.bestWhole, colSum_.data(),
+           colMax_.data(), searched_.data(), rowBest, rowWhole);
     if (!beats(rowBest, 1, y, r.best, r.x, r.y) && !beats(rowWhole, 1, y, r.bestWhole, r.wholeX, r.wholeY))
         return;
     for (int32_t x = 1; x < w_ - 1; ++x) {
+        if (!searched_[static_cast<std::size_t>((x - 1) / kPiece)]) {
+            x += kPiece - 1; // a piece left out holds no better box
+            continue;
+        }
         const std::size_t i = static_cast<std::size_t>(x);
-        const float top = std::max(colMax_[i - 1], std::max(colMax_[i], colMax_[i + 1]));
+        const float top = top3(colMax_[i], colMax_[i + 1], colMax_[i - 1]);
         const float box = colSum_[i - 1] + colSum_[i] + colSum_[i + 1];
         if (beats(box - top, x, y, r.best, r.x, r.y)) {
             r.best = box - top;
