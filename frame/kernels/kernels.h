@@ -138,6 +138,9 @@ private:
 };
 // The centre with the box search already done (over this same picture).
 StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height, const BoxPeaks& peaks);
+// The pixels of a row whose value less bg lies above threshold, compared in
+// double precision (the star's size counts them); NaN never counts.
+int32_t CountAbove(const float* row, int32_t n, double bg, double threshold);
 
 // ---- Flips and quarter turns --------------------------------------------------------
 // Size record of a picture: width, height (all planes), colour planes stacked in y.

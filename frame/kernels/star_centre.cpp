@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -191,36 +192,64 @@ inline float top3(float a, float b, float c)
     rowWhole = rw;
 }
 
-// Pixels of a row whose value less the background lies above the threshold
-// (computed as the plain loop computes it: value - bg in double precision).
-[[gnu::target_clones("avx2", "default")]] int32_t countAbove(const float* row, int32_t n, double bg,
-                                                             double threshold)
+// The pixels at or above `from` in a row (none when it is NaN), eight lanes
+// at a time.
+[[gnu::target_clones("avx2", "default")]] int32_t countFrom(const float* row, int32_t n, float from)
 {
-    // Four values at a time (one vector register of doubles), widened to
-    // double exactly as the plain loop widens them; a lane that is above
-    // counts -1 in its mask. Two sets of lanes, so eight values a step.
-    using F4 = float __attribute__((vector_size(16)));
-    using D4 = double __attribute__((vector_size(32)));
-    using L4 = int64_t __attribute__((vector_size(32)));
-    const D4 bgs = {bg, bg, bg, bg};
-    const D4 limits = {threshold, threshold, threshold, threshold};
-    L4 above = {}, above2 = {};
+    using lanes::F8;
+    using lanes::I8;
+    constexpr int32_t lanesCount = lanes::kCount;
+    F8 limit;
+    lanes::fill(limit, from);
+    I8 above{}, above2{};
     int32_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        F4 lo, hi;
-        std::memcpy(&lo, row + x, sizeof lo);
-        std::memcpy(&hi, row + x + 4, sizeof hi);
-        above -= __builtin_convertvector(lo, D4) - bgs > limits;
-        above2 -= __builtin_convertvector(hi, D4) - bgs > limits;
+    for (; x + 2 * lanesCount <= n; x += 2 * lanesCount) {
+        F8 a, b;
+        lanes::load(a, row + x);
+        lanes::load(b, row + x + lanesCount);
+        above -= a >= limit; // a lane that is at or above counts -1 in its mask
+        above2 -= b >= limit;
     }
     above += above2;
-    int64_t count = 0;
-    for (int l = 0; l < 4; ++l)
+    int32_t count = 0;
+    for (int l = 0; l < lanesCount; ++l)
         count += above[l];
     for (; x < n; ++x)
-        count += row[x] - bg > threshold ? 1 : 0;
-    return static_cast<int32_t>(count);
+        count += row[x] >= from ? 1 : 0;
+    return count;
 }
+
+} // namespace
+
+int32_t CountAbove(const float* row, int32_t n, double bg, double threshold)
+{
+    if (!row || n <= 0)
+        return 0;
+    // value - bg > threshold, in double precision, only grows with the value:
+    // the pixels above are those from the smallest single value that passes.
+    // Single values in their order as whole numbers (-0 and 0 alike), and back.
+    const auto key = [](float f) {
+        const auto b = std::bit_cast<int32_t>(f);
+        return b >= 0 ? int64_t{b} : -int64_t{b & 0x7FFFFFFF};
+    };
+    const auto value = [](int64_t k) {
+        return k >= 0 ? std::bit_cast<float>(static_cast<int32_t>(k))
+                      : std::bit_cast<float>(static_cast<uint32_t>(-k) | 0x80000000u);
+    };
+    const auto above = [&](float v) { return static_cast<double>(v) - bg > threshold; };
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    if (!above(inf))
+        return 0;
+    // -inf less any background is never above a threshold.
+    int64_t lo = key(-inf), hi = key(inf); // lo does not pass, hi does
+    while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (above(value(mid)) ? hi : lo) = mid;
+    }
+    return countFrom(row, n, value(hi));
+}
+
+namespace {
 
 // Whether (value at x, y) comes before the best so far: larger, or as large and
 // earlier row by row (x fastest). The rows may come in any order and still give
@@ -344,7 +373,7 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h, const BoxPeaks
     int32_t count = 0;
     const int32_t bx0 = std::max(0, px - box), bx1 = std::min(w - 1, px + box);
     for (int32_t y = std::max(0, py - box); y <= std::min(h - 1, py + box); ++y)
-        count += countAbove(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, bg, peak / 2);
+        count += CountAbove(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, bg, peak / 2);
     const double fwhm = 2 * std::sqrt(std::max(count, 1) / 3.14159265358979);
     const double sigma = std::clamp(fwhm / 2.3548, 0.7, std::max(w, h) / 4.0);
     const int32_t reach = static_cast<int32_t>(std::ceil(3 * sigma));

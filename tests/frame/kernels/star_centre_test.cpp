@@ -280,3 +280,44 @@ TEST(StarPeakSearch, PiecesLeftOutNeverHoldTheBestBox)
         }
     }
 }
+
+// The count of pixels above a threshold over the background equals the plain
+// comparison in double precision for values a few steps of single precision
+// either side of the limit, infinities and NaN, at every length around the
+// lanes, and for limits below, above and beyond all values.
+TEST(CountAbove, SameAsTheComparisonInDoublePrecision)
+{
+    for (const auto& [bg, threshold] : {std::pair{1000.3, 1234.5678},
+                                        {0.0, 0.0},
+                                        {-7.25, 3e-9},
+                                        {1e300, -1e300},
+                                        {1.0, -1e300},
+                                        {5.0, 1e39},
+                                        {2e38, -1e38},
+                                        {0.1, -std::numeric_limits<double>::infinity()}}) {
+        // Values around the limit: the nearest single value and its neighbours.
+        std::vector<float> values;
+        float near = static_cast<float>(bg + threshold);
+        if (!std::isfinite(near))
+            near = std::numeric_limits<float>::max();
+        float up = near, down = near;
+        for (int i = 0; i < 6; ++i) {
+            values.push_back(up);
+            values.push_back(down);
+            up = std::nextafter(up, std::numeric_limits<float>::infinity());
+            down = std::nextafter(down, -std::numeric_limits<float>::infinity());
+        }
+        for (float v : {NAN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                        0.0f, -0.0f, -std::numeric_limits<float>::max()})
+            values.push_back(v);
+        for (int32_t n : {1, 7, 8, 15, 16, 17, 33}) {
+            std::vector<float> row(static_cast<size_t>(n));
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = values[(i * 7 + static_cast<size_t>(n)) % values.size()];
+            int32_t want = 0;
+            for (float v : row)
+                want += static_cast<double>(v) - bg > threshold ? 1 : 0;
+            EXPECT_EQ(CountAbove(row.data(), n, bg, threshold), want) << bg << " " << threshold << " " << n;
+        }
+    }
+}
