@@ -149,11 +149,11 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
     if (peaks)
         search.emplace(out, frame.Width, frame.Height);
     // 16-bit samples with BSCALE 1 and a whole BZERO (every camera picture)
-    // are measured from the samples themselves, row by row.
-    const bool wholeWords = sample == 2 && frame.BSCALE == 1 && frame.BZERO == std::floor(frame.BZERO) &&
-                            std::fabs(frame.BZERO) <= 65536;
-    const int32_t shift = wholeWords ? static_cast<int32_t>(frame.BZERO) : 0;
-    bool rowsMeasured = false;
+    // are measured from the samples themselves, row by row, unless the
+    // statistics refuse the shift (pixels off their grid): then band by band.
+    bool byRows = sample == 2 && frame.BSCALE == 1 && frame.BZERO == std::floor(frame.BZERO) &&
+                  std::fabs(frame.BZERO) <= 65536;
+    const int32_t shift = byRows ? static_cast<int32_t>(frame.BZERO) : 0;
     // Pixels that were not all read are not kept (their memory was not cleared).
     try {
         for (int32_t y = 0; y < frame.Height;) {
@@ -177,10 +177,10 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
                     fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
                 if (columnsReversed)
                     std::reverse(dst, dst + w);
-                if (wholeWords)
-                    rowsMeasured = stats.addBigEndianWords(src, w, shift, static_cast<size_t>(target) * w);
+                if (byRows)
+                    byRows = stats.addBigEndianWords(src, w, shift, static_cast<size_t>(target) * w);
             }
-            if (!rowsMeasured)
+            if (!byRows)
                 stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
                           static_cast<size_t>(firstRow) * w);
             if (search)
