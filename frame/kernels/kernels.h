@@ -133,7 +133,9 @@ private:
     std::vector<int32_t> filled_; // pixels in place, per row
     std::vector<uint8_t> done_;   // box rows searched
     std::vector<float> colSum_, colMax_;
+    std::size_t pieces_;            // pieces of boxes in a row
     std::vector<uint8_t> searched_; // pieces of the last box row whose columns were formed
+    std::vector<float> top_, low_;  // per row and piece: largest and smallest pixel
     BoxPeaks peaks_;
 };
 // The centre with the box search already done (over this same picture).

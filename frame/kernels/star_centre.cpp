@@ -52,51 +52,46 @@ inline float top3(float a, float b, float c)
     return c > t ? c : t;
 }
 
-// Largest and smallest pixel of three rows in columns [x0, x1); NaN is skipped.
-[[gnu::target_clones("avx2", "default")]] void rowsRange(const float* a, const float* b, const float* c,
-                                                         int32_t x0, int32_t x1, float& largest,
-                                                         float& smallest)
+// For each piece of boxes in a row, the largest and smallest pixel of the
+// columns its boxes cover (NaN skipped): one pass over a row as it comes in,
+// which all three box rows it belongs to use.
+[[gnu::target_clones("avx2", "default")]] void pieceRanges(const float* row, int32_t w, float* top,
+                                                           float* low)
 {
     using lanes::F8;
     constexpr int32_t n = lanes::kCount;
-    // Two sets of lanes, each taking the three rows' column at once: short
-    // chains from one step to the next.
-    F8 mx0, mx1, mn0, mn1;
-    lanes::fill(mx0, -std::numeric_limits<float>::infinity());
-    lanes::fill(mn0, std::numeric_limits<float>::infinity());
-    mx1 = mx0;
-    mn1 = mn0;
-    const auto step = [&](int32_t at, F8& mx, F8& mn) {
-        F8 va, vb, vc;
-        lanes::load(va, a + at);
-        lanes::load(vb, b + at);
-        lanes::load(vc, c + at);
-        F8 hi3 = va > vb ? va : vb;
-        F8 lo3 = va < vb ? va : vb;
-        hi3 = vc > hi3 ? vc : hi3;
-        lo3 = vc < lo3 ? vc : lo3;
-        mx = hi3 > mx ? hi3 : mx;
-        mn = lo3 < mn ? lo3 : mn;
-    };
-    int32_t x = x0;
-    for (; x + 2 * n <= x1; x += 2 * n) {
-        step(x, mx0, mn0);
-        step(x + n, mx1, mn1);
-    }
-    mx0 = mx1 > mx0 ? mx1 : mx0;
-    mn0 = mn1 < mn0 ? mn1 : mn0;
-    float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
-    for (int l = 0; l < n; ++l) {
-        hi = mx0[l] > hi ? mx0[l] : hi;
-        lo = mn0[l] < lo ? mn0[l] : lo;
-    }
-    for (; x < x1; ++x)
-        for (const float* r : {a, b, c}) {
-            hi = r[x] > hi ? r[x] : hi;
-            lo = r[x] < lo ? r[x] : lo;
+    for (int32_t p0 = 1, piece = 0; p0 < w - 1; p0 += kPiece, ++piece) {
+        const int32_t x1 = std::min(w - 1, p0 + kPiece) + 1; // columns [p0 - 1, x1)
+        // Two sets of lanes: short chains from one step to the next.
+        F8 mx0, mx1, mn0, mn1;
+        lanes::fill(mx0, -std::numeric_limits<float>::infinity());
+        lanes::fill(mn0, std::numeric_limits<float>::infinity());
+        mx1 = mx0;
+        mn1 = mn0;
+        int32_t x = p0 - 1;
+        for (; x + 2 * n <= x1; x += 2 * n) {
+            F8 u, v;
+            lanes::load(u, row + x);
+            lanes::load(v, row + x + n);
+            mx0 = u > mx0 ? u : mx0;
+            mn0 = u < mn0 ? u : mn0;
+            mx1 = v > mx1 ? v : mx1;
+            mn1 = v < mn1 ? v : mn1;
         }
-    largest = hi;
-    smallest = lo;
+        mx0 = mx1 > mx0 ? mx1 : mx0;
+        mn0 = mn1 < mn0 ? mn1 : mn0;
+        float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
+        for (int l = 0; l < n; ++l) {
+            hi = mx0[l] > hi ? mx0[l] : hi;
+            lo = mn0[l] < lo ? mn0[l] : lo;
+        }
+        for (; x < x1; ++x) {
+            hi = row[x] > hi ? row[x] : hi;
+            lo = row[x] < lo ? row[x] : lo;
+        }
+        top[piece] = hi;
+        low[piece] = lo;
+    }
 }
 
 // One row of boxes: the column sums and maxima of three rows, then each box
@@ -110,9 +105,10 @@ inline float top3(float a, float b, float c)
 // rounding never reverses an order. `searched` marks the pieces whose column
 // values were formed.
 [[gnu::target_clones("avx2", "default")]] void boxRow(const float* a, const float* b, const float* c,
-                                                      int32_t w, float best, float bestWhole, float* colSum,
-                                                      float* colMax, uint8_t* searched, float& rowBest,
-                                                      float& rowWhole)
+                                                      int32_t w, const float* const* tops,
+                                                      const float* const* lows, float best, float bestWhole,
+                                                      float* colSum, float* colMax, uint8_t* searched,
+                                                      float& rowBest, float& rowWhole)
 {
     using lanes::F8;
     constexpr int32_t n = lanes::kCount;
@@ -122,8 +118,8 @@ inline float top3(float a, float b, float c)
     float rb = -std::numeric_limits<float>::infinity(), rw = rb;
     for (int32_t p0 = 1, piece = 0; p0 < w - 1; p0 += kPiece, ++piece) {
         const int32_t p1 = std::min(w - 1, p0 + kPiece); // boxes [p0, p1): columns [p0 - 1, p1 + 1)
-        float largest = 0, smallest = 0;
-        rowsRange(a, b, c, p0 - 1, p1 + 1, largest, smallest);
+        const float largest = std::max({tops[0][piece], tops[1][piece], tops[2][piece]});
+        const float smallest = std::min({lows[0][piece], lows[1][piece], lows[2][piece]});
         const float col = (largest + largest) + largest;
         const float box = (col + col) + col;
         searched[piece] = !(box - smallest < best && box < bestWhole);
@@ -265,7 +261,8 @@ StarPeakSearch::StarPeakSearch(const float* picture, int32_t width, int32_t heig
     : p_(picture), w_(width), h_(height),
       filled_(p_ && width >= 3 && height >= 3 ? static_cast<std::size_t>(height) : 0), done_(filled_.size()),
       colSum_(filled_.empty() ? 0 : static_cast<std::size_t>(width)), colMax_(colSum_.size()),
-      searched_(filled_.empty() ? 0 : static_cast<std::size_t>((width - 2 + kPiece - 1) / kPiece))
+      pieces_(filled_.empty() ? 0 : static_cast<std::size_t>((width - 2 + kPiece - 1) / kPiece)),
+      searched_(pieces_), top_(filled_.size() * pieces_), low_(top_.size())
 {
 }
 
@@ -283,6 +280,7 @@ void StarPeakSearch::add(std::size_t index, std::size_t n)
         if (filled_[row] != w_)
             continue;
         // The row is whole: every box row it completes can be searched now.
+        pieceRanges(p_ + row * w, w_, top_.data() + row * pieces_, low_.data() + row * pieces_);
         const int32_t r = static_cast<int32_t>(row);
         for (int32_t y = std::max(1, r - 1); y <= std::min(h_ - 2, r + 1); ++y)
             if (!done_[static_cast<std::size_t>(y)] && rowFilled(y - 1) && rowFilled(y) && rowFilled(y + 1))
@@ -307,8 +305,11 @@ void StarPeakSearch::searchRow(int32_t y)
     const float* a = p_ + static_cast<std::size_t>(y - 1) * w_;
     BoxPeaks& r = peaks_;
     float rowBest = 0, rowWhole = 0;
-    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, r.best, r.bestWhole, colSum_.data(),
-           colMax_.data(), searched_.data(), rowBest, rowWhole);
+    const std::size_t first = static_cast<std::size_t>(y - 1) * pieces_;
+    const float* tops[3] = {&top_[first], &top_[first + pieces_], &top_[first + 2 * pieces_]};
+    const float* lows[3] = {&low_[first], &low_[first + pieces_], &low_[first + 2 * pieces_]};
+    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, tops, lows, r.best, r.bestWhole,
+           colSum_.data(), colMax_.data(), searched_.data(), rowBest, rowWhole);
     if (!beats(rowBest, 1, y, r.best, r.x, r.y) && !beats(rowWhole, 1, y, r.bestWhole, r.wholeX, r.wholeY))
         return;
     for (int32_t x = 1; x < w_ - 1; ++x) {
