@@ -108,8 +108,10 @@ void convert32(size_t count, bool floating, float bscale, float bzero, const uin
 }
 
 // Reading a few rows at a time (a band of about this many bytes) keeps each
-// band in the processor's cache while it is converted and measured.
-constexpr size_t kBandBytes = size_t{64} << 10;
+// band in the processor's second-level cache while it is converted and
+// measured; bands much smaller than this cost more in reads from the system
+// than they gain in the cache.
+constexpr size_t kBandBytes = size_t{256} << 10;
 
 // Reads the data unit band by band straight into the frame's pixels, in the
 // orientation the file's save mode undoes (rows reversed, columns reversed or
