@@ -140,9 +140,12 @@ private:
 };
 // The centre with the box search already done (over this same picture).
 StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height, const BoxPeaks& peaks);
-// The pixels of a row whose value less bg lies above threshold, compared in
-// double precision (the star's size counts them); NaN never counts.
-int32_t CountAbove(const float* row, int32_t n, double bg, double threshold);
+// The smallest single value v with v - bg > threshold in double precision:
+// the pixels at or above it are those above the threshold (the star's size
+// counts them). NaN when no value passes.
+float FirstAbove(double bg, double threshold);
+// The pixels of a row at or above `from` (none when it is NaN).
+int32_t CountFrom(const float* row, int32_t n, float from);
 
 // ---- Flips and quarter turns --------------------------------------------------------
 // Size record of a picture: width, height (all planes), colour planes stacked in y.

@@ -217,13 +217,12 @@ inline float top3(float a, float b, float c)
 
 } // namespace
 
-int32_t CountAbove(const float* row, int32_t n, double bg, double threshold)
+float FirstAbove(double bg, double threshold)
 {
-    if (!row || n <= 0)
-        return 0;
     // value - bg > threshold, in double precision, only grows with the value:
-    // the pixels above are those from the smallest single value that passes.
-    // Single values in their order as whole numbers (-0 and 0 alike), and back.
+    // the values that pass are those from the smallest single value that
+    // passes. Single values in their order as whole numbers (-0 and 0 alike),
+    // and back.
     const auto key = [](float f) {
         const auto b = std::bit_cast<int32_t>(f);
         return b >= 0 ? int64_t{b} : -int64_t{b & 0x7FFFFFFF};
@@ -235,14 +234,19 @@ int32_t CountAbove(const float* row, int32_t n, double bg, double threshold)
     const auto above = [&](float v) { return static_cast<double>(v) - bg > threshold; };
     constexpr float inf = std::numeric_limits<float>::infinity();
     if (!above(inf))
-        return 0;
+        return std::numeric_limits<float>::quiet_NaN();
     // -inf less any background is never above a threshold.
     int64_t lo = key(-inf), hi = key(inf); // lo does not pass, hi does
     while (hi - lo > 1) {
         const int64_t mid = lo + (hi - lo) / 2;
         (above(value(mid)) ? hi : lo) = mid;
     }
-    return countFrom(row, n, value(hi));
+    return value(hi);
+}
+
+int32_t CountFrom(const float* row, int32_t n, float from)
+{
+    return row && n > 0 ? countFrom(row, n, from) : 0;
 }
 
 namespace {
@@ -373,8 +377,9 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h, const BoxPeaks
     const int32_t box = std::max<int32_t>(4, std::min(w, h) / 4);
     int32_t count = 0;
     const int32_t bx0 = std::max(0, px - box), bx1 = std::min(w - 1, px + box);
+    const float from = FirstAbove(bg, peak / 2);
     for (int32_t y = std::max(0, py - box); y <= std::min(h - 1, py + box); ++y)
-        count += CountAbove(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, bg, peak / 2);
+        count += CountFrom(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, from);
     const double fwhm = 2 * std::sqrt(std::max(count, 1) / 3.14159265358979);
     const double sigma = std::clamp(fwhm / 2.3548, 0.7, std::max(w, h) / 4.0);
     const int32_t reach = static_cast<int32_t>(std::ceil(3 * sigma));

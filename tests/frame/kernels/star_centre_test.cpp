@@ -281,11 +281,12 @@ TEST(StarPeakSearch, PiecesLeftOutNeverHoldTheBestBox)
     }
 }
 
-// The count of pixels above a threshold over the background equals the plain
-// comparison in double precision for values a few steps of single precision
-// either side of the limit, infinities and NaN, at every length around the
-// lanes, and for limits below, above and beyond all values.
-TEST(CountAbove, SameAsTheComparisonInDoublePrecision)
+// The pixels counted from the first value above a threshold over the
+// background are those the plain comparison in double precision passes: for
+// values a few steps of single precision either side of the limit, infinities
+// and NaN, at every length around the lanes, and for limits below, above and
+// beyond all values.
+TEST(FirstAbove, CountsWhatTheComparisonInDoublePrecisionPasses)
 {
     for (const auto& [bg, threshold] : {std::pair{1000.3, 1234.5678},
                                         {0.0, 0.0},
@@ -310,6 +311,7 @@ TEST(CountAbove, SameAsTheComparisonInDoublePrecision)
         for (float v : {NAN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                         0.0f, -0.0f, -std::numeric_limits<float>::max()})
             values.push_back(v);
+        const float from = FirstAbove(bg, threshold);
         for (int32_t n : {1, 7, 8, 15, 16, 17, 33}) {
             std::vector<float> row(static_cast<size_t>(n));
             for (size_t i = 0; i < row.size(); ++i)
@@ -317,7 +319,7 @@ TEST(CountAbove, SameAsTheComparisonInDoublePrecision)
             int32_t want = 0;
             for (float v : row)
                 want += static_cast<double>(v) - bg > threshold ? 1 : 0;
-            EXPECT_EQ(CountAbove(row.data(), n, bg, threshold), want) << bg << " " << threshold << " " << n;
+            EXPECT_EQ(CountFrom(row.data(), n, from), want) << bg << " " << threshold << " " << n;
         }
     }
 }
