@@ -1,5 +1,6 @@
 #include "frame/fits/fits_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -107,8 +108,10 @@ void convert32(size_t count, bool floating, float bscale, float bzero, const uin
 }
 
 // Reading a few rows at a time (a band of about this many bytes) keeps each
-// band in the processor's cache while it is converted and measured.
-constexpr size_t kBandBytes = size_t{64} << 10;
+// band in the processor's second-level cache while it is converted and
+// measured; bands much smaller than this cost more in reads from the system
+// than they gain in the cache.
+constexpr size_t kBandBytes = size_t{256} << 10;
 
 // Reads the data unit band by band straight into the frame's pixels, in the
 // orientation the file's save mode undoes (rows reversed, columns reversed or
@@ -147,6 +150,12 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
     std::optional<StarPeakSearch> search;
     if (peaks)
         search.emplace(out, frame.Width, frame.Height);
+    // 16-bit samples with BSCALE 1 and a whole BZERO (every camera picture)
+    // are measured from the samples themselves, row by row, unless the
+    // statistics refuse the shift (pixels off their grid): then band by band.
+    bool byRows = sample == 2 && frame.BSCALE == 1 && frame.BZERO == std::floor(frame.BZERO) &&
+                  std::fabs(frame.BZERO) <= 65536;
+    const int32_t shift = byRows ? static_cast<int32_t>(frame.BZERO) : 0;
     // Pixels that were not all read are not kept (their memory was not cleared).
     try {
         for (int32_t y = 0; y < frame.Height;) {
@@ -170,9 +179,12 @@ void readPixels(CCDFrame& frame, std::istream& in, int32_t bytesPerPixel, int32_
                     fail("Es können nur FITS-Datein mit BitPix =8 ,16 oder =-32 geladen werden");
                 if (columnsReversed)
                     std::reverse(dst, dst + w);
+                if (byRows)
+                    byRows = stats.addBigEndianWords(src, w, shift, static_cast<size_t>(target) * w);
             }
-            stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
-                      static_cast<size_t>(firstRow) * w);
+            if (!byRows)
+                stats.add(out + static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w,
+                          static_cast<size_t>(firstRow) * w);
             if (search)
                 search->add(static_cast<size_t>(firstRow) * w, static_cast<size_t>(rows) * w);
             y += rows;

@@ -126,6 +126,44 @@ struct WordExtremes {
     return e;
 }
 
+struct ShortExtremes {
+    int16_t max = std::numeric_limits<int16_t>::min();
+    int16_t min = std::numeric_limits<int16_t>::max();
+};
+
+// Big-endian signed 16-bit samples into processor order, with their extremes.
+[[gnu::target_clones("avx2", "default")]] void swapWords(const uint8_t* data, std::size_t m, int16_t* out,
+                                                         ShortExtremes& e)
+{
+    using I16x16 = int16_t __attribute__((vector_size(32)));
+    using U16x16 = uint16_t __attribute__((vector_size(32)));
+    constexpr std::size_t lanes = 16;
+    I16x16 mx, mn;
+    for (std::size_t l = 0; l < lanes; ++l) {
+        mx[l] = e.max;
+        mn[l] = e.min;
+    }
+    std::size_t i = 0;
+    for (; i + lanes <= m; i += lanes) {
+        U16x16 u;
+        std::memcpy(&u, data + 2 * i, sizeof u);
+        u = (u << 8) | (u >> 8);
+        const I16x16 v = reinterpret_cast<const I16x16&>(u);
+        mx = v > mx ? v : mx;
+        mn = v < mn ? v : mn;
+        std::memcpy(out + i, &v, sizeof v);
+    }
+    for (std::size_t l = 0; l < lanes; ++l) {
+        e.max = std::max(e.max, mx[l]);
+        e.min = std::min(e.min, mn[l]);
+    }
+    for (; i < m; ++i) {
+        out[i] = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]));
+        e.max = std::max(e.max, out[i]);
+        e.min = std::min(e.min, out[i]);
+    }
+}
+
 // The first pixel from `from` on that equals v (it is known to be there).
 inline std::size_t firstAt(const float* pixels, std::size_t from, float v)
 {
@@ -258,6 +296,29 @@ void PictureStatistics::addWords(const uint8_t* samples, std::size_t n, std::siz
             countBins(h, ways_, word, m);
         keepExtremes(static_cast<float>(e.max), static_cast<float>(e.min), index + done);
     }
+}
+
+bool PictureStatistics::addBigEndianWords(const uint8_t* samples, std::size_t n, int32_t shift,
+                                          std::size_t index)
+{
+    if (shift < kGridLow - std::numeric_limits<int16_t>::min() ||
+        shift > kGridHigh - std::numeric_limits<int16_t>::max())
+        return false;
+    if (n == 0)
+        return true;
+    int16_t word[kBlock];
+    // h[sample] is the count of the value sample + shift.
+    uint32_t* const h = hist_.data() - kGridLow + shift;
+    ShortExtremes e;
+    for (std::size_t done = 0; done < n; done += kBlock) {
+        const std::size_t m = std::min(kBlock, n - done);
+        swapWords(samples + 2 * done, m, word, e);
+        if (onGrid_)
+            countBins(h, ways_, word, m);
+    }
+    // The piece as one block: its order inside may differ from the picture's.
+    keepExtremes(static_cast<float>(e.max + shift), static_cast<float>(e.min + shift), index);
+    return true;
 }
 
 PicMaxMin PictureStatistics::extremes(const float* pixels, int32_t width) const

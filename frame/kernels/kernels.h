@@ -59,6 +59,13 @@ public:
     // the histogram's grid, so their bins and extremes come straight from the
     // integers, without the checks a float needs.
     void addWords(const uint8_t* samples, std::size_t n, std::size_t index);
+    // The same for n big-endian signed 16-bit samples of a FITS file whose
+    // pixels are the samples plus a whole `shift` (BSCALE 1, BZERO = shift):
+    // from 0 to 32768 every pixel is a whole number on the grid, and the bins
+    // come from the integers. The samples may lie in any order inside the
+    // piece (a row stored right to left). False, with nothing added, for
+    // another shift: add the pixels then.
+    bool addBigEndianWords(const uint8_t* samples, std::size_t n, int32_t shift, std::size_t index);
     // The extremes with their first positions; `pixels` is the whole picture
     // (where the first position is looked up in the piece that holds it).
     PicMaxMin extremes(const float* pixels, int32_t width) const;
@@ -126,10 +133,19 @@ private:
     std::vector<int32_t> filled_; // pixels in place, per row
     std::vector<uint8_t> done_;   // box rows searched
     std::vector<float> colSum_, colMax_;
+    std::size_t pieces_;            // pieces of boxes in a row
+    std::vector<uint8_t> searched_; // pieces of the last box row whose columns were formed
+    std::vector<float> top_, low_;  // per row and piece: largest and smallest pixel
     BoxPeaks peaks_;
 };
 // The centre with the box search already done (over this same picture).
 StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height, const BoxPeaks& peaks);
+// The smallest single value v with v - bg > threshold in double precision:
+// the pixels at or above it are those above the threshold (the star's size
+// counts them). NaN when no value passes.
+float FirstAbove(double bg, double threshold);
+// The pixels of a row at or above `from` (none when it is NaN).
+int32_t CountFrom(const float* row, int32_t n, float from);
 
 // ---- Flips and quarter turns --------------------------------------------------------
 // Size record of a picture: width, height (all planes), colour planes stacked in y.

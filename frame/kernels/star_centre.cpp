@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -40,97 +41,215 @@ Background borderBackground(const float* p, int32_t w, int32_t h)
     return b;
 }
 
+// The box rows go in pieces of this many boxes.
+constexpr int32_t kPiece = 256;
+
+// The largest of three, as the vector lanes form it (everywhere the same, so
+// that the lanes and the scalar look-up agree also where a pixel is NaN).
+inline float top3(float a, float b, float c)
+{
+    const float t = a > b ? a : b;
+    return c > t ? c : t;
+}
+
+// For each piece of boxes in a row, the largest and smallest pixel of the
+// columns its boxes cover (NaN skipped): one pass over a row as it comes in,
+// which all three box rows it belongs to use.
+[[gnu::target_clones("avx2", "default")]] void pieceRanges(const float* row, int32_t w, float* top,
+                                                           float* low)
+{
+    using lanes::F8;
+    constexpr int32_t n = lanes::kCount;
+    for (int32_t p0 = 1, piece = 0; p0 < w - 1; p0 += kPiece, ++piece) {
+        const int32_t x1 = std::min(w - 1, p0 + kPiece) + 1; // columns [p0 - 1, x1)
+        // Two sets of lanes: short chains from one step to the next.
+        F8 mx0, mx1, mn0, mn1;
+        lanes::fill(mx0, -std::numeric_limits<float>::infinity());
+        lanes::fill(mn0, std::numeric_limits<float>::infinity());
+        mx1 = mx0;
+        mn1 = mn0;
+        int32_t x = p0 - 1;
+        for (; x + 2 * n <= x1; x += 2 * n) {
+            F8 u, v;
+            lanes::load(u, row + x);
+            lanes::load(v, row + x + n);
+            mx0 = u > mx0 ? u : mx0;
+            mn0 = u < mn0 ? u : mn0;
+            mx1 = v > mx1 ? v : mx1;
+            mn1 = v < mn1 ? v : mn1;
+        }
+        mx0 = mx1 > mx0 ? mx1 : mx0;
+        mn0 = mn1 < mn0 ? mn1 : mn0;
+        float hi = -std::numeric_limits<float>::infinity(), lo = std::numeric_limits<float>::infinity();
+        for (int l = 0; l < n; ++l) {
+            hi = mx0[l] > hi ? mx0[l] : hi;
+            lo = mn0[l] < lo ? mn0[l] : lo;
+        }
+        for (; x < x1; ++x) {
+            hi = row[x] > hi ? row[x] : hi;
+            lo = row[x] < lo ? row[x] : lo;
+        }
+        top[piece] = hi;
+        low[piece] = lo;
+    }
+}
+
 // One row of boxes: the column sums and maxima of three rows, then each box
 // from three neighbouring columns. Vector lanes give the row's largest values;
 // a row that beats the best so far is looked through again for the first x.
 // The sums are formed in the same order everywhere, so the lanes and the
-// scalar look-up agree to the last bit.
+// scalar look-up agree to the last bit. A piece of boxes none of which can
+// reach the best so far (`best`, `bestWhole`) is left out: no box sum exceeds
+// nine times the largest pixel of its rows added up as the boxes are, and no
+// sum less its brightest pixel exceeds that less the smallest pixel, as
+// rounding never reverses an order. `searched` marks the pieces whose column
+// values were formed.
 [[gnu::target_clones("avx2", "default")]] void boxRow(const float* a, const float* b, const float* c,
-                                                      int32_t w, float* colSum, float* colMax, float& rowBest,
-                                                      float& rowWhole)
+                                                      int32_t w, const float* const* tops,
+                                                      const float* const* lows, float best, float bestWhole,
+                                                      float* colSum, float* colMax, uint8_t* searched,
+                                                      float& rowBest, float& rowWhole)
 {
     using lanes::F8;
     constexpr int32_t n = lanes::kCount;
-    int32_t x = 0;
-    for (; x + n <= w; x += n) {
-        F8 va, vb, vc;
-        lanes::load(va, a + x);
-        lanes::load(vb, b + x);
-        lanes::load(vc, c + x);
-        const F8 sum = va + vb + vc;
-        F8 top = va > vb ? va : vb;
-        top = vc > top ? vc : top;
-        std::memcpy(colSum + x, &sum, sizeof sum);
-        std::memcpy(colMax + x, &top, sizeof top);
-    }
-    for (; x < w; ++x) {
-        colSum[x] = a[x] + b[x] + c[x];
-        colMax[x] = std::max(a[x], std::max(b[x], c[x]));
-    }
-    F8 best, whole;
-    lanes::fill(best, -std::numeric_limits<float>::infinity());
-    lanes::fill(whole, -std::numeric_limits<float>::infinity());
-    x = 1;
-    for (; x + n <= w - 1; x += n) {
-        F8 sl, sm, sr, ml, mm, mr;
-        lanes::load(sl, colSum + x - 1);
-        lanes::load(sm, colSum + x);
-        lanes::load(sr, colSum + x + 1);
-        lanes::load(ml, colMax + x - 1);
-        lanes::load(mm, colMax + x);
-        lanes::load(mr, colMax + x + 1);
-        F8 top = mm > mr ? mm : mr;
-        top = ml > top ? ml : top;
-        const F8 box = sl + sm + sr;
-        const F8 rest = box - top;
-        best = rest > best ? rest : best;
-        whole = box > whole ? box : whole;
-    }
+    F8 laneBest, laneWhole;
+    lanes::fill(laneBest, -std::numeric_limits<float>::infinity());
+    lanes::fill(laneWhole, -std::numeric_limits<float>::infinity());
     float rb = -std::numeric_limits<float>::infinity(), rw = rb;
-    for (int l = 0; l < n; ++l) {
-        rb = best[l] > rb ? best[l] : rb;
-        rw = whole[l] > rw ? whole[l] : rw;
+    for (int32_t p0 = 1, piece = 0; p0 < w - 1; p0 += kPiece, ++piece) {
+        const int32_t p1 = std::min(w - 1, p0 + kPiece); // boxes [p0, p1): columns [p0 - 1, p1 + 1)
+        const float largest = std::max({tops[0][piece], tops[1][piece], tops[2][piece]});
+        const float smallest = std::min({lows[0][piece], lows[1][piece], lows[2][piece]});
+        const float col = (largest + largest) + largest;
+        const float box = (col + col) + col;
+        searched[piece] = !(box - smallest < best && box < bestWhole);
+        if (!searched[piece])
+            continue;
+        // A last vector that would run past the end starts earlier instead
+        // and forms some values again, the same values.
+        const auto column = [&](int32_t x) {
+            F8 va, vb, vc;
+            lanes::load(va, a + x);
+            lanes::load(vb, b + x);
+            lanes::load(vc, c + x);
+            const F8 sum = va + vb + vc;
+            F8 top = va > vb ? va : vb;
+            top = vc > top ? vc : top;
+            std::memcpy(colSum + x, &sum, sizeof sum);
+            std::memcpy(colMax + x, &top, sizeof top);
+        };
+        if (p1 + 1 - (p0 - 1) >= n) {
+            int32_t x = p0 - 1;
+            for (; x + n <= p1 + 1; x += n)
+                column(x);
+            if (x < p1 + 1)
+                column(p1 + 1 - n);
+        } else {
+            for (int32_t x = p0 - 1; x < p1 + 1; ++x) {
+                colSum[x] = a[x] + b[x] + c[x];
+                colMax[x] = top3(a[x], b[x], c[x]);
+            }
+        }
+        const auto boxes = [&](int32_t x) {
+            F8 sl, sm, sr, ml, mm, mr;
+            lanes::load(sl, colSum + x - 1);
+            lanes::load(sm, colSum + x);
+            lanes::load(sr, colSum + x + 1);
+            lanes::load(ml, colMax + x - 1);
+            lanes::load(mm, colMax + x);
+            lanes::load(mr, colMax + x + 1);
+            F8 top = mm > mr ? mm : mr;
+            top = ml > top ? ml : top;
+            const F8 sums = sl + sm + sr;
+            const F8 rest = sums - top;
+            laneBest = rest > laneBest ? rest : laneBest;
+            laneWhole = sums > laneWhole ? sums : laneWhole;
+        };
+        if (p1 - p0 >= n) {
+            int32_t x = p0;
+            for (; x + n <= p1; x += n)
+                boxes(x);
+            if (x < p1)
+                boxes(p1 - n);
+        } else {
+            for (int32_t x = p0; x < p1; ++x) {
+                const float top = top3(colMax[x], colMax[x + 1], colMax[x - 1]);
+                const float sums = colSum[x - 1] + colSum[x] + colSum[x + 1];
+                rb = sums - top > rb ? sums - top : rb;
+                rw = sums > rw ? sums : rw;
+            }
+        }
     }
-    for (; x < w - 1; ++x) {
-        const float top = std::max(colMax[x - 1], std::max(colMax[x], colMax[x + 1]));
-        const float box = colSum[x - 1] + colSum[x] + colSum[x + 1];
-        rb = box - top > rb ? box - top : rb;
-        rw = box > rw ? box : rw;
+    for (int l = 0; l < n; ++l) {
+        rb = laneBest[l] > rb ? laneBest[l] : rb;
+        rw = laneWhole[l] > rw ? laneWhole[l] : rw;
     }
     rowBest = rb;
     rowWhole = rw;
 }
 
-// Pixels of a row whose value less the background lies above the threshold
-// (computed as the plain loop computes it: value - bg in double precision).
-[[gnu::target_clones("avx2", "default")]] int32_t countAbove(const float* row, int32_t n, double bg,
-                                                             double threshold)
+// The pixels at or above `from` in a row (none when it is NaN), eight lanes
+// at a time.
+[[gnu::target_clones("avx2", "default")]] int32_t countFrom(const float* row, int32_t n, float from)
 {
-    // Four values at a time (one vector register of doubles), widened to
-    // double exactly as the plain loop widens them; a lane that is above
-    // counts -1 in its mask. Two sets of lanes, so eight values a step.
-    using F4 = float __attribute__((vector_size(16)));
-    using D4 = double __attribute__((vector_size(32)));
-    using L4 = int64_t __attribute__((vector_size(32)));
-    const D4 bgs = {bg, bg, bg, bg};
-    const D4 limits = {threshold, threshold, threshold, threshold};
-    L4 above = {}, above2 = {};
+    using lanes::F8;
+    using lanes::I8;
+    constexpr int32_t lanesCount = lanes::kCount;
+    F8 limit;
+    lanes::fill(limit, from);
+    I8 above{}, above2{};
     int32_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        F4 lo, hi;
-        std::memcpy(&lo, row + x, sizeof lo);
-        std::memcpy(&hi, row + x + 4, sizeof hi);
-        above -= __builtin_convertvector(lo, D4) - bgs > limits;
-        above2 -= __builtin_convertvector(hi, D4) - bgs > limits;
+    for (; x + 2 * lanesCount <= n; x += 2 * lanesCount) {
+        F8 a, b;
+        lanes::load(a, row + x);
+        lanes::load(b, row + x + lanesCount);
+        above -= a >= limit; // a lane that is at or above counts -1 in its mask
+        above2 -= b >= limit;
     }
     above += above2;
-    int64_t count = 0;
-    for (int l = 0; l < 4; ++l)
+    int32_t count = 0;
+    for (int l = 0; l < lanesCount; ++l)
         count += above[l];
     for (; x < n; ++x)
-        count += row[x] - bg > threshold ? 1 : 0;
-    return static_cast<int32_t>(count);
+        count += row[x] >= from ? 1 : 0;
+    return count;
 }
+
+} // namespace
+
+float FirstAbove(double bg, double threshold)
+{
+    // value - bg > threshold, in double precision, only grows with the value:
+    // the values that pass are those from the smallest single value that
+    // passes. Single values in their order as whole numbers (-0 and 0 alike),
+    // and back.
+    const auto key = [](float f) {
+        const auto b = std::bit_cast<int32_t>(f);
+        return b >= 0 ? int64_t{b} : -int64_t{b & 0x7FFFFFFF};
+    };
+    const auto value = [](int64_t k) {
+        return k >= 0 ? std::bit_cast<float>(static_cast<int32_t>(k))
+                      : std::bit_cast<float>(static_cast<uint32_t>(-k) | 0x80000000u);
+    };
+    const auto above = [&](float v) { return static_cast<double>(v) - bg > threshold; };
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    if (!above(inf))
+        return std::numeric_limits<float>::quiet_NaN();
+    // -inf less any background is never above a threshold.
+    int64_t lo = key(-inf), hi = key(inf); // lo does not pass, hi does
+    while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (above(value(mid)) ? hi : lo) = mid;
+    }
+    return value(hi);
+}
+
+int32_t CountFrom(const float* row, int32_t n, float from)
+{
+    return row && n > 0 ? countFrom(row, n, from) : 0;
+}
+
+namespace {
 
 // Whether (value at x, y) comes before the best so far: larger, or as large and
 // earlier row by row (x fastest). The rows may come in any order and still give
@@ -145,7 +264,9 @@ bool beats(float value, int32_t x, int32_t y, float best, int32_t bestX, int32_t
 StarPeakSearch::StarPeakSearch(const float* picture, int32_t width, int32_t height)
     : p_(picture), w_(width), h_(height),
       filled_(p_ && width >= 3 && height >= 3 ? static_cast<std::size_t>(height) : 0), done_(filled_.size()),
-      colSum_(filled_.empty() ? 0 : static_cast<std::size_t>(width)), colMax_(colSum_.size())
+      colSum_(filled_.empty() ? 0 : static_cast<std::size_t>(width)), colMax_(colSum_.size()),
+      pieces_(filled_.empty() ? 0 : static_cast<std::size_t>((width - 2 + kPiece - 1) / kPiece)),
+      searched_(pieces_), top_(filled_.size() * pieces_), low_(top_.size())
 {
 }
 
@@ -163,6 +284,7 @@ void StarPeakSearch::add(std::size_t index, std::size_t n)
         if (filled_[row] != w_)
             continue;
         // The row is whole: every box row it completes can be searched now.
+        pieceRanges(p_ + row * w, w_, top_.data() + row * pieces_, low_.data() + row * pieces_);
         const int32_t r = static_cast<int32_t>(row);
         for (int32_t y = std::max(1, r - 1); y <= std::min(h_ - 2, r + 1); ++y)
             if (!done_[static_cast<std::size_t>(y)] && rowFilled(y - 1) && rowFilled(y) && rowFilled(y + 1))
@@ -185,15 +307,22 @@ void StarPeakSearch::searchRow(int32_t y)
 {
     done_[static_cast<std::size_t>(y)] = 1;
     const float* a = p_ + static_cast<std::size_t>(y - 1) * w_;
-    float rowBest = 0, rowWhole = 0;
-    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, colSum_.data(), colMax_.data(), rowBest,
-           rowWhole);
     BoxPeaks& r = peaks_;
+    float rowBest = 0, rowWhole = 0;
+    const std::size_t first = static_cast<std::size_t>(y - 1) * pieces_;
+    const float* tops[3] = {&top_[first], &top_[first + pieces_], &top_[first + 2 * pieces_]};
+    const float* lows[3] = {&low_[first], &low_[first + pieces_], &low_[first + 2 * pieces_]};
+    boxRow(a, a + w_, a + 2 * static_cast<std::size_t>(w_), w_, tops, lows, r.best, r.bestWhole,
+           colSum_.data(), colMax_.data(), searched_.data(), rowBest, rowWhole);
     if (!beats(rowBest, 1, y, r.best, r.x, r.y) && !beats(rowWhole, 1, y, r.bestWhole, r.wholeX, r.wholeY))
         return;
     for (int32_t x = 1; x < w_ - 1; ++x) {
+        if (!searched_[static_cast<std::size_t>((x - 1) / kPiece)]) {
+            x += kPiece - 1; // a piece left out holds no better box
+            continue;
+        }
         const std::size_t i = static_cast<std::size_t>(x);
-        const float top = std::max(colMax_[i - 1], std::max(colMax_[i], colMax_[i + 1]));
+        const float top = top3(colMax_[i], colMax_[i + 1], colMax_[i - 1]);
         const float box = colSum_[i - 1] + colSum_[i] + colSum_[i + 1];
         if (beats(box - top, x, y, r.best, r.x, r.y)) {
             r.best = box - top;
@@ -248,8 +377,9 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h, const BoxPeaks
     const int32_t box = std::max<int32_t>(4, std::min(w, h) / 4);
     int32_t count = 0;
     const int32_t bx0 = std::max(0, px - box), bx1 = std::min(w - 1, px + box);
+    const float from = FirstAbove(bg, peak / 2);
     for (int32_t y = std::max(0, py - box); y <= std::min(h - 1, py + box); ++y)
-        count += countAbove(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, bg, peak / 2);
+        count += CountFrom(p + static_cast<std::size_t>(y) * w + bx0, bx1 - bx0 + 1, from);
     const double fwhm = 2 * std::sqrt(std::max(count, 1) / 3.14159265358979);
     const double sigma = std::clamp(fwhm / 2.3548, 0.7, std::max(w, h) / 4.0);
     const int32_t reach = static_cast<int32_t>(std::ceil(3 * sigma));

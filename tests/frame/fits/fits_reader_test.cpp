@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <tuple>
 
 #include "frame/fits/fits_parse.h"
 #include "frame/fits/fits_reader.h"
@@ -111,6 +113,34 @@ TEST_F(FitsReader, EveryOrientationComesBackWithItsStatistics)
             EXPECT_EQ(r.AutoMax, measured.AutoMax);
             EXPECT_EQ(r.AutoMin, measured.AutoMin);
         }
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// 16-bit data with BSCALE 1 are measured from their samples when BZERO keeps
+// every pixel a whole number on the histogram's grid, and from their pixels
+// otherwise (a fraction, or a shift past the grid): the same statistics as the
+// finished picture gives, either way.
+TEST_F(FitsReader, SixteenBitStatisticsForEveryZero)
+{
+    const int w = 37, h = 5;
+    std::vector<int16_t> samples(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<int>(i * 7919 % 2001) - 1000);
+    samples[3 * w + 30] = 32767;
+    samples[1 * w + 2] = -32768;
+    for (const char* zero : {"0", "100", "32768", "-1000", "40000", "0.5"}) {
+        auto cards = size16(w, h);
+        cards.push_back(card("BZERO", zero));
+        const CCDFrame r = readBytes(rawFits(cards, be16(samples)));
+        ASSERT_TRUE(r.holdsPicture()) << zero;
+        EXPECT_EQ(r.pixel(30, 3), 32767 + std::stof(zero)) << zero;
+        CCDFrame measured = r;
+        setMaxMin(measured);
+        EXPECT_EQ(std::tuple(r.MaxPix, r.MaxX, r.MaxY, r.MinPix, r.MinX, r.MinY),
+                  std::tuple(measured.MaxPix, 30, 3, measured.MinPix, 2, 1))
+            << zero;
+        EXPECT_EQ(std::pair(r.AutoMax, r.AutoMin), std::pair(measured.AutoMax, measured.AutoMin)) << zero;
     }
     EXPECT_TRUE(messages().empty());
 }

@@ -221,3 +221,67 @@ TEST(PictureStatistics, RawWordsAgreeWithTheirValues)
         EXPECT_EQ(std::tuple(la.autoMax, la.autoMin), std::tuple(lb.autoMax, lb.autoMin)) << cut;
     }
 }
+
+// A FITS file's 16-bit samples measured from their big-endian bytes give what
+// their pixels (sample + BZERO) give, for the whole shifts at both ends of the
+// grid and one between; rows come bottom up and one is stored right to left,
+// as flipped files arrive. The extremes of the stored range (-32768 and 32767)
+// sit in the vector lanes and in the tail. A shift that takes a sample off the
+// grid is refused without counting anything.
+TEST(PictureStatistics, BigEndianSamplesAgreeWithTheirPixels)
+{
+    const int32_t w = 4133, h = 4; // more than one block, whole lanes and a tail
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> sky(-200, 300);
+    std::vector<int16_t> stored(static_cast<size_t>(w) * h);
+    for (int16_t& v : stored)
+        v = static_cast<int16_t>(sky(rng));
+    stored[1 * static_cast<size_t>(w) + 17] = 32767;
+    stored[3 * static_cast<size_t>(w) + 4130] = 32767; // a later tie, in the tail
+    stored[2 * static_cast<size_t>(w) + 4131] = -32768;
+    stored[3 * static_cast<size_t>(w) + 5] = -32768;
+    const int32_t reversedRow = 2;
+    for (int32_t shift : {0, 1000, 32768}) {
+        std::vector<uint8_t> bytes(stored.size() * 2);
+        std::vector<float> p(stored.size());
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                const auto u = static_cast<uint16_t>(stored[i]);
+                bytes[2 * i] = static_cast<uint8_t>(u >> 8);
+                bytes[2 * i + 1] = static_cast<uint8_t>(u);
+                // The stored row right to left: its pixels in the picture are mirrored.
+                const size_t at = static_cast<size_t>(y) * w + (y == reversedRow ? w - 1 - x : x);
+                p[at] = static_cast<float>(stored[i] + shift);
+            }
+        PictureStatistics fromPixels(p.size()), fromSamples(p.size());
+        fromPixels.add(p.data(), p.size(), 0);
+        for (int32_t y = h - 1; y >= 0; --y)
+            ASSERT_TRUE(fromSamples.addBigEndianWords(bytes.data() + static_cast<size_t>(y) * w * 2,
+                                                      static_cast<size_t>(w), shift,
+                                                      static_cast<size_t>(y) * w));
+        EXPECT_TRUE(fromSamples.onGrid());
+        const PicMaxMin a = fromSamples.extremes(p.data(), w);
+        const PicMaxMin b = fromPixels.extremes(p.data(), w);
+        EXPECT_EQ(std::tuple(a.max, a.maxX, a.maxY, a.min, a.minX, a.minY),
+                  std::tuple(32767.0f + shift, 17, 1, -32768.0f + shift, w - 1 - 4131, 2))
+            << shift;
+        EXPECT_EQ(std::tuple(a.max, a.maxX, a.maxY, a.min, a.minX, a.minY),
+                  std::tuple(b.max, b.maxX, b.maxY, b.min, b.minX, b.minY))
+            << shift;
+        for (float cut : {0.0f, 0.01f, 2.0f, 30.0f}) {
+            const AutoLimits la = fromSamples.autoLimits(p.data(), w, h, cut, cut);
+            const AutoLimits lb = fromPixels.autoLimits(p.data(), w, h, cut, cut);
+            EXPECT_EQ(std::tuple(la.autoMax, la.autoMin), std::tuple(lb.autoMax, lb.autoMin))
+                << shift << " " << cut;
+        }
+    }
+    PictureStatistics refused(stored.size());
+    const std::vector<uint8_t> some(2 * 8, 0x80);
+    for (int32_t shift : {-1, 32769, 65536})
+        EXPECT_FALSE(refused.addBigEndianWords(some.data(), 8, shift, 0)) << shift;
+    const std::vector<float> flat(16, 3.0f);
+    refused.add(flat.data(), flat.size(), 0);
+    EXPECT_EQ(refused.extremes(flat.data(), 4).max, 3.0f); // nothing of the refused samples counted
+    EXPECT_EQ(refused.extremes(flat.data(), 4).min, 3.0f);
+}

@@ -202,3 +202,124 @@ TEST(StarPeakSearch, AnyOrderOfBandsFindsThePeaksOfTheWholePicture)
         }
     }
 }
+
+// Wide rows are searched in pieces, and a piece whose pixels cannot give a box
+// beyond the best so far is left out. The peaks stay those of the plain search:
+// an exact twin of the best box later in the picture (it must not be left
+// out, nor win), a negative sky, a best box in a last piece of one box, a hot
+// pixel, rows without values, fractional pixels; rows in any order.
+TEST(StarPeakSearch, PiecesLeftOutNeverHoldTheBestBox)
+{
+    struct Case {
+        std::string name;
+        int32_t w, h;
+        std::vector<float> p;
+    };
+    std::vector<Case> cases;
+    {
+        auto p = star(600, 40, 50.3, 5.2, 1.3, 20000, 1000, 30, 1);
+        const auto faint = star(600, 40, 400, 30, 1.5, 3000, 0, 0, 2);
+        for (size_t i = 0; i < p.size(); ++i)
+            p[i] += faint[i];
+        for (int32_t dy = -2; dy <= 2; ++dy) // the bright star's patch again, further on
+            for (int32_t dx = -2; dx <= 2; ++dx)
+                p[static_cast<size_t>(20 + dy) * 600 + 450 + dx] =
+                    p[static_cast<size_t>(5 + dy) * 600 + 50 + dx];
+        cases.push_back({"twin", 600, 40, p});
+    }
+    cases.push_back({"negative sky, last piece", 259, 12, star(259, 12, 257, 6, 1.0, 4000, -300, 20, 3)});
+    {
+        auto p = star(262, 9, 259.2, 6.6, 1.1, 6000, 500, 10, 4);
+        p[static_cast<size_t>(2) * 262 + 100] = 65535.0f;
+        cases.push_back({"hot pixel", 262, 9, p});
+    }
+    {
+        auto p = star(600, 20, 520, 12, 1.4, 9000, 200, 15, 5);
+        for (int32_t x = 0; x < 600; ++x)
+            p[static_cast<size_t>(12) * 600 + x] = NAN;
+        cases.push_back({"nan row", 600, 20, p});
+    }
+    cases.push_back({"flat", 600, 7, std::vector<float>(600 * 7, 100.0f)}); // every box ties
+    {
+        // A piece whose brightest pixel stands below the best: its boxes less
+        // their brightest can still win when every pixel is negative.
+        std::vector<float> p(600 * 14, -5000.0f);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                p[static_cast<size_t>(3 + dy) * 600 + 50 + dx] = dy == 0 && dx == 0 ? 20000.0f : -3000.0f;
+                p[static_cast<size_t>(10 + dy) * 600 + 450 + dx] = -2700.0f;
+            }
+        cases.push_back({"negative", 600, 14, p});
+    }
+    {
+        // The best whole box is the first of a piece, in a row whose piece
+        // before it is left out.
+        auto p = star(600, 16, 50.3, 3.2, 1.3, 20000, 1000, 30, 8);
+        p[static_cast<size_t>(10) * 600 + 258] = 1e6f;
+        for (int32_t y = 9; y <= 11; ++y)
+            for (int32_t x : {259, 260})
+                p[static_cast<size_t>(y) * 600 + x] = -10000.0f;
+        cases.push_back({"first box of a piece", 600, 16, p});
+    }
+    cases.push_back({"one vector", 10, 6, star(10, 6, 4, 3, 1.0, 900, 100, 5, 6)});
+    cases.push_back({"smallest", 3, 3, star(3, 3, 1, 1, 1.0, 900, 100, 5, 7)});
+
+    for (const Case& c : cases) {
+        const size_t n = c.p.size(), row = static_cast<size_t>(c.w);
+        const BoxPeaks want = plainBoxSearch(c.p, c.w, c.h);
+        for (const auto& [order, pieces] : {std::pair{"rows", forwardPieces(n, row)},
+                                            {"rows bottom up", backwardPieces(n, row)},
+                                            {"backward 3 rows", backwardPieces(n, 3 * row)}}) {
+            StarPeakSearch search(c.p.data(), c.w, c.h);
+            for (const auto& [at, count] : pieces)
+                search.add(at, count);
+            const BoxPeaks got = search.peaks();
+            EXPECT_EQ(std::tie(got.best, got.x, got.y, got.bestWhole, got.wholeX, got.wholeY),
+                      std::tie(want.best, want.x, want.y, want.bestWhole, want.wholeX, want.wholeY))
+                << c.name << ", " << order;
+        }
+    }
+}
+
+// The pixels counted from the first value above a threshold over the
+// background are those the plain comparison in double precision passes: for
+// values a few steps of single precision either side of the limit, infinities
+// and NaN, at every length around the lanes, and for limits below, above and
+// beyond all values.
+TEST(FirstAbove, CountsWhatTheComparisonInDoublePrecisionPasses)
+{
+    for (const auto& [bg, threshold] : {std::pair{1000.3, 1234.5678},
+                                        {0.0, 0.0},
+                                        {-7.25, 3e-9},
+                                        {1e300, -1e300},
+                                        {1.0, -1e300},
+                                        {5.0, 1e39},
+                                        {2e38, -1e38},
+                                        {0.1, -std::numeric_limits<double>::infinity()}}) {
+        // Values around the limit: the nearest single value and its neighbours.
+        std::vector<float> values;
+        float near = static_cast<float>(bg + threshold);
+        if (!std::isfinite(near))
+            near = std::numeric_limits<float>::max();
+        float up = near, down = near;
+        for (int i = 0; i < 6; ++i) {
+            values.push_back(up);
+            values.push_back(down);
+            up = std::nextafter(up, std::numeric_limits<float>::infinity());
+            down = std::nextafter(down, -std::numeric_limits<float>::infinity());
+        }
+        for (float v : {NAN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                        0.0f, -0.0f, -std::numeric_limits<float>::max()})
+            values.push_back(v);
+        const float from = FirstAbove(bg, threshold);
+        for (int32_t n : {1, 7, 8, 15, 16, 17, 33}) {
+            std::vector<float> row(static_cast<size_t>(n));
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = values[(i * 7 + static_cast<size_t>(n)) % values.size()];
+            int32_t want = 0;
+            for (float v : row)
+                want += static_cast<double>(v) - bg > threshold ? 1 : 0;
+            EXPECT_EQ(CountFrom(row.data(), n, from), want) << bg << " " << threshold << " " << n;
+        }
+    }
+}
