@@ -67,15 +67,52 @@ inline void fillCameraPicture(float* p, int32_t w, int32_t h, uint32_t seed = 1)
         p[n.next() % (static_cast<std::size_t>(w) * h)] = 65535.0f;
 }
 
+// Pictures without a star, the calibration pictures a user opens most: a
+// dark (a level and a few counts of noise) and a flat (a bright level falling
+// off gently to one side and to the edges, with its photon noise).
+enum class Scene { Stars, Dark, Flat };
+
+inline void fillDarkPicture(float* p, int32_t w, int32_t h, uint32_t seed = 1)
+{
+    Noise n(seed);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i)
+        p[i] = std::nearbyint(std::clamp(1000.0f + 12.0f * n.normal(), 0.0f, 65535.0f));
+}
+
+inline void fillFlatPicture(float* p, int32_t w, int32_t h, uint32_t seed = 1)
+{
+    Noise n(seed);
+    const float mx = 0.5f * static_cast<float>(w), my = 0.5f * static_cast<float>(h);
+    const float r2 = mx * mx + my * my;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x) - mx, dy = static_cast<float>(y) - my;
+            const float level = 25000.0f * (1.0f - 0.15f * (dx * dx + dy * dy) / r2) *
+                                (1.0f + 0.05f * static_cast<float>(x) / static_cast<float>(w));
+            const float v = level + 150.0f * n.normal();
+            p[static_cast<std::size_t>(y) * w + x] = std::nearbyint(std::clamp(v, 0.0f, 65535.0f));
+        }
+}
+
 // A frame holding such a picture, marked valid, without statistics.
-inline CCDFrame cameraFrame(int32_t w, int32_t h, uint32_t seed = 1)
+inline CCDFrame cameraFrame(int32_t w, int32_t h, uint32_t seed = 1, Scene scene = Scene::Stars)
 {
     CCDFrame f;
     f.resizePicture(w, h);
     f.PiCount = 1;
     f.PicType = pictype::Single;
     f.FlipSaveModus = -1;
-    fillCameraPicture(f.mutablePixels(), w, h, seed);
+    switch (scene) {
+    case Scene::Stars:
+        fillCameraPicture(f.mutablePixels(), w, h, seed);
+        break;
+    case Scene::Dark:
+        fillDarkPicture(f.mutablePixels(), w, h, seed);
+        break;
+    case Scene::Flat:
+        fillFlatPicture(f.mutablePixels(), w, h, seed);
+        break;
+    }
     f.markValid();
     return f;
 }

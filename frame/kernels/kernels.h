@@ -97,7 +97,9 @@ struct StarCentre {
 // centroid weighted by a Gaussian of that size around the current estimate,
 // repeated until it moves less than 1e-4 px. The weighting keeps the noise of the
 // far pixels out and has the star's centre as its fixed point for any symmetric
-// profile. Needs at least 3 x 3 pixels and a peak above the background.
+// profile. Needs at least 3 x 3 pixels and a peak above the background. Light
+// above half the peak wider than any star (more than 64 px across, as in a
+// dark or a flat) holds no star: the centre is then the peak's box itself.
 StarCentre GetFourierCenter(const float* pixels, int32_t width, int32_t height);
 
 // Step 1 of the centre, the box search: for every inner pixel the sum of its

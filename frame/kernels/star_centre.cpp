@@ -41,6 +41,10 @@ Background borderBackground(const float* p, int32_t w, int32_t h)
     return b;
 }
 
+// No star image is wider than this at half its peak (pixels): seeing and
+// focus give a few to some tens. Wider light has no star to centre on.
+constexpr double kWidestStarFwhm = 64.0;
+
 // The box rows go in pieces of this many boxes.
 constexpr int32_t kPiece = 256;
 
@@ -383,6 +387,18 @@ StarCentre GetFourierCenter(const float* p, int32_t w, int32_t h, const BoxPeaks
     const double fwhm = 2 * std::sqrt(std::max(count, 1) / 3.14159265358979);
     const double sigma = std::clamp(fwhm / 2.3548, 0.7, std::max(w, h) / 4.0);
     const int32_t reach = static_cast<int32_t>(std::ceil(3 * sigma));
+
+    // Light above half the peak over a patch wider than any star (a dark's
+    // noise, a flat's level) is no star: the centre is the peak's box. The
+    // centroid of such a window would pass over most of the picture up to 30
+    // times and find a point that means nothing. A window too small to hold
+    // such a patch never gets here.
+    if (sigma > kWidestStarFwhm / 2.3548) {
+        r.x = px;
+        r.y = py;
+        r.found = true;
+        return r;
+    }
 
     // 3. Gaussian-weighted centroid, repeated from the peak until it settles.
     double cx = px, cy = py;

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "bench/support/bench_pictures.h"
 #include "bench/support/bench_references.h"
@@ -55,12 +56,12 @@ struct Picture {
     CCDFrame frame;
 };
 
-Picture& picture(int32_t w, int32_t h)
+Picture& picture(int32_t w, int32_t h, kov::bench::Scene scene = kov::bench::Scene::Stars)
 {
-    static std::map<int64_t, Picture> cache;
-    Picture& p = cache[int64_t{w} << 32 | h];
+    static std::map<std::tuple<int32_t, int32_t, kov::bench::Scene>, Picture> cache;
+    Picture& p = cache[{w, h, scene}];
     if (p.frame.Width == 0) {
-        p.frame = kov::bench::cameraFrame(w, h);
+        p.frame = kov::bench::cameraFrame(w, h, 1, scene);
         kov::setMaxMin(p.frame);
     }
     return p;
@@ -207,10 +208,12 @@ void BM_ReadCfitsioMinMax(benchmark::State& state)
 
 // "Öffnen" of a FITS picture (LoadCCDFrame: the pixels, the statistics and the
 // star centre) divided by cfitsio's bare float read of the same pixels, each
-// iteration one of each, so the ratio holds on a busy machine.
+// iteration one of each, so the ratio holds on a busy machine. Argument 3: the
+// picture, 0 with stars, 1 a dark, 2 a flat (Scene).
 void BM_OpenOverCfitsioRead(benchmark::State& state)
 {
-    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    Picture& p = picture(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                         static_cast<kov::bench::Scene>(state.range(3)));
     const std::string ours = fileName(state, "ours");
     const std::string theirs = fileName(state, "cfitsio");
     if (!kov::WriteFIT(p.frame, ours))
@@ -248,10 +251,20 @@ void sizesAndPlaces(benchmark::internal::Benchmark* b)
     b->ArgNames({"w", "h", "disk"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void sizesPlacesAndScenes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t scene : {0, 1, 2})
+        for (int64_t where : {0, 1}) {
+            b->Args({3072, 2048, where, scene});
+            b->Args({8192, 8192, where, scene});
+        }
+    b->ArgNames({"w", "h", "disk", "scene"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteFIT)->Apply(sizesAndPlaces);
 BENCHMARK(BM_WriteCfitsioFsync)->Apply(sizesAndPlaces);
 BENCHMARK(BM_ReadFIT)->Apply(sizesAndPlaces);
 BENCHMARK(BM_ReadCfitsioMinMax)->Apply(sizesAndPlaces);
-BENCHMARK(BM_OpenOverCfitsioRead)->Apply(sizesAndPlaces);
+BENCHMARK(BM_OpenOverCfitsioRead)->Apply(sizesPlacesAndScenes);

@@ -68,6 +68,27 @@ void BM_GetFourierCenter64(benchmark::State& state)
 }
 BENCHMARK(BM_GetFourierCenter64)->Unit(benchmark::kMicrosecond);
 
+// A dark (noise and hot pixels, no star) on the largest chip: the box search,
+// which leaves out no piece of such a picture, and the whole centre.
+void BM_StarPeakSearchDark(benchmark::State& state)
+{
+    const auto& p = fullFrame();
+    for (auto _ : state) {
+        StarPeakSearch search(p.data(), kW, kH);
+        search.add(0, p.size());
+        benchmark::DoNotOptimize(search.peaks());
+    }
+}
+BENCHMARK(BM_StarPeakSearchDark)->Unit(benchmark::kMillisecond);
+
+void BM_GetFourierCenterDark(benchmark::State& state)
+{
+    const auto& p = fullFrame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetFourierCenter(p.data(), kW, kH));
+}
+BENCHMARK(BM_GetFourierCenterDark)->Unit(benchmark::kMillisecond);
+
 void BM_FITFloat2Byte(benchmark::State& state)
 {
     const auto& p = fullFrame();

@@ -99,6 +99,62 @@ TEST(GetFourierCenter, StarOnASinglePixelIsFound)
     EXPECT_NEAR(r.y, 37.0, 0.05);
 }
 
+// Light wider than any star holds no star: the centre is the peak's box, the
+// same on every run. A broad star and a window too small for such light keep
+// their centroid.
+TEST(GetFourierCenter, LightWiderThanAStarIsCentredOnItsPeak)
+{
+    const int32_t w = 600, h = 400;
+    // A flat: a smooth level brightest at (200, 150), off the middle, so a
+    // centroid over the picture would lie elsewhere.
+    std::vector<float> flat(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            flat[static_cast<size_t>(y) * w + x] =
+                static_cast<float>(20000.0 - 0.02 * ((x - 200) * (x - 200) + (y - 150) * (y - 150)));
+    // A dark: a bias level with a few counts of even noise, its brightest box
+    // where the noise put it; and the same with a gentle gradient.
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    std::vector<float> dark(flat.size());
+    for (float& v : dark)
+        v = static_cast<float>(1000 + noise(rng));
+    auto sloped = dark;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            sloped[static_cast<size_t>(y) * w + x] += static_cast<float>(0.05 * x + 0.03 * y);
+    for (const auto& [name, p] : {std::pair{"flat", flat}, {"dark", dark}, {"sloped dark", sloped}}) {
+        StarPeakSearch search(p.data(), w, h);
+        search.add(0, p.size());
+        const BoxPeaks& b = search.peaks();
+        const StarCentre r = GetFourierCenter(p.data(), w, h);
+        ASSERT_TRUE(r.found) << name;
+        // The whole box decides where no box without its brightest pixel stands out.
+        const bool whole = r.x == b.wholeX && r.y == b.wholeY;
+        EXPECT_TRUE((r.x == b.x && r.y == b.y) || whole) << name << " got " << r.x << "," << r.y;
+        if (std::string(name) == "flat") {
+            EXPECT_EQ(r.x, 200.0);
+            EXPECT_EQ(r.y, 150.0);
+        }
+    }
+
+    // A star 40 px across at half its peak on the same large picture, and a
+    // flat's level in a window of 100 x 100: both keep the centroid.
+    const auto broad = star(w, h, 300.3, 200.6, 17.0, 3000, 1000, 10, 22);
+    const StarCentre rb = GetFourierCenter(broad.data(), w, h);
+    EXPECT_NEAR(rb.x, 300.3, 0.2);
+    EXPECT_NEAR(rb.y, 200.6, 0.2);
+    std::vector<float> window(100 * 100);
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 100; ++x)
+            window[static_cast<size_t>(y) * 100 + x] =
+                flat[static_cast<size_t>(y + 100) * w + x + 170]; // peak at (30, 50)
+    const StarCentre rw = GetFourierCenter(window.data(), 100, 100);
+    ASSERT_TRUE(rw.found);
+    EXPECT_GT(rw.x, 31.0); // drawn toward the window's middle, off the peak
+    EXPECT_NEAR(rw.y, 50.0, 0.1);
+}
+
 namespace {
 
 // The box search as a plain loop over the finished picture: the first box (row by
