@@ -16,9 +16,9 @@
 #include <string>
 
 #include "bench/support/bench_main.h"
+#include "core/widgets/row_list_view.h"
+#include "core/widgets/top_rows_model.h"
 #include "guiding/protocol/guide_protocol.h"
-#include "guiding/window/protocol_list.h"
-#include "guiding/window/row_list_view.h"
 #include "platform/clock.h"
 #include "platform/program.h"
 
@@ -68,7 +68,7 @@ template <Shown shown> void protocolRowPerCycle(benchmark::State& state)
     kov::ProtocolRows rows;
     fill(rows, length);
     kov::RowListView view;
-    kov::ProtocolListModel model(rows);
+    kov::TopRowsModel model(rows);
     QListWidget list;
     list.setUniformItemSizes(true);
     uint64_t listAdded = 0;
