@@ -15,6 +15,24 @@
 namespace kov {
 namespace {
 
+std::string shown(const QAbstractItemView& view, int row)
+{
+    return view.model()->index(row, 0).data().toString().toStdString();
+}
+
+// The view's rows, top to bottom, against the rows kept.
+::testing::AssertionResult showsRows(const QAbstractItemView& view, const TopRows& rows)
+{
+    const int count = view.model()->rowCount();
+    if (static_cast<std::size_t>(count) != rows.size())
+        return ::testing::AssertionFailure() << count << " rows shown, " << rows.size() << " written";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (shown(view, static_cast<int>(i)) != rows[i])
+            return ::testing::AssertionFailure()
+                   << "row " << i << " shows " << shown(view, static_cast<int>(i)) << ", written " << rows[i];
+    return ::testing::AssertionSuccess();
+}
+
 // Two pictures alike but for the edges a painter smooths a shade apart (a
 // selection's corner painted alone or with its neighbours); a row's text out
 // of place differs by far more.
@@ -55,11 +73,46 @@ struct RowsView {
             rows.insertTop("row " + std::to_string(next++) + tail);
         model.sync();
     }
+    void clear()
+    {
+        rows.clear();
+        next = 0;
+        model.sync();
+    }
     int wholeRows() const { return view.viewport()->height() / view.rowHeight(); }
     QScrollBar& bar() const { return *view.verticalScrollBar(); }
     std::string rowAt(int y) const { return view.indexAt(QPoint(5, y)).data().toString().toStdString(); }
     std::string current() const { return view.currentIndex().data().toString().toStdString(); }
 };
+
+TEST(RowListView, ShowsTheNewestRowsThroughTheCapAndAfterAClearing)
+{
+    RowsView p;
+    struct Step {
+        const char* what;
+        int written; // rows written before the look (0: the list is cleared first)
+    };
+    const Step steps[] = {
+        {"one row", 1},
+        {"several rows between two looks", 3},
+        {"up to one below the cap", kCap - 5},
+        {"the cap reached and passed by one", 2},
+        {"three more: the three oldest go", 3},
+        {"more than the cap between two looks", kCap + 2},
+        {"cleared, then rows with texts the list showed", 0},
+    };
+    for (const Step& s : steps) {
+        if (s.written == 0) {
+            p.clear();
+            p.write(2);
+        }
+        p.write(s.written);
+        ASSERT_TRUE(showsRows(p.view, p.rows)) << s.what;
+        // Scrolled to its end, the view shows the oldest row at the bottom.
+        EXPECT_EQ(p.bar().maximum(), std::max(0, static_cast<int>(p.rows.size()) - p.wholeRows())) << s.what;
+    }
+    EXPECT_EQ(shown(p.view, 0), "row 1");
+}
 
 // As in a list box: a row the user chose stays chosen while rows come on top,
 // and when the full list drops it the oldest row left is chosen; the rows
