@@ -24,9 +24,12 @@
 
 namespace {
 
+// Messages of one width at any length of the list (a wider row costs more to
+// paint), as the messages of a series are.
 std::string message(std::size_t n)
 {
-    return "21:14:05 : Bild " + std::to_string(n) + " gespeichert: serie_" + std::to_string(n) + ".fit";
+    const std::string number = std::to_string(1000000 + n).substr(1);
+    return "21:14:05 : Bild " + number + " gespeichert: serie_" + number + ".fit";
 }
 
 // The list as the window shows it now.
