@@ -191,8 +191,9 @@ QGroupBox* FrmCamOption::buildMessageArea()
     auto* msgL = new QGridLayout(box);
     lblMsg_ = named(new QLabel, "lblMsg");
     lblMsg_->setTextFormat(Qt::PlainText);
-    // A message comes with every exposure all night: the list shows the
-    // messages' rows as they are, and a new one costs the same at any length.
+    // A message comes with every exposure all night and the list is never
+    // cut: the view reads the messages where the window keeps them and is told
+    // only of the new one on top, so each costs the same at any length.
     lstMsg_ = named(new RowListView, "lstMsg");
     msgList_ = std::make_unique<TopRowsModel>(logic_->lstMsg);
     lstMsg_->setModel(msgList_.get());
