@@ -351,8 +351,11 @@ void CamWindow::showCapMsg(std::string strMsg, bool blnWithMsgBox, bool blnFett)
     lblMsg = strMsg;
     lblMsgBold = blnFett;
     writeTraceFile(strMsg, true);
-    if (!strMsg.empty())
-        lstMsg.insert(lstMsg.begin(), timeOfDay() + " : " + strMsg);
+    if (!strMsg.empty()) {
+        lstMsg.insertTop(timeOfDay() + " : " + strMsg);
+        lstMsgIndex = 0;
+        lstMsgToolTip = lstMsg.front();
+    }
     notify();
 }
 
@@ -367,14 +370,18 @@ void CamWindow::MenueVisible(bool isVisible)
 
 void CamWindow::lstMsg_Click(int index)
 {
-    if (index >= 0 && static_cast<size_t>(index) < lstMsg.size())
+    if (index >= 0 && static_cast<size_t>(index) < lstMsg.size()) {
+        lstMsgIndex = index;
         lblMsg = lstMsg[static_cast<size_t>(index)];
+        lstMsgToolTip = lblMsg;
+    }
     notify();
 }
 
 void CamWindow::cmdMsgClear_Click()
 {
     lstMsg.clear();
+    lstMsgIndex = -1;
     notify();
 }
 

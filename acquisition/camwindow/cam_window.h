@@ -18,6 +18,7 @@
 #include "acquisition/camwindow/preview_frame.h"
 #include "acquisition/camwindow/series_run.h"
 #include "core/paths/pic_windows.h"
+#include "core/rows/top_rows.h"
 #include "display/model/histogram.h"
 #include "display/model/pic_protocol.h"
 #include "frame/record/ccd_frame.h"
@@ -47,7 +48,9 @@ public:
     std::string Caption = "Kamera";
     std::string lblMsg;
     bool lblMsgBold = false;
-    std::vector<std::string> lstMsg;         // newest first
+    TopRows lstMsg;       // "time : message", newest first
+    int lstMsgIndex = -1; // the chosen entry (-1: none)
+    std::string lstMsgToolTip;
     std::array<std::string, 4> StatusBar1{}; // panels 1 to 3
     std::string lblIstTemp;
     int pgbPower = 0;

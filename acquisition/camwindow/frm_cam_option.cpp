@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
@@ -34,6 +33,8 @@
 #include "core/place/form_position.h"
 #include "core/place/window_place.h"
 #include "core/widgets/qt_controls.h"
+#include "core/widgets/row_list_view.h"
+#include "core/widgets/top_rows_model.h"
 #include "core/widgets/widget_window.h"
 #include "display/model/main_link.h"
 #include "display/model/picture_views.h"
@@ -190,7 +191,12 @@ QGroupBox* FrmCamOption::buildMessageArea()
     auto* msgL = new QGridLayout(box);
     lblMsg_ = named(new QLabel, "lblMsg");
     lblMsg_->setTextFormat(Qt::PlainText);
-    lstMsg_ = named(new QListWidget, "lstMsg");
+    // A message comes with every exposure all night and the list is never
+    // cut: the view reads the messages where the window keeps them and is told
+    // only of the new one on top, so each costs the same at any length.
+    lstMsg_ = named(new RowListView, "lstMsg");
+    msgList_ = std::make_unique<TopRowsModel>(logic_->lstMsg);
+    lstMsg_->setModel(msgList_.get());
     cmdHinweisMaxMin_ = named(new QPushButton(">"), "cmdHinweisMaxMin");
     cmdHinweisMaxMin_->setFixedWidth(28);
     auto* clear = named(new QPushButton("Löschen"), "cmdMsgClear");
@@ -198,10 +204,11 @@ QGroupBox* FrmCamOption::buildMessageArea()
     msgL->addWidget(cmdHinweisMaxMin_, 0, 1);
     msgL->addWidget(lstMsg_, 1, 0, 1, 2);
     msgL->addWidget(clear, 2, 0, 1, 2);
-    connect(lstMsg_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!refreshing_)
-            logic_->lstMsg_Click(row);
-    });
+    connect(lstMsg_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!refreshing_)
+                    logic_->lstMsg_Click(current.row());
+            });
     connect(clear, &QPushButton::clicked, this, [this] { logic_->cmdMsgClear_Click(); });
     connect(cmdHinweisMaxMin_, &QPushButton::clicked, this, [this] { logic_->cmdHinweisMaxMin_Click(); });
     return box;
@@ -291,16 +298,12 @@ void FrmCamOption::refresh()
         f.setBold(w.lblMsgBold);
         lblMsg_->setFont(f);
     }
-    if (lstMsg_->count() != static_cast<int>(w.lstMsg.size()) ||
-        (!w.lstMsg.empty() && lstMsg_->item(0)->text() != q(w.lstMsg.front()))) {
-        lstMsg_->clear();
-        for (const auto& m : w.lstMsg)
-            lstMsg_->addItem(q(m));
-        if (!w.lstMsg.empty()) {
-            lstMsg_->setCurrentRow(0);
-            lstMsg_->setToolTip(q(w.lstMsg.front()));
-        }
-    }
+    msgList_->sync();
+    const int chosen = w.lstMsgIndex < msgList_->rowCount() ? w.lstMsgIndex : -1;
+    if (lstMsg_->currentIndex().row() != chosen)
+        lstMsg_->setCurrentIndex(msgList_->index(chosen));
+    if (lstMsg_->toolTip() != q(w.lstMsgToolTip))
+        lstMsg_->setToolTip(q(w.lstMsgToolTip));
     if (cmdHinweisMaxMin_->text() != q(w.cmdHinweisMaxMin)) {
         cmdHinweisMaxMin_->setText(q(w.cmdHinweisMaxMin));
         placeMessageArea();

@@ -15,7 +15,6 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -28,6 +27,8 @@ class CorrectionPage;
 class FitPage;
 class MosaicPage;
 class PreviewImage;
+class RowListView;
+class TopRowsModel;
 class FramePage;
 class SeriesPage;
 
@@ -58,6 +59,7 @@ private:
     void placeMessageArea();
 
     std::unique_ptr<CamWindow> logic_;
+    std::unique_ptr<TopRowsModel> msgList_; // goes before the rows it reads (logic_)
     QImage rendered_;
     QGridLayout* grid_ = nullptr;
     QTabWidget* tabStrip1_ = nullptr;
@@ -75,7 +77,7 @@ private:
     FitPage* fitPage_ = nullptr;
     QGroupBox* fraMsg_ = nullptr;
     QLabel* lblMsg_ = nullptr;
-    QListWidget* lstMsg_ = nullptr;
+    RowListView* lstMsg_ = nullptr;
     QPushButton* cmdHinweisMaxMin_ = nullptr;
     QWidget* previewHost_ = nullptr;
     PreviewImage* image1_ = nullptr;

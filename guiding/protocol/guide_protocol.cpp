@@ -98,22 +98,6 @@ void appendGuideProtocol(const std::string& path, const ProtocolRows& rows)
         throw KovError(kPathFileAccess, why.empty() ? path : why, "cmdProtSave_Click");
 }
 
-void ProtocolRows::insertTop(std::string row)
-{
-    if (rows_.size() >= kGuideProtocolMaxRows)
-        rows_.pop_back();
-    rows_.push_front(std::move(row));
-    ++written_;
-    ++added_;
-}
-
-void ProtocolRows::clear()
-{
-    rows_.clear();
-    written_ = 0;
-    ++clears_;
-}
-
 void GuideProtocol::writeEntry(float devX, float devY, const std::string& action, int32_t expCounter,
                                const std::string& window)
 {

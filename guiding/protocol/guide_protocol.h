@@ -5,10 +5,10 @@
 // before deleting and closing.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "core/rows/top_rows.h"
 #include "platform/clock.h"
 
 namespace kov {
@@ -19,34 +19,11 @@ inline constexpr const char* kGuideProtocolHeader =
 inline constexpr std::size_t kGuideProtocolMaxRows = 32767;
 
 // The protocol list's rows, newest first. A full list (a long night of short
-// guide pictures) drops its oldest row for each new one, so the latest rows
-// are always there. Adding a row costs the same at any length, and the two
-// counters let a view add just the new rows: added() counts every row put on
-// top, clears() every clearing.
-class ProtocolRows {
+// guide pictures) drops its oldest row for each new one; the running number of
+// the next row counts on from written().
+class ProtocolRows : public TopRows {
 public:
-    bool empty() const { return rows_.empty(); }
-    std::size_t size() const { return rows_.size(); }
-    const std::string& front() const { return rows_.front(); }
-    const std::string& back() const { return rows_.back(); }
-    const std::string& operator[](std::size_t i) const { return rows_[i]; }
-    auto begin() const { return rows_.begin(); }
-    auto end() const { return rows_.end(); }
-
-    // Puts a row on top; in a full list the oldest row goes.
-    void insertTop(std::string row);
-    void clear();
-    // Rows put on top since the list was last empty, the dropped ones included:
-    // the running number of the next row counts on from it.
-    std::size_t written() const { return written_; }
-    uint64_t added() const { return added_; }
-    uint64_t clears() const { return clears_; }
-
-private:
-    std::deque<std::string> rows_;
-    std::size_t written_ = 0;
-    uint64_t added_ = 0;
-    uint64_t clears_ = 0;
+    ProtocolRows() : TopRows(kGuideProtocolMaxRows) {}
 };
 
 // A deviation in its five-character column: one decimal (halves to even) with

@@ -195,7 +195,7 @@ FrmGuide::FrmGuide(QWidget* parent) : QWidget(parent), logic_(std::make_unique<G
     QFont mono("Courier New");
     mono.setStyleHint(QFont::Monospace);
     lstProtokoll_->setFont(mono);
-    protocolList_ = std::make_unique<ProtocolListModel>(logic.lstProtokoll);
+    protocolList_ = std::make_unique<TopRowsModel>(logic.lstProtokoll);
     lstProtokoll_->setModel(protocolList_.get());
     lblLegende_->setFont(mono);
     // Parts put their protocol buttons here; the window gives them their places in the frame.

@@ -18,11 +18,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/widgets/row_list_view.h"
+#include "core/widgets/top_rows_model.h"
 #include "display/model/main_link.h"
 #include "guiding/graphics/guide_layout.h"
 #include "guiding/window/guide_window.h"
-#include "guiding/window/protocol_list.h"
-#include "guiding/window/row_list_view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -96,7 +96,7 @@ private:
     QGroupBox* fraProtokoll_ = nullptr;
     QVBoxLayout* protocolButtons_ = nullptr;
     RowListView* lstProtokoll_ = nullptr;
-    std::unique_ptr<ProtocolListModel> protocolList_; // goes before the rows it reads (logic_)
+    std::unique_ptr<TopRowsModel> protocolList_; // goes before the rows it reads (logic_)
     QPushButton* cmdStartStop_ = nullptr;
     QPushButton* cmdSingleStep_ = nullptr;
     QPushButton* cmdStop_ = nullptr;

@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <string>
 
-#include "bench/support/bench_main.h"
+#include "bench/support/bench_widgets.h"
+#include "core/widgets/row_list_view.h"
+#include "core/widgets/top_rows_model.h"
 #include "guiding/protocol/guide_protocol.h"
-#include "guiding/window/protocol_list.h"
-#include "guiding/window/row_list_view.h"
 #include "platform/clock.h"
 #include "platform/program.h"
 
@@ -68,7 +68,7 @@ template <Shown shown> void protocolRowPerCycle(benchmark::State& state)
     kov::ProtocolRows rows;
     fill(rows, length);
     kov::RowListView view;
-    kov::ProtocolListModel model(rows);
+    kov::TopRowsModel model(rows);
     QListWidget list;
     list.setUniformItemSizes(true);
     uint64_t listAdded = 0;
@@ -125,8 +125,5 @@ BENCHMARK(BM_ProtocolRowPerCycleWholeList)->Arg(100)->Arg(30000)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return kov::bench::runBenchmarks(argc, argv);
+    return kov::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -147,11 +147,17 @@ TEST_F(CamWindowTest, MessagesGoToTheListNewestFirstAndEmptyOnesOnlyToTheLabel)
     w.showCapMsg("", false, false);
     ASSERT_EQ(w.lstMsg.size(), 2u);
     EXPECT_NE(w.lstMsg[0].find(" : zwei"), std::string::npos);
+    EXPECT_EQ(w.lstMsgIndex, 0);
+    EXPECT_EQ(w.lstMsgToolTip, w.lstMsg[0]);
     EXPECT_EQ(w.lblMsg, "");
     w.lstMsg_Click(1);
+    EXPECT_EQ(w.lblMsg, w.lstMsg[1]);
     EXPECT_NE(w.lblMsg.find("eins"), std::string::npos);
+    EXPECT_EQ(w.lstMsgIndex, 1);
+    EXPECT_EQ(w.lstMsgToolTip, w.lstMsg[1]);
     w.cmdMsgClear_Click();
     EXPECT_TRUE(w.lstMsg.empty());
+    EXPECT_EQ(w.lstMsgIndex, -1);
 }
 
 // What the exposure road must not let pass unseen (a guiding partner gone

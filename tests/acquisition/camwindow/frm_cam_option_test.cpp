@@ -3,6 +3,7 @@
 #include "acquisition/camwindow/frm_cam_option.h"
 #include "acquisition/camwindow/preview_image.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -164,6 +165,68 @@ TEST_F(FrmCamOptionTest, AnEscapeThatClosedAMenuLeavesThePreviewAlone)
     services.clock().onSleep(nullptr);
     QTest::keyRelease(vorschau, Qt::Key_Escape);
     w.logic().objCCDFrame.Modified = false;
+}
+
+// The notes list: each message on top with its time, chosen and the list's
+// tool tip, wherever the user had scrolled to; a click on an older one puts
+// it into the label and both tool tips; the clear button empties the list.
+TEST_F(FrmCamOptionTest, TheNotesListShowsEachMessageOnTopAndAChosenOneInTheLabel)
+{
+    setDemo(false);
+    FrmCamOption w;
+    w.resize(900, 700);
+    w.show();
+    auto* list = w.findChild<QAbstractItemView*>("lstMsg");
+    auto* label = w.findChild<QLabel*>("lblMsg");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(label, nullptr);
+    const auto row = [list](int r) { return list->model()->index(r, 0).data().toString().toStdString(); };
+    const auto rows = [list] { return list->model()->rowCount(); };
+    const auto tip = [](const QWidget* c) { return c->toolTip().toStdString(); };
+    const auto showsNewest = [&](int count, const std::string& newest) -> ::testing::AssertionResult {
+        if (rows() != count)
+            return ::testing::AssertionFailure() << rows() << " rows, " << count << " messages";
+        for (int r = 0; r < count; ++r)
+            if (row(r) != w.logic().lstMsg[static_cast<std::size_t>(r)])
+                return ::testing::AssertionFailure() << "row " << r << " shows " << row(r);
+        if (row(0).find(" : " + newest) != 8) // after the time, hh:nn:ss
+            return ::testing::AssertionFailure() << "on top: " << row(0);
+        if (list->currentIndex().row() != 0 || !list->selectionModel()->isSelected(list->currentIndex()))
+            return ::testing::AssertionFailure() << "chosen: row " << list->currentIndex().row();
+        if (tip(list) != row(0))
+            return ::testing::AssertionFailure() << "tool tip " << tip(list);
+        if (list->indexAt(QPoint(5, 2)).row() != 0)
+            return ::testing::AssertionFailure() << "the newest row is out of view";
+        return ::testing::AssertionSuccess();
+    };
+    const auto say = [&](const std::string& text) { w.logic().showCapMsg(text, false, false); };
+
+    say("Meldung 0");
+    EXPECT_TRUE(showsNewest(1, "Meldung 0"));
+    for (int i = 1; i < 60; ++i) // more than the list shows
+        say("Meldung " + std::to_string(i));
+    EXPECT_TRUE(showsNewest(60, "Meldung 59"));
+
+    // An older message clicked; the list scrolled on.
+    list->scrollTo(list->model()->index(40, 0));
+    QApplication::processEvents();
+    const QRect at = list->visualRect(list->model()->index(40, 0));
+    ASSERT_TRUE(list->viewport()->rect().contains(at.center()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(label->text().toStdString(), row(40));
+    EXPECT_EQ(tip(label), row(40));
+    EXPECT_EQ(tip(list), row(40));
+    EXPECT_NE(row(40).find("Meldung 19"), std::string::npos);
+    // The next message is chosen again and shown at the top.
+    say("Meldung 60");
+    EXPECT_TRUE(showsNewest(61, "Meldung 60"));
+    EXPECT_EQ(label->text().toStdString(), "Meldung 60");
+
+    w.findChild<QPushButton*>("cmdMsgClear")->click();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(list->currentIndex().isValid());
+    say("Meldung 61");
+    EXPECT_TRUE(showsNewest(1, "Meldung 61"));
 }
 
 } // namespace

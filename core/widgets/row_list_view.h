@@ -1,6 +1,6 @@
 #pragma once
 // A list view for long lists of one-line rows of one height, such as the
-// guide protocol: placing, painting, hit-testing and scrolling look only at
+// guide protocol or the camera window's messages: placing, painting, hit-testing and scrolling look only at
 // the rows in view, so a row put on top costs the same with a hundred rows as
 // with thirty thousand. (A QListView lays out every row on each insert.)
 //

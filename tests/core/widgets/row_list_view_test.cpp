@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "guiding/window/protocol_list.h"
-#include "guiding/window/row_list_view.h"
+#include "core/rows/top_rows.h"
+#include "core/widgets/row_list_view.h"
+#include "core/widgets/top_rows_model.h"
 
 namespace kov {
 namespace {
@@ -19,8 +20,8 @@ std::string shown(const QAbstractItemView& view, int row)
     return view.model()->index(row, 0).data().toString().toStdString();
 }
 
-// The view's rows, top to bottom, against the protocol's.
-::testing::AssertionResult showsRows(const QAbstractItemView& view, const ProtocolRows& rows)
+// The view's rows, top to bottom, against the rows kept.
+::testing::AssertionResult showsRows(const QAbstractItemView& view, const TopRows& rows)
 {
     const int count = view.model()->rowCount();
     if (static_cast<std::size_t>(count) != rows.size())
@@ -49,15 +50,17 @@ std::string shown(const QAbstractItemView& view, int row)
     return ::testing::AssertionSuccess();
 }
 
-// The protocol in the window's list.
-struct ProtocolView {
-    ProtocolRows rows;
-    ProtocolListModel model{rows};
+// Rows with a cap in the view.
+constexpr int kCap = 300;
+
+struct RowsView {
+    TopRows rows{kCap};
+    TopRowsModel model{rows};
     RowListView view;
     int next = 0;
     std::string tail; // after each row's number
 
-    ProtocolView()
+    RowsView()
     {
         view.setModel(&model);
         view.resize(300, 200);
@@ -82,9 +85,9 @@ struct ProtocolView {
     std::string current() const { return view.currentIndex().data().toString().toStdString(); }
 };
 
-TEST(ProtocolListView, ShowsTheNewestRowsThroughTheCapAndAfterAClearing)
+TEST(RowListView, ShowsTheNewestRowsThroughTheCapAndAfterAClearing)
 {
-    ProtocolView p;
+    RowsView p;
     struct Step {
         const char* what;
         int written; // rows written before the look (0: the list is cleared first)
@@ -92,10 +95,10 @@ TEST(ProtocolListView, ShowsTheNewestRowsThroughTheCapAndAfterAClearing)
     const Step steps[] = {
         {"one row", 1},
         {"several rows between two looks", 3},
-        {"up to one below the cap", static_cast<int>(kGuideProtocolMaxRows) - 5},
+        {"up to one below the cap", kCap - 5},
         {"the cap reached and passed by one", 2},
         {"three more: the three oldest go", 3},
-        {"more than the cap between two looks", static_cast<int>(kGuideProtocolMaxRows) + 2},
+        {"more than the cap between two looks", kCap + 2},
         {"cleared, then rows with texts the list showed", 0},
     };
     for (const Step& s : steps) {
@@ -112,12 +115,12 @@ TEST(ProtocolListView, ShowsTheNewestRowsThroughTheCapAndAfterAClearing)
 }
 
 // As in a list box: a row the user chose stays chosen while rows come on top,
-// and when the full protocol drops it the oldest row left is chosen; the rows
+// and when the full list drops it the oldest row left is chosen; the rows
 // in view stay where the scroll bar puts them, so the newest row shows at once
 // when the view is at the top.
-TEST(ProtocolListView, AChosenRowAndTheScrollBarKeepTheirPlaceAsRowsComeOnTop)
+TEST(RowListView, AChosenRowAndTheScrollBarKeepTheirPlaceAsRowsComeOnTop)
 {
-    ProtocolView p;
+    RowsView p;
     p.write(100);
     p.view.setCurrentIndex(p.model.index(30));
     ASSERT_EQ(p.current(), "row 69");
@@ -133,7 +136,7 @@ TEST(ProtocolListView, AChosenRowAndTheScrollBarKeepTheirPlaceAsRowsComeOnTop)
     p.write(1);
     EXPECT_EQ(p.rowAt(0), "row 102");
 
-    p.write(static_cast<int>(kGuideProtocolMaxRows) - 104); // one below the cap
+    p.write(kCap - 104); // one below the cap
     p.view.setCurrentIndex(p.model.index(p.model.rowCount() - 1));
     ASSERT_EQ(p.current(), "row 0");
     p.write(1);
@@ -145,9 +148,9 @@ TEST(ProtocolListView, AChosenRowAndTheScrollBarKeepTheirPlaceAsRowsComeOnTop)
 
 // What the screen shows after rows came in one look at a time, some only
 // shifted on it, is what painting the whole view anew shows.
-TEST(ProtocolListView, TheScreenShowsWhatAFullPaintShows)
+TEST(RowListView, TheScreenShowsWhatAFullPaintShows)
 {
-    ProtocolView p;
+    RowsView p;
     p.tail = "|12:00:00|  1.5| -0.5|x|x|N|0000|0000|0150|0|384|284|";
     p.view.resize(220, 160); // rows wider than the view: the horizontal bar too
     const auto onScreen = [&] {
@@ -168,7 +171,7 @@ TEST(ProtocolListView, TheScreenShowsWhatAFullPaintShows)
         {"two rows while the user looks at older ones", 10, -1, 2, 12},
         {"a row while the end of the list is in view", 1000, -1, 1, -1},
         {"a row with the view scrolled right", -1, 30, 1, -1},
-        {"up to the cap, the end in view", 100000, 0, static_cast<int>(kGuideProtocolMaxRows) - 47, -1},
+        {"up to the cap, the end in view", 100000, 0, kCap - 47, -1},
         {"a row at the cap with the oldest row in view", 100000, -1, 1, -1},
         {"a row at the cap, the view at the top", 0, -1, 1, 0},
     };
@@ -186,7 +189,7 @@ TEST(ProtocolListView, TheScreenShowsWhatAFullPaintShows)
         ASSERT_GT(p.view.horizontalScrollBar()->maximum(), 30);
         ASSERT_TRUE(alike(onScreen(), painted())) << s.what;
     }
-    // Painted between the protocol's new rows and the look at them (a guide
+    // Painted between the rows put on top and the look at them (a guide
     // cycle lets events run), the view shows the rows it was told of, so that
     // shifting them at the look is right.
     for (int i = 0; i < 2; ++i)
@@ -200,9 +203,9 @@ TEST(ProtocolListView, TheScreenShowsWhatAFullPaintShows)
 
 // The view looks as the list box it stands for: the same rows in the same
 // fixed-pitch font, plain, with a row chosen and scrolled down and right.
-TEST(ProtocolListView, LooksAsAListBoxOfTheSameRows)
+TEST(RowListView, LooksAsAListBoxOfTheSameRows)
 {
-    ProtocolView p;
+    RowsView p;
     // Rows of one width, as the protocol's columns are, and a shorter one.
     for (int i = 1; i <= 150; ++i) {
         const std::string count = std::to_string(10000 + i).substr(1);
@@ -238,9 +241,9 @@ TEST(ProtocolListView, LooksAsAListBoxOfTheSameRows)
 }
 
 // The mouse and the keys reach every row, and the view follows the cursor.
-TEST(ProtocolListView, ClicksAndKeysReachEveryRow)
+TEST(RowListView, ClicksAndKeysReachEveryRow)
 {
-    ProtocolView p;
+    RowsView p;
     p.write(200);
     p.view.setFocus();
     const int h = p.view.rowHeight();

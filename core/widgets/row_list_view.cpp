@@ -1,4 +1,4 @@
-#include "guiding/window/row_list_view.h"
+#include "core/widgets/row_list_view.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -1,26 +1,26 @@
-#include "guiding/window/protocol_list.h"
+#include "core/widgets/top_rows_model.h"
 
 #include "platform/qt/qt_text.h"
 
 namespace kov {
 
-ProtocolListModel::ProtocolListModel(const ProtocolRows& rows, QObject* parent)
+TopRowsModel::TopRowsModel(const TopRows& rows, QObject* parent)
     : QAbstractListModel(parent), rows_(rows), shown_(static_cast<int>(rows.size())), added_(rows.added()),
       clears_(rows.clears())
 {
 }
 
-int ProtocolListModel::rowCount(const QModelIndex& parent) const
+int TopRowsModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : shown_;
 }
 
-QVariant ProtocolListModel::data(const QModelIndex& index, int role) const
+QVariant TopRowsModel::data(const QModelIndex& index, int role) const
 {
-    // The rows as last announced: rows written since then sit above them in
-    // the protocol, rows dropped or cleared since then are gone. A view that
-    // paints before the next look so shows what it was told of, and shifts
-    // the right rows when told of the new ones.
+    // The rows as last announced: rows put on top since then sit above them,
+    // rows dropped or cleared since then are gone. A view that paints before
+    // the next look so shows what it was told of, and shifts the right rows
+    // when told of the new ones.
     if (role != Qt::DisplayRole || !index.isValid() || clears_ != rows_.clears())
         return {};
     const uint64_t at = static_cast<uint64_t>(index.row()) + (rows_.added() - added_);
@@ -29,7 +29,7 @@ QVariant ProtocolListModel::data(const QModelIndex& index, int role) const
     return q(rows_[static_cast<std::size_t>(at)]);
 }
 
-void ProtocolListModel::sync()
+void TopRowsModel::sync()
 {
     const uint64_t fresh = rows_.added() - added_;
     const auto size = static_cast<uint64_t>(rows_.size());
@@ -52,7 +52,7 @@ void ProtocolListModel::sync()
     }
 }
 
-void ProtocolListModel::resetToRows()
+void TopRowsModel::resetToRows()
 {
     beginResetModel();
     shown_ = static_cast<int>(rows_.size());
