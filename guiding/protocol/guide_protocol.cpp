@@ -89,7 +89,8 @@ void appendGuideProtocol(const std::string& path, const ProtocolRows& rows)
         s << in.rdbuf();
         old = s.str();
     }
-    std::string block = std::string(kGuideProtocolHeader) + "\r\n";
+    std::string block(kGuideProtocolHeader);
+    block += "\r\n";
     for (const std::string& row : rows)
         block += row + "\r\n";
     const std::string_view pieces[] = {old, block};

@@ -327,8 +327,9 @@ TEST_F(FocusDemo, DemoStarStaysThreePixelsInsideTheSubFrame)
         w.cmdSingleStep_Click();
         for (const auto& [before, now] : {std::pair{start.x, w.FocStarX}, {start.y, w.FocStarY}}) {
             EXPECT_LE(std::abs(now), half - 3);
-            if (std::abs(before) > half)
+            if (std::abs(before) > half) {
                 EXPECT_FLOAT_EQ(std::abs(now), half - 3); // pushed back to the limit, not further
+            }
         }
         // The picture shows the star there (its core a block of a few pixels
         // from one left of the centre to two right of it).

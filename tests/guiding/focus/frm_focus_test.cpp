@@ -179,8 +179,9 @@ TEST_F(FrmFocusTest, TheBoxesActHoweverTheirStateChanges)
         ASSERT_NE(box, nullptr);
         const auto expectFollows = [&] {
             EXPECT_EQ(window->logic().*b.field, box->isChecked());
-            if (b.setting)
+            if (b.setting) {
                 EXPECT_EQ(settings().*b.setting, box->isChecked());
+            }
         };
         const bool before = box->isChecked();
         ASSERT_TRUE(toggleFromOutside(box));
