@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -24,7 +25,39 @@ void insertText(QObject* target, const QString& text)
     }
 }
 
+// The box of stretchedLabelBox: its size hint is the label's as first given,
+// and the label follows its size.
+class StretchedLabelBox : public QWidget {
+public:
+    explicit StretchedLabelBox(QLabel* label) : label_(label), hint_(label->sizeHint())
+    {
+        label_->setParent(this);
+        // Opaque, the label is drawn alone, not the bar and window under it.
+        label_->setAutoFillBackground(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return {0, hint_.height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // A label of fixed size tells nobody about a new text.
+        label_->setFixedSize(size());
+    }
+
+private:
+    QLabel* label_;
+    QSize hint_;
+};
+
 } // namespace
+
+QWidget* stretchedLabelBox(QLabel* label)
+{
+    return new StretchedLabelBox(label);
+}
 
 void setBarValue(QProgressBar* bar, int value)
 {
