@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "acquisition/progress/frm_msg.h"
@@ -126,6 +127,43 @@ TEST_F(Progress, Bars)
     form.setLblMsgTime("30");
     EXPECT_EQ(child<QProgressBar>(form, "ProgressBar1")->value(), 50);
     EXPECT_EQ(child<QProgressBar>(form, "ProgressBar2")->value(), 75);
+}
+
+// Each second of a countdown the window takes the focus: when another window
+// has it, and not again (no raise, no request to the window system) while the
+// window has it already.
+TEST_F(Progress, TheCountdownTakesTheFocusOnlyFromAnotherWindow)
+{
+    acquisitionState().IntTime = 60;
+    FrmMsg form;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.show();
+    form.setLblMsg("Integration : ");
+    form.setLblMsgTime("30");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    struct Raises : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    } raises;
+    form.installEventFilter(&raises);
+    for (const char* left : {"29", "28", "27"})
+        form.setLblMsgTime(left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raises.count, 0);
+
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.setLblMsgTime("26");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(raises.count, 1);
 }
 
 TEST_F(Progress, CloseBoxOnlySavesThePositionAndTheTopStaysAboveTheLowest)
