@@ -34,7 +34,8 @@ public:
         label_->setParent(this);
         // Opaque, the label is drawn alone, not the bar and window under it.
         label_->setAutoFillBackground(true);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Laid out as the label would be, in the place it would get.
+        setSizePolicy(label->sizePolicy());
     }
     QSize sizeHint() const override { return hint_; }
     QSize minimumSizeHint() const override { return {0, hint_.height()}; }

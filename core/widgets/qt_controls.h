@@ -31,11 +31,11 @@ void showReading(QLabel* label, const QString& text);
 
 // Puts a label that takes the room left over in a row (a status bar's first
 // panel, whose text counts down every second) into a box of its own, and gives
-// the box to the row. The label fills the box at a fixed size and fills its
-// own background, so a new text is drawn alone, without laying out or drawing
-// the row and the window around it again;
-// the row keeps the height of one line of the label's text, and a text wider
-// than the room is cut at its end, as a panel's text is.
+// the box to the row. The box is laid out as the label was, and the label
+// fills it at a fixed size and fills its own background, so a new text is
+// drawn alone, without laying out or drawing the row and the window around it
+// again. A text wider than the room is cut at its end, as a panel's text is,
+// instead of widening the window.
 QWidget* stretchedLabelBox(QLabel* label);
 
 class LineEditControl : public TextControl {

@@ -6,7 +6,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
-#include <algorithm>
 
 #include "core/camtable/camtable.h"
 #include "core/entry/entry.h"
@@ -26,51 +25,14 @@
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
 #include "tests/display/mainwindow/startup_fixture.h"
+#include "tests/support/event_log.h"
 
 namespace kov {
 namespace {
 
 using test::StartupFixture;
 
-// The events of some types that reached any object, with its name.
-class EventLog : public QObject {
-public:
-    explicit EventLog(std::vector<QEvent::Type> types) : types_(std::move(types))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~EventLog() override { qApp->removeEventFilter(this); }
-    int count(QEvent::Type type) const
-    {
-        return static_cast<int>(
-            std::count_if(seen_.begin(), seen_.end(), [&](const auto& e) { return e.first == type; }));
-    }
-    bool has(QEvent::Type type, const QString& name) const
-    {
-        return std::find(seen_.begin(), seen_.end(), std::make_pair(type, name)) != seen_.end();
-    }
-    std::string text() const
-    {
-        std::string t;
-        for (const auto& [type, name] : seen_)
-            t += std::to_string(type) + ":" + name.toStdString() + " ";
-        return t;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (std::find(types_.begin(), types_.end(), event->type()) != types_.end())
-            seen_.emplace_back(event->type(), watched->objectName().isEmpty()
-                                                  ? watched->metaObject()->className()
-                                                  : watched->objectName());
-        return false;
-    }
-
-private:
-    std::vector<QEvent::Type> types_;
-    std::vector<std::pair<QEvent::Type, QString>> seen_;
-};
+using test::EventLog;
 
 // An inner window that answers the close question as told and notes its close.
 class Inner : public QLabel, public InnerWindow {
@@ -401,12 +363,7 @@ TEST_F(StartupFixture, ACountdownInTheStatusBarLaysOutNothing)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     StatusBar& bar = *commonState().sbStatusBar;
-    const auto drain = [] {
-        for (int round = 0; round < 5; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
+    const auto drain = test::deliverPostedEvents;
     bar.setPanelText(1, "Integration Abbruch mit [ESC]: Fertig in : 10 s");
     drain();
     const int width = w.findChild<QLabel*>("sbPanel1")->width();
