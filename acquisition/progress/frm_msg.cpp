@@ -189,7 +189,7 @@ std::string FrmMsg::lblMsgTime() const
 
 void FrmMsg::setLblMsgTime(const std::string& text)
 {
-    lblMsgTime_->setText(q(text));
+    showLargeText(lblMsgTime_, q(text));
     changeForm();
 }
 
