@@ -83,6 +83,14 @@ void CamWindow::notify()
         changed();
 }
 
+void CamWindow::notifyReadings()
+{
+    if (readingsChanged)
+        readingsChanged();
+    else
+        notify();
+}
+
 void CamWindow::Form_Load()
 {
     if (auto& set = mainLink().window.setMenuChecked)
@@ -413,14 +421,15 @@ int CamWindow::previewHeight(int width) const
     return static_cast<int>(std::floor(h));
 }
 
-// The poll's readings: the window is refreshed when one changed, not on every
-// poll (three a second).
+// The poll's readings: they are redrawn when one changed, not on every poll
+// (three a second), and alone: a cooling chip changes its reading on almost
+// every poll, and nothing else of the window changes with it.
 void CamWindow::setLblIstTemp(const std::string& text)
 {
     if (lblIstTemp == text)
         return;
     lblIstTemp = text;
-    notify();
+    notifyReadings();
 }
 
 void CamWindow::setPgbPower(int level)
@@ -428,7 +437,7 @@ void CamWindow::setPgbPower(int level)
     if (pgbPower == level)
         return;
     pgbPower = level;
-    notify();
+    notifyReadings();
 }
 
 void CamWindow::setStatusPanel3(const std::string& text)
@@ -436,7 +445,7 @@ void CamWindow::setStatusPanel3(const std::string& text)
     if (StatusBar1[3] == text)
         return;
     StatusBar1[3] = text;
-    notify();
+    notifyReadings();
 }
 
 void CamWindow::activate()

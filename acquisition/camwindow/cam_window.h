@@ -136,7 +136,10 @@ public:
     void setPicture2Temp() override;
 
     // ---- what the Qt window and the main window supply ----
-    std::function<void()> changed;                 // redraw the controls
+    std::function<void()> changed; // redraw the controls
+    // Redraw the poll's readings alone (temperature, cooler level, status
+    // panel); without it a new reading redraws the whole window.
+    std::function<void()> readingsChanged;
     std::function<void(bool)> setMainMenusEnabled; // the main window's top menus
     std::function<bool()> saveAs;                  // main window's save-as; false when cancelled
     std::function<void()> activateWindow;          // bring the Qt window to the front
@@ -154,6 +157,7 @@ public:
 
 private:
     void notify();
+    void notifyReadings();
     CamPoll poll_;
     std::unique_ptr<TimerSeam> timer_;
 };

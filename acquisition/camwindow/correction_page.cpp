@@ -146,7 +146,10 @@ void CorrectionPage::refresh()
         chkPixKorr_[i]->setChecked(t.chkPixKorr[i]);
         chkPixKorr_[i]->setVisible(t.chkPixKorrVisible[i]);
     }
-    setCursor(w_.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor);
+    // Like a tool tip, a cursor set again is an event through every filter.
+    const Qt::CursorShape pointer = w_.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor;
+    if (cursor().shape() != pointer)
+        setCursor(pointer);
     refreshing_ = false;
 }
 

@@ -136,7 +136,7 @@ void ExposurePage::refresh()
         const QuickButtonFace& face = a.cmdQuickSet[i];
         auto* b = cmdQuickSet_[i];
         b->setText(q(face.caption));
-        b->setToolTip(q(face.toolTip));
+        setToolTipIfChanged(b, q(face.toolTip));
         if (b->font().bold() != face.bold) {
             QFont f = b->font();
             f.setBold(face.bold);

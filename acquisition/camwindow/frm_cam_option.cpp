@@ -105,6 +105,7 @@ FrmCamOption::FrmCamOption(QWidget* parent) : QWidget(parent), logic_(std::make_
 
     logic.surface = this;
     logic.changed = [this] { refresh(); };
+    logic.readingsChanged = [this] { refreshReadings(); };
     logic.activateWindow = [this] {
         raise();
         setFocus();
@@ -217,6 +218,7 @@ QGroupBox* FrmCamOption::buildMessageArea()
 FrmCamOption::~FrmCamOption()
 {
     logic_->changed = nullptr;
+    logic_->readingsChanged = nullptr;
     logic_->surface = nullptr;
     logic_->restorePosition = nullptr;
     logic_->showWindow = nullptr;
@@ -275,8 +277,7 @@ void FrmCamOption::refresh()
     setWindowTitle(q(w.Caption));
     chkTalvoCooling_->setChecked(w.chkTalvoCooling);
     showText(txtCCDTemp_, w.txtCCDTemp);
-    showReading(lblIstTemp_, q(w.lblIstTemp));
-    setBarValue(pgbPower_, w.pgbPower);
+    refreshReadings();
     fraChipTemp_->setVisible(w.fraChipTempVisible);
     if (cboBinning_->count() != static_cast<int>(w.cboBinning.size())) {
         cboBinning_->clear();
@@ -292,7 +293,7 @@ void FrmCamOption::refresh()
     fitPage_->refresh();
     image1_->refresh();
     lblMsg_->setText(q(w.lblMsg));
-    lblMsg_->setToolTip(q(w.lblMsg));
+    setToolTipIfChanged(lblMsg_, q(w.lblMsg));
     if (lblMsg_->font().bold() != w.lblMsgBold) {
         QFont f = lblMsg_->font();
         f.setBold(w.lblMsgBold);
@@ -310,11 +311,18 @@ void FrmCamOption::refresh()
     }
     panels_[0]->setText(q(w.StatusBar1[1]));
     panels_[1]->setText(q(w.StatusBar1[2]));
-    showReading(panels_[2], q(w.StatusBar1[3])); // the poll's voltage and temperature
     const Qt::CursorShape pointer = w.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor;
     if (cursor().shape() != pointer)
         setCursor(pointer);
     refreshing_ = false;
+}
+
+void FrmCamOption::refreshReadings()
+{
+    const CamWindow& w = *logic_;
+    showReading(lblIstTemp_, q(w.lblIstTemp));
+    setBarValue(pgbPower_, w.pgbPower);
+    showReading(panels_[2], q(w.StatusBar1[3])); // the poll's voltage and temperature
 }
 
 void FrmCamOption::layoutPreview()

@@ -55,6 +55,8 @@ private:
     QWidget* buildCoolingPage();
     QGroupBox* buildMessageArea();
     void refresh();
+    // The poll's readings alone: chip temperature, cooler level, status panel.
+    void refreshReadings();
     void layoutPreview();
     void placeMessageArea();
 

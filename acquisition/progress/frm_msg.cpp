@@ -189,7 +189,7 @@ std::string FrmMsg::lblMsgTime() const
 
 void FrmMsg::setLblMsgTime(const std::string& text)
 {
-    lblMsgTime_->setText(q(text));
+    showLargeText(lblMsgTime_, q(text));
     changeForm();
 }
 
@@ -221,7 +221,10 @@ void FrmMsg::changeForm()
     const auto& a = acquisitionState();
     const ProgressBarValues v =
         changeFormValues(lblMsg(), lblMsgTime(), a.IntTime, a.SerienRest, settings().SerienAnzahl);
-    if (v.takeFocus && isVisible()) {
+    // Taken again while it has it, the focus would bring nothing new to the
+    // screen, but asks the window system for it once a second (and under X
+    // waits for the server's answer).
+    if (v.takeFocus && isVisible() && !isActiveWindow()) {
         raise();
         activateWindow();
     }

@@ -1,7 +1,9 @@
 #include "core/numtext/numtext.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -292,8 +294,12 @@ Decimal decimalOf(double v, int significant)
     if (v == 0 || !std::isfinite(v))
         return d;
     d.negative = v < 0;
+    // The exactly rounded digits as printf's "%.*e" writes them, without
+    // printf's cost: readings are formatted several times a second.
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific,
+                                       std::max(significant - 1, 0));
+    *written.ptr = '\0';
     // buf: d.ddddde[+-]xx
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)

@@ -1,12 +1,16 @@
 #include "core/widgets/qt_controls.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/paths/integration_presets.h"
 
@@ -24,7 +28,40 @@ void insertText(QObject* target, const QString& text)
     }
 }
 
+// The box of stretchedLabelBox: its size hint is the label's as first given,
+// and the label follows its size.
+class StretchedLabelBox : public QWidget {
+public:
+    explicit StretchedLabelBox(QLabel* label) : label_(label), hint_(label->sizeHint())
+    {
+        label_->setParent(this);
+        // Opaque, the label is drawn alone, not the bar and window under it.
+        label_->setAutoFillBackground(true);
+        // Laid out as the label would be, in the place it would get.
+        setSizePolicy(label->sizePolicy());
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return {0, hint_.height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // A label of fixed size tells nobody about a new text.
+        label_->setFixedSize(size());
+    }
+
+private:
+    QLabel* label_;
+    QSize hint_;
+};
+
 } // namespace
+
+QWidget* stretchedLabelBox(QLabel* label)
+{
+    return new StretchedLabelBox(label);
+}
 
 void setBarValue(QProgressBar* bar, int value)
 {
@@ -60,6 +97,30 @@ void showReading(QLabel* label, const QString& text)
     // Filling its own background makes the label opaque: a new reading draws
     // the label alone, not every frame and title bar under it.
     label->setAutoFillBackground(true);
+}
+
+void showLargeText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    // Where the label puts a text, with room for the edges of its glyphs.
+    const auto place = [label](const QString& t) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int edge = std::max(2, metrics.height() / 16);
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        return label->style()
+            ->itemTextRect(metrics, room, static_cast<int>(label->alignment()), label->isEnabled(), t)
+            .adjusted(-edge, -edge, edge, edge);
+    };
+    const QRect before = place(label->text());
+    // The label would ask for all of itself to be drawn; with its updates
+    // held it asks for nothing, and the two places are asked for instead.
+    const bool held = label->testAttribute(Qt::WA_UpdatesDisabled);
+    label->setAttribute(Qt::WA_UpdatesDisabled, true);
+    label->setText(text);
+    label->setAttribute(Qt::WA_UpdatesDisabled, held);
+    label->update(before.united(place(text)));
 }
 
 std::string LineEditControl::text() const

@@ -29,6 +29,20 @@ void setBarValue(QProgressBar* bar, int value);
 // under it is not drawn either). A longer text widens it; it never shrinks.
 void showReading(QLabel* label, const QString& text);
 
+// Shows a new text in a large label that lies over other controls (the
+// progress window's seconds in large figures): only where the old and the new
+// text stand is drawn again, not the whole label with the controls it covers.
+void showLargeText(QLabel* label, const QString& text);
+
+// Puts a label that takes the room left over in a row (a status bar's first
+// panel, whose text counts down every second) into a box of its own, and gives
+// the box to the row. The box is laid out as the label was, and the label
+// fills it at a fixed size and fills its own background, so a new text is
+// drawn alone, without laying out or drawing the row and the window around it
+// again. A text wider than the room is cut at its end, as a panel's text is,
+// instead of widening the window.
+QWidget* stretchedLabelBox(QLabel* label);
+
 class LineEditControl : public TextControl {
 public:
     explicit LineEditControl(QLineEdit* box) : box_(box) {}

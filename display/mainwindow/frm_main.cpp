@@ -197,9 +197,12 @@ FrmMain::FrmMain()
     for (int i = 0; i < 4; ++i) {
         panels_[i] = new QLabel(this);
         panels_[i]->setObjectName(names[i]);
-        statusBar()->addPermanentWidget(panels_[i], i == 0 ? 1 : 0);
     }
     panels_[0]->setText("Status");
+    // The first panel takes the room left over; a countdown writes it every second.
+    statusBar()->addPermanentWidget(stretchedLabelBox(panels_[0]), 1);
+    for (int i = 1; i < 4; ++i)
+        statusBar()->addPermanentWidget(panels_[i]);
     bar_ = std::make_unique<Bar>(*this);
     commonState().sbStatusBar = bar_.get();
     clock_ = std::make_unique<StatusClock>(*bar_);

@@ -129,7 +129,8 @@ private:
         // button says so and takes no second click until the calibration ran.
         const GuideControls::Calibration c = controls_.calibration();
         cmdTestScopeBehaviour_->setEnabled(c == GuideControls::Calibration::None);
-        cmdTestScopeBehaviour_->setToolTip(
+        setToolTipIfChanged(
+            cmdTestScopeBehaviour_,
             q(c == GuideControls::Calibration::Waiting ? kCalibrationWaitingTip : kCalibrationTip));
         // A pressed button shows at once, before its move is sent.
         if (controls_.pressedButton())

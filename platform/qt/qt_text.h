@@ -33,6 +33,14 @@ template <class Control> void setTextIfChanged(Control* control, const QString& 
         control->setText(text);
 }
 
+// The same for a tool tip: every setToolTip sends the control an event through
+// all the program's event filters, also for the tip it has.
+template <class Control> void setToolTipIfChanged(Control* control, const QString& tip)
+{
+    if (control->toolTip() != tip)
+        control->setToolTip(tip);
+}
+
 // The object name of one element of a control array: "name(index)".
 inline QString indexed(const char* name, int i)
 {

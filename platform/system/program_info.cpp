@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace kov {
 
@@ -49,23 +52,36 @@ std::string findProgramTitle()
 
 std::optional<MemoryStatus> parseMemInfo(const std::string& text)
 {
-    std::istringstream in(text);
-    std::string line;
+    // Read once a second by the main window's memory panel: the few keys are
+    // picked out of the text as it stands, and the rest is not looked at once
+    // they are found (they come first).
     uint64_t totalKb = 0, availKb = 0, freeKb = 0;
     bool haveTotal = false, haveAvail = false;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        uint64_t value = 0;
-        if (!(fields >> key >> value))
+    const std::string_view all(text);
+    for (size_t at = 0; at < all.size() && !(haveTotal && haveAvail);) {
+        size_t end = all.find('\n', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const std::string_view line = all.substr(at, end - at);
+        at = end + 1;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
             continue;
-        if (key == "MemTotal:") {
+        const std::string_view key = line.substr(0, colon);
+        const size_t digits = line.find_first_not_of(" \t", colon + 1);
+        if (digits == std::string_view::npos)
+            continue;
+        uint64_t value = 0;
+        const char* first = line.data() + digits;
+        if (std::from_chars(first, line.data() + line.size(), value).ptr == first)
+            continue;
+        if (key == "MemTotal") {
             totalKb = value;
             haveTotal = true;
-        } else if (key == "MemAvailable:") {
+        } else if (key == "MemAvailable") {
             availKb = value;
             haveAvail = true;
-        } else if (key == "MemFree:") {
+        } else if (key == "MemFree") {
             freeKb = value;
         }
     }
@@ -82,10 +98,16 @@ std::optional<MemoryStatus> parseMemInfo(const std::string& text)
 
 MemoryStatus readMemoryStatus()
 {
-    std::ifstream in("/proc/meminfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseMemInfo(text.str()).value_or(MemoryStatus{});
+    std::string text;
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
+        ::close(fd);
+    }
+    return parseMemInfo(text).value_or(MemoryStatus{});
 }
 
 } // namespace kov

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 #include "tests/acquisition/camwindow/cam_fixture.h"
 
@@ -59,10 +60,18 @@ TEST_F(CamWindowPaintTest, ThePollDrawsOnlyTheReadingsThatChangedAndLeavesItToTh
 
     log.painted.clear();
     // A new temperature and cooler level: the two readings (with what lies
-    // under them) are drawn, not the controls beside them.
+    // under them) are drawn, not the controls beside them, and the window's
+    // other controls are not even looked at.
+    int wholeWindow = 0;
+    const std::function<void()> refresh = w.logic().changed;
+    w.logic().changed = [&] {
+        ++wholeWindow;
+        refresh();
+    };
     cam.temperature = -10.5;
     cam.level = 3;
     poll();
+    EXPECT_EQ(wholeWindow, 0) << "the new readings refreshed the whole window";
     EXPECT_TRUE(log.painted.isEmpty()) << "drawn inside the poll: " << log.text();
     drain();
     EXPECT_TRUE(log.painted.contains("lblIstTemp")) << log.text();

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "acquisition/progress/frm_msg.h"
@@ -17,6 +19,7 @@
 #include "platform/error.h"
 #include "platform/program.h"
 #include "platform/testing/scoped_services.h"
+#include "tests/support/event_log.h"
 #include "tests/support/test_support.h"
 
 namespace kov::test {
@@ -126,6 +129,72 @@ TEST_F(Progress, Bars)
     form.setLblMsgTime("30");
     EXPECT_EQ(child<QProgressBar>(form, "ProgressBar1")->value(), 50);
     EXPECT_EQ(child<QProgressBar>(form, "ProgressBar2")->value(), 75);
+}
+
+// Each second of a countdown the window takes the focus: when another window
+// has it, and not again (no raise, no request to the window system) while the
+// window has it already.
+TEST_F(Progress, TheCountdownTakesTheFocusOnlyFromAnotherWindow)
+{
+    acquisitionState().IntTime = 60;
+    FrmMsg form;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.show();
+    form.setLblMsg("Integration : ");
+    form.setLblMsgTime("30");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    struct Raises : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    } raises;
+    form.installEventFilter(&raises);
+    for (const char* left : {"29", "28", "27"})
+        form.setLblMsgTime(left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raises.count, 0);
+
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.setLblMsgTime("26");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(raises.count, 1);
+}
+
+// The seconds stand in large figures over the window's other controls: a new
+// second draws where the old and the new figures stand, not the buttons and
+// labels the large label covers, and what the screen shows is the window as
+// it is drawn whole.
+TEST_F(Progress, ANewSecondDrawsWhereItsFiguresStand)
+{
+    acquisitionState().IntTime = 60;
+    FrmMsg form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.setLblMsg("Integration : ");
+    form.setLblMsgTime("30");
+    deliverPostedEvents();
+
+    EventLog log({QEvent::Paint});
+    for (const char* left : {"29", "10", "8"}) {
+        form.setLblMsgTime(left);
+        deliverPostedEvents();
+    }
+    EXPECT_TRUE(log.has(QEvent::Paint, "lblMsgTime")) << log.text();
+    for (const char* beside : {"cmdButton(0)", "cmdButton(1)", "Label1"})
+        EXPECT_FALSE(log.has(QEvent::Paint, beside)) << beside << " drawn again: " << log.text();
+
+    const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
+    const QImage whole = form.grab().toImage();
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(Progress, CloseBoxOnlySavesThePositionAndTheTopStaysAboveTheLowest)

@@ -1,6 +1,9 @@
 #include "core/numtext/numtext.h"
+#include "core/numtext/numtext_detail.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
@@ -178,6 +181,47 @@ TEST(NumText, DecimalCharIsProgramWideAndFreshPerProgram)
     EXPECT_EQ(decimalChar(), ',');
     const int sys = systemDecimalChar();
     EXPECT_TRUE(sys == ',' || sys == '.' || sys > 127);
+}
+
+// The digits every number text starts from are printf's exactly rounded ones,
+// also on the ties and at the ends of the range, for singles and doubles.
+TEST(DecimalDigits, AreTheExactlyRoundedOnesOfPrintf)
+{
+    const double values[] = {0.05,
+                             0.15,
+                             0.25,
+                             2.5,
+                             1e-300,
+                             1.7976931348623157e308,
+                             4.9e-324,
+                             -20.0,
+                             -5.35,
+                             12.05,
+                             1234567.5,
+                             0.1 + 0.2,
+                             65535.0,
+                             1.0 / 3,
+                             9.9999995,
+                             99999.995,
+                             123456789012345.6,
+                             5e-5};
+    for (const double v : values)
+        for (const int significant : {7, 15}) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
+            std::string digits;
+            const char* p = buf;
+            for (; *p != 'e'; ++p)
+                if (*p >= '0' && *p <= '9')
+                    digits += *p;
+            while (digits.size() > 1 && digits.back() == '0')
+                digits.pop_back();
+            const detail::Decimal d = detail::decimalOf(v, significant);
+            SCOPED_TRACE(buf);
+            EXPECT_EQ(d.digits, digits);
+            EXPECT_EQ(d.exponent, std::atoi(p + 1));
+            EXPECT_EQ(d.negative, v < 0);
+        }
 }
 
 } // namespace

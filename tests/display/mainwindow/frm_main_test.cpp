@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTest>
 
 #include "core/camtable/camtable.h"
 #include "core/entry/entry.h"
@@ -13,6 +14,7 @@
 #include "core/paths/pic_windows.h"
 #include "core/place/form_position.h"
 #include "core/settings/settings.h"
+#include "core/waits/common_state.h"
 #include "core/widgets/widget_window.h"
 #include "display/mainwindow/frame_logic.h"
 #include "display/mainwindow/frm_main.h"
@@ -23,11 +25,14 @@
 #include "telescope/command/scope_state.h"
 #include "telescope/handbox/frm_teleskop_mini.h"
 #include "tests/display/mainwindow/startup_fixture.h"
+#include "tests/support/event_log.h"
 
 namespace kov {
 namespace {
 
 using test::StartupFixture;
+
+using test::EventLog;
 
 // An inner window that answers the close question as told and notes its close.
 class Inner : public QLabel, public InnerWindow {
@@ -347,6 +352,32 @@ TEST_F(StartupFixture, StatusReportFailureIsReported)
     // No camera model: the report cannot be built and no window opens.
     services_.ui().expectMsgBoxContaining("Der Statusbericht konnte", MsgResult::Ok);
     w.mnuStatusBericht_Click();
+}
+
+// A countdown writes the first panel every second: the new text is drawn, and
+// neither the status bar nor the main window is laid out or drawn again for it
+// (the main window's layout moves its tool bar and inner area each time).
+TEST_F(StartupFixture, ACountdownInTheStatusBarLaysOutNothing)
+{
+    FrmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    StatusBar& bar = *commonState().sbStatusBar;
+    const auto drain = test::deliverPostedEvents;
+    bar.setPanelText(1, "Integration Abbruch mit [ESC]: Fertig in : 10 s");
+    drain();
+    const int width = w.findChild<QLabel*>("sbPanel1")->width();
+
+    EventLog log({QEvent::LayoutRequest, QEvent::Paint});
+    for (const char* left : {"9 s", "8 s", "10 s", "1234567 s"})
+        bar.setPanelText(1, std::string("Integration Abbruch mit [ESC]: Fertig in : ") + left);
+    drain();
+    EXPECT_EQ(w.panelText(1), "Integration Abbruch mit [ESC]: Fertig in : 1234567 s");
+    EXPECT_EQ(log.count(QEvent::LayoutRequest), 0) << log.text();
+    EXPECT_TRUE(log.has(QEvent::Paint, "sbPanel1")) << log.text();
+    for (const char* under : {"sbStatusBar", "frmMain"})
+        EXPECT_FALSE(log.has(QEvent::Paint, under)) << under << " drawn again: " << log.text();
+    EXPECT_EQ(w.findChild<QLabel*>("sbPanel1")->width(), width);
 }
 
 TEST_F(StartupFixture, StatusBarClockRunsInTheMainWindow)
