@@ -26,7 +26,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/script/scripted_picture.h"
 #include "tests/support/test_support.h"
@@ -53,6 +55,17 @@ void runScript(AnswerScriptRunner& runner, const std::string& failure)
         QThread::msleep(5);
     }
     QApplication::processEvents();
+}
+
+// Starts the script and runs it as runScript does: what it failed with, if anything.
+std::string runToEnd(AnswerScriptRunner& runner)
+{
+    // Shared, so that a failure told after the return writes to live memory.
+    auto failure = std::make_shared<std::string>();
+    runner.onFailure([failure](const std::string& reason) { *failure = reason; });
+    runner.start();
+    runScript(runner, *failure);
+    return *failure;
 }
 
 TEST(AnswerScript, ReadsStepsQuotedTextsAndControlArrays)
@@ -293,7 +306,8 @@ TEST(AnswerScript, AnswersADialogThatFollowsAWaitAlreadyMet)
         runner.start();
         if (gone)
             focus.hide();
-        const MsgResult answer = ui->msgBox({"Wollen sie das Vorschaubild speichern ?", "", MsgButtons::YesNo});
+        const MsgResult answer =
+            ui->msgBox({"Wollen sie das Vorschaubild speichern ?", "", MsgButtons::YesNo});
         if (gone) {
             EXPECT_EQ(answer, MsgResult::No);
             EXPECT_TRUE(runner.finished());
@@ -418,10 +432,7 @@ TEST(AnswerScript, HoldsAButtonUntilAControlShowsWhatItWaitsFor)
     AnswerScriptRunner runner(parseAnswerScript("hold frmHand cmdWest until frmHand txtRA \"12\"\n"
                                                 "hold frmHand cmdWest until frmHand txtRA above 0.3 lblBest\n"
                                                 "wait frmHand lstProtokoll \"|\"\n"));
-    std::string failure;
-    runner.onFailure([&](const std::string& reason) { failure = reason; });
-    runner.start();
-    runScript(runner, failure);
+    const std::string failure = runToEnd(runner);
     EXPECT_EQ(failure, "");
     ASSERT_TRUE(runner.finished());
     QApplication::processEvents();
@@ -439,10 +450,7 @@ TEST(AnswerScript, HoldsAButtonUntilAControlShowsWhatItWaitsFor)
     AnswerScript script = parseAnswerScript("hold frmStuck cmdWest until frmStuck txtRA \"23:\"\n");
     script.holdUntilBound = std::chrono::milliseconds(200);
     AnswerScriptRunner bounded(std::move(script));
-    std::string why;
-    bounded.onFailure([&](const std::string& reason) { why = reason; });
-    bounded.start();
-    runScript(bounded, why);
+    const std::string why = runToEnd(bounded);
     QApplication::processEvents();
     EXPECT_NE(why.find("txtRA never showed what it waits for (last \"0\")"), std::string::npos) << why;
     EXPECT_EQ(stuck.releases, 1);
@@ -618,10 +626,7 @@ TEST(AnswerScript, TypesAValueIntoAScrollBar)
 
     AnswerScriptRunner runner(parseAnswerScript("type frmGuide hscMaxXScale 2\n"
                                                 "type frmGuide vscMaxYScale 9\n"));
-    std::string failure;
-    runner.onFailure([&](const std::string& reason) { failure = reason; });
-    runner.start();
-    runScript(runner, failure);
+    const std::string failure = runToEnd(runner);
     EXPECT_EQ(failure, "");
     EXPECT_EQ(x->value(), 2);
     EXPECT_EQ(seen, (QList<int>{0, 1, 2}));
@@ -640,10 +645,7 @@ TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
     QTimer::singleShot(200, [&] { binning->addItem("2x2"); });
     {
         AnswerScriptRunner runner(parseAnswerScript("choose frmCam cboBinning 2x2\n"));
-        std::string failure;
-        runner.onFailure([&](const std::string& reason) { failure = reason; });
-        runner.start();
-        runScript(runner, failure);
+        const std::string failure = runToEnd(runner);
         EXPECT_TRUE(runner.finished());
         EXPECT_EQ(binning->currentText(), "2x2");
     }
@@ -673,10 +675,7 @@ TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
         closing.show();
         QTimer::singleShot(200, [&] { closing.hide(); });
         AnswerScriptRunner runner(parseAnswerScript("gone frmFocus\n"));
-        std::string failure;
-        runner.onFailure([&](const std::string& reason) { failure = reason; });
-        runner.start();
-        runScript(runner, failure);
+        const std::string failure = runToEnd(runner);
         EXPECT_EQ(failure, "");
         EXPECT_TRUE(runner.finished());
         EXPECT_FALSE(closing.isVisible());
@@ -687,10 +686,7 @@ TEST(AnswerScript, WaitsForAControlItCanUseAndFailsWhenItNeverComes)
         auto* label = new QLabel(&window);
         label->setObjectName("lblMsg");
         AnswerScriptRunner runner(parseAnswerScript(script));
-        std::string failure;
-        runner.onFailure([&](const std::string& reason) { failure = reason; });
-        runner.start();
-        runScript(runner, failure);
+        const std::string failure = runToEnd(runner);
         EXPECT_NE(failure.find("not carried out in time"), std::string::npos) << script << failure;
     }
 }
