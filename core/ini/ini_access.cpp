@@ -219,6 +219,12 @@ std::vector<IniSession::Entry> IniSession::commit()
     return {};
 }
 
+void IniSession::commitOrRaise()
+{
+    if (!commit().empty())
+        raiseWriteError(file());
+}
+
 std::string ReadIni(std::string_view section, std::string_view key, std::string_view defaultValue,
                     bool writeIfMissing, bool defaultIfZeroOrEmpty, const std::string& file, bool decimalFix)
 {
@@ -308,8 +314,7 @@ void KeepIni(std::string_view section, std::string_view key, std::string_view va
     }
     IniSession alone(path);
     sessionOf(path)->add(section, key, value, true);
-    if (!alone.commit().empty())
-        raiseWriteError(path);
+    alone.commitOrRaise();
 }
 
 } // namespace kov

@@ -96,6 +96,8 @@ public:
     // not written because the file could not be read or written (then all
     // of them); empty when all went well.
     std::vector<Entry> commit();
+    // commit(), raising KovError 1008 as WriteIni when anything was not written.
+    void commitOrRaise();
 
     struct State;
 

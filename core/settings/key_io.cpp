@@ -178,9 +178,4 @@ std::string keyText(const SettingKey& key)
         key.field);
 }
 
-void saveKey(const SettingKey& key)
-{
-    WriteIni(key.section, key.key, keyText(key));
-}
-
 } // namespace kov

@@ -102,8 +102,6 @@ void loadKey(const SettingKey& key);
 // The field's text as the settings file holds it (reals with "." whatever the
 // user's separator, in a form that reads back to the same value).
 std::string keyText(const SettingKey& key);
-// Writes keyText into IniFile().
-void saveKey(const SettingKey& key);
 
 // A multi-series row as its text and back (failures: 13 not a number, 6 overflow).
 std::string darkSetText(const DarkSet& row);

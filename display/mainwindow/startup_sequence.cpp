@@ -174,8 +174,7 @@ StartEnd runMainStartup(const CommandLine& cmd, StartupWindows& w, bool startedB
             splash.NoSplash = CLng(ReadIni("System", "NoSplash", "0", true, false));
             placeStored = ReadIni("WindowSize", "Main_Width", kNoEntry, false, false) != kNoEntry &&
                           ReadIni("WindowSize", "Main_Height", kNoEntry, false, false) != kNoEntry;
-            if (!file.commit().empty())
-                throw KovError(err::IniWriteFailed, iniWriteErrorText(file.file()), "WriteIni");
+            file.commitOrRaise();
         }
         const int32_t storedNoSplash = splash.NoSplash;
         if (storedNoSplash == kSplashDisclaimer) {

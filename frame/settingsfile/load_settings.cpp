@@ -115,8 +115,7 @@ bool LoadSettings()
             section = key.section;
             loadKey(key);
         }
-        if (!file.commit().empty())
-            throw KovError(err::IniWriteFailed, iniWriteErrorText(file.file()), "WriteIni");
+        file.commitOrRaise();
         noteLoaded();
         return true;
     } catch (const KovError& e) {

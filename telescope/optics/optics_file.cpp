@@ -59,8 +59,7 @@ std::vector<Optic> readOptics(const std::string& file)
         o.Brennweite = number("Brennweite", "1000");
         o.Diameter = number("Diameter", "100");
     }
-    if (!keys.commit().empty())
-        throw KovError(err::IniWriteFailed, iniWriteErrorText(file), "WriteIni");
+    keys.commitOrRaise();
     return list;
 }
 

@@ -224,10 +224,7 @@ void Camera::execute(const uint8_t* cmd)
         break;
     case 0x10:
     case 0x12: // both clear modes empty the chip; the host waits for the acknowledge either way
-        clearedAt_ = openedAt_ = now();
-        lightSeconds_ = 0;
-        if (shutterOpen_)
-            noteLightStart();
+        emptyChip(now());
         frameReady_ = false;
         reply({0xAA});
         break;
@@ -384,6 +381,11 @@ void Camera::startReadout()
     }
     frameReady_ = true;
     // Reading out empties the chip: the next exposure starts now.
+    emptyChip(t);
+}
+
+void Camera::emptyChip(double t)
+{
     clearedAt_ = openedAt_ = t;
     lightSeconds_ = 0;
     if (shutterOpen_)

@@ -74,6 +74,8 @@ private:
     void startReadout();
     // Light starts to fall on the chip: where the field's middle looks now.
     void noteLightStart();
+    // The chip emptied at t (a clear or a readout): the next exposure starts then.
+    void emptyChip(double t);
     // How the field moved on the chip since the light started, as the offset
     // of a star's place then from its place now.
     Trail trailSinceLightStart(const sky::FieldView& v, const sky::ChipArea& area);

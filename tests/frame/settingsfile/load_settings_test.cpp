@@ -288,8 +288,9 @@ TEST_P(LoadSettingsTest, EveryKeyTheProgramSavesIsChangedSavedAndReadBack)
                 },
                 k.field);
         changed.push_back(keyText(k));
-        if (k.saved)
+        if (k.saved) {
             EXPECT_NE(changed.back(), before) << k.section << " " << k.key << ": the change took";
+        }
     }
     WriteDefaults();
 
@@ -298,8 +299,9 @@ TEST_P(LoadSettingsTest, EveryKeyTheProgramSavesIsChangedSavedAndReadBack)
     size_t i = 0;
     for (const SettingKey& k : settingKeys()) {
         SCOPED_TRACE(std::string(k.section) + " " + k.key);
-        if (k.saved)
+        if (k.saved) {
             EXPECT_EQ(keyText(k), changed[i]);
+        }
         ++i;
     }
 }
