@@ -29,6 +29,7 @@ public:
     {
         return std::find(seen_.begin(), seen_.end(), std::make_pair(type, name)) != seen_.end();
     }
+    void clear() { seen_.clear(); }
     std::string text() const
     {
         std::string t;
