@@ -12,6 +12,7 @@
 #include "acquisition/camwindow/widget_text.h"
 #include "core/widgets/qt_controls.h"
 #include "frame/pixkorredit/frm_pix_korr_edit.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -146,10 +147,7 @@ void CorrectionPage::refresh()
         chkPixKorr_[i]->setChecked(t.chkPixKorr[i]);
         chkPixKorr_[i]->setVisible(t.chkPixKorrVisible[i]);
     }
-    // Like a tool tip, a cursor set again is an event through every filter.
-    const Qt::CursorShape pointer = w_.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor;
-    if (cursor().shape() != pointer)
-        setCursor(pointer);
+    setCursorIfChanged(this, w_.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor);
     refreshing_ = false;
 }
 

@@ -13,6 +13,7 @@
 #include "acquisition/camwindow/widget_text.h"
 #include "acquisition/exposure/exposure.h"
 #include "core/widgets/qt_controls.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -137,11 +138,7 @@ void ExposurePage::refresh()
         auto* b = cmdQuickSet_[i];
         b->setText(q(face.caption));
         setToolTipIfChanged(b, q(face.toolTip));
-        if (b->font().bold() != face.bold) {
-            QFont f = b->font();
-            f.setBold(face.bold);
-            b->setFont(f);
-        }
+        setBoldIfChanged(b, face.bold);
     }
 }
 

@@ -41,6 +41,7 @@
 #include "display/picsave/picture_save.h"
 #include "display/render/render.h"
 #include "frame/pixkorredit/frm_pix_korr_edit.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -294,26 +295,19 @@ void FrmCamOption::refresh()
     image1_->refresh();
     lblMsg_->setText(q(w.lblMsg));
     setToolTipIfChanged(lblMsg_, q(w.lblMsg));
-    if (lblMsg_->font().bold() != w.lblMsgBold) {
-        QFont f = lblMsg_->font();
-        f.setBold(w.lblMsgBold);
-        lblMsg_->setFont(f);
-    }
+    setBoldIfChanged(lblMsg_, w.lblMsgBold);
     msgList_->sync();
     const int chosen = w.lstMsgIndex < msgList_->rowCount() ? w.lstMsgIndex : -1;
     if (lstMsg_->currentIndex().row() != chosen)
         lstMsg_->setCurrentIndex(msgList_->index(chosen));
-    if (lstMsg_->toolTip() != q(w.lstMsgToolTip))
-        lstMsg_->setToolTip(q(w.lstMsgToolTip));
+    setToolTipIfChanged(lstMsg_, q(w.lstMsgToolTip));
     if (cmdHinweisMaxMin_->text() != q(w.cmdHinweisMaxMin)) {
         cmdHinweisMaxMin_->setText(q(w.cmdHinweisMaxMin));
         placeMessageArea();
     }
     panels_[0]->setText(q(w.StatusBar1[1]));
     panels_[1]->setText(q(w.StatusBar1[2]));
-    const Qt::CursorShape pointer = w.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor;
-    if (cursor().shape() != pointer)
-        setCursor(pointer);
+    setCursorIfChanged(this, w.busyPointer ? Qt::BusyCursor : Qt::ArrowCursor);
     refreshing_ = false;
 }
 

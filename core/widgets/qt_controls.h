@@ -12,7 +12,6 @@ class QLineEdit;
 class QComboBox;
 class QLabel;
 class QProgressBar;
-class QString;
 class QWidget;
 
 namespace kov {

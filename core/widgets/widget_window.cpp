@@ -10,13 +10,12 @@ int toPixels(int twips)
     return twips / kTwipsPerPixel;
 }
 
-// The least size a window's frame may take: its own minimum, and the minimum
-// its contents give it (an inner window frame takes the one of the window in it).
+} // namespace
+
 QSize leastSize(const QWidget* frame)
 {
     return frame->minimumSize().expandedTo(frame->minimumSizeHint()).expandedTo(QSize(0, 0));
 }
-} // namespace
 
 WidgetWindow::WidgetWindow(QWidget* widget)
     // Inside the main window a window's place is that of its inner window frame.

@@ -51,6 +51,10 @@ void storeWindowPlace(QWidget* window);
 // Brings a window to the front, through its inner window frame when it has one.
 void bringToFront(QWidget* window);
 
+// The least size a window's frame may take: its own minimum, and the minimum
+// its contents give it (an inner window frame takes the one of the window in it).
+QSize leastSize(const QWidget* frame);
+
 // The program's one window of a kind, held in `slot`: an open one comes to the
 // front and null is returned; otherwise a new one is made, put into the main
 // window by `host` (shown on its own without one) and returned for its load.

@@ -97,17 +97,17 @@ Rect toRect(const QRect& r)
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
-// The least an inner window is made: its own minimum, and room for its title
-// bar and some content.
 // The tool windows a start opens again, by their menu items, with the settings that say so.
 std::array<std::pair<const char*, bool*>, 3> reopenedWindows(Settings& s)
 {
     return {{{"mnuFocus", &s.OpenFocus}, {"mnuGuide", &s.OpenGuide}, {"mnuZeitCalc", &s.OpenZeitCalc}}};
 }
 
+// The least an inner window is made: its own minimum, and room for its title
+// bar and some content.
 QSize usableMinimum(const QMdiSubWindow* s)
 {
-    return s->minimumSize().expandedTo(s->minimumSizeHint()).expandedTo(QSize(160, 120));
+    return leastSize(s).expandedTo(QSize(160, 120));
 }
 
 PicForm* picFormOf(QWidget* w)

@@ -13,6 +13,7 @@
 #include "core/widgets/qt_controls.h"
 #include "display/model/display_panel.h"
 #include "display/picwindow/file_commands.h"
+#include "platform/qt/qt_text.h"
 
 namespace kov {
 
@@ -21,15 +22,6 @@ namespace {
 QString q(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-void setBold(QPushButton* b, bool bold)
-{
-    QFont f = b->font();
-    if (f.bold() != bold) {
-        f.setBold(bold);
-        b->setFont(f);
-    }
 }
 
 // A text only where the user is not typing in it, so that a refresh of the
@@ -231,10 +223,10 @@ void DisplayToolbar::showControls()
         }
     }
     for (size_t i = 0; i < cmdRange_.size(); ++i)
-        setBold(cmdRange_[i], c.cmdRange[i]);
+        setBoldIfChanged(cmdRange_[i], c.cmdRange[i]);
     for (size_t i = 0; i < cmdMaximal_.size(); ++i)
-        setBold(cmdMaximal_[i], c.cmdMaximal[i]);
-    setBold(cmdInverse_, c.cmdInverse);
+        setBoldIfChanged(cmdMaximal_[i], c.cmdMaximal[i]);
+    setBoldIfChanged(cmdInverse_, c.cmdInverse);
     if (chkSperren_->isChecked() != c.chkSperren) {
         const QSignalBlocker block(chkSperren_);
         chkSperren_->setChecked(c.chkSperren);

@@ -30,15 +30,6 @@ QPushButton* button(const char* caption, const char* name, QWidget* parent = nul
     return b;
 }
 
-void setBold(QPushButton* b, bool bold)
-{
-    QFont f = b->font();
-    if (f.bold() != bold) {
-        f.setBold(bold);
-        b->setFont(f);
-    }
-}
-
 // The page "Steuerung" of the guide window's tabs; it owns the controls'
 // logic, so both live as long as the window.
 class GuideControlsPage : public QWidget {
@@ -120,11 +111,11 @@ public:
 private:
     void refresh()
     {
-        setBold(cmdDeltaPlus_, controls_.pressedButton() == 'N');
-        setBold(cmdDeltaMinus_, controls_.pressedButton() == 'S');
-        setBold(cmdAlphaPlus_, controls_.pressedButton() == 'E');
-        setBold(cmdAlphaMinus_, controls_.pressedButton() == 'W');
-        setBold(cmdDarkframe_, controls_.cmdDarkframePressed());
+        setBoldIfChanged(cmdDeltaPlus_, controls_.pressedButton() == 'N');
+        setBoldIfChanged(cmdDeltaMinus_, controls_.pressedButton() == 'S');
+        setBoldIfChanged(cmdAlphaPlus_, controls_.pressedButton() == 'E');
+        setBoldIfChanged(cmdAlphaMinus_, controls_.pressedButton() == 'W');
+        setBoldIfChanged(cmdDarkframe_, controls_.cmdDarkframePressed());
         // A calibration asked for during a guide cycle waits for its end: the
         // button says so and takes no second click until the calibration ran.
         const GuideControls::Calibration c = controls_.calibration();

@@ -117,32 +117,27 @@ void GuideControls::cmdTestScopeBehaviour_Click()
     if (calibration_ != Calibration::None)
         return;
     // A click while a cycle runs is taken: the calibration follows that cycle.
-    calibration_ = Calibration::Waiting;
-    notify();
+    setCalibration(Calibration::Waiting);
     // A window closed meanwhile takes the click back (a close the user then
     // refuses leaves the button as it was).
-    const auto dropped = [this] {
-        calibration_ = Calibration::None;
-        notify();
-    };
-    if (!window.run().exclusiveAfterCycle([this] { calibrate(); }, dropped)) {
-        calibration_ = Calibration::None;
-        notify();
-    }
+    const auto dropped = [this] { setCalibration(Calibration::None); };
+    if (!window.run().exclusiveAfterCycle([this] { calibrate(); }, dropped))
+        dropped();
+}
+
+void GuideControls::setCalibration(Calibration state)
+{
+    calibration_ = state;
+    notify();
 }
 
 void GuideControls::calibrate()
 {
     struct Done {
         GuideControls& c;
-        ~Done()
-        {
-            c.calibration_ = Calibration::None;
-            c.notify();
-        }
+        ~Done() { c.setCalibration(Calibration::None); }
     } done{*this};
-    calibration_ = Calibration::Running;
-    notify();
+    setCalibration(Calibration::Running);
     ScopeCalibration::Hooks h;
     h.prepare = [this] {
         window.cmdReset_Click();

@@ -63,6 +63,7 @@ private:
     char pressed_ = 0;
     Calibration calibration_ = Calibration::None;
     void calibrate();
+    void setCalibration(Calibration state); // and tells the window
     GuideMoves::Hooks moveHooks();
     GuideDark::Hooks darkHooks();
     void click(char dir);

@@ -41,6 +41,23 @@ template <class Control> void setToolTipIfChanged(Control* control, const QStrin
         control->setToolTip(tip);
 }
 
+// The same for a bold face and for the pointer: each set is an event through
+// every filter, also for the face or pointer the control has.
+template <class Control> void setBoldIfChanged(Control* control, bool bold)
+{
+    auto font = control->font();
+    if (font.bold() != bold) {
+        font.setBold(bold);
+        control->setFont(font);
+    }
+}
+
+template <class Control, class Shape> void setCursorIfChanged(Control* control, Shape shape)
+{
+    if (control->cursor().shape() != shape)
+        control->setCursor(shape);
+}
+
 // The object name of one element of a control array: "name(index)".
 inline QString indexed(const char* name, int i)
 {
