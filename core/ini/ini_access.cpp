@@ -190,13 +190,18 @@ std::vector<IniSession::Entry> IniSession::commit()
     writes.swap(s.writes);
     if (writes.empty())
         return {};
-    std::vector<Entry> failed;
-    for (const State::Write& w : writes)
-        failed.push_back(w.entry);
+    // Formed only when the file cannot be read or written: then none was written.
+    const auto failed = [&writes] {
+        std::vector<Entry> all;
+        all.reserve(writes.size());
+        for (const State::Write& w : writes)
+            all.push_back(w.entry);
+        return all;
+    };
     // The file as it stands now, with this copy's writes merged in.
     std::optional<ProfileDocument> now = readProfileDocument(s.file);
     if (!now)
-        return failed;
+        return failed();
     std::vector<const Entry*> written;
     bool changed = false;
     for (const State::Write& w : writes) {
@@ -205,14 +210,14 @@ std::vector<IniSession::Entry> IniSession::commit()
             continue; // another writer changed it since this copy read it
         if (held != w.entry.value) {
             if (!now->set(w.entry.section, w.entry.key, w.entry.value))
-                return failed;
+                return failed();
             changed = true;
         }
         written.push_back(&w.entry);
     }
     // A file that already holds every value is left as it is.
     if (changed && !writeProfileDocument(s.file, *now))
-        return failed;
+        return failed();
     for (const Entry* e : written)
         noteWritten(s.file, e->section, e->key, e->value);
     s.document = std::move(now);
